@@ -1,0 +1,1 @@
+// An archive needs at least one member.
