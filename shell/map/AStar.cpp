@@ -318,21 +318,18 @@ bool AStar::Search(int startIdx, int endIdx, const MapCell& end) {
             const float known = status == PathNodeStatus::none ? std::numeric_limits<float>::max() : next._g;
             next._h = toEnd;
 
+            // Reaching n from the parent in a straight line replaces the step when the line is free.
+            PathNode* via = &node;
+            float cost = candidate;
             if (IsThrough(parent._pos, nCell, SeekStatus::auto_run)) {
                 const float ex = static_cast<float>(nx - parent._pos._x);
                 const float ey = static_cast<float>(ny - parent._pos._y);
-                const float shortcut = parent._g + std::sqrt(ex * ex + ey * ey);
-                if (shortcut < known) {
-                    next._parent = &parent;
-                    next._g = shortcut;
-                    next._f = next._g + next._h;
-                    heap.Push(nIdx);
-                    next._status = PathNodeStatus::open;
-                    next._visit = _searchId;
-                }
-            } else if (candidate < known) {
-                next._parent = &node;
-                next._g = candidate;
+                via = &parent;
+                cost = parent._g + std::sqrt(ex * ex + ey * ey);
+            }
+            if (cost < known) {
+                next._parent = via;
+                next._g = cost;
                 next._f = next._g + next._h;
                 heap.Push(nIdx);
                 next._status = PathNodeStatus::open;

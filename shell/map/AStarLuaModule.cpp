@@ -160,10 +160,9 @@ int l_IsHidingPlace(lua_State* L) {
     return 1;
 }
 
-int l_GetPath(lua_State* L) {
-    const engine::Vector3 start = ArgPos(L, 1);
-    const engine::Vector3 end = ArgPos(L, 4);
-    const SeekStatus status = ArgStatus(L, 7, SeekStatus::auto_run);
+// Runs a search between two world positions or two cells and pushes its result.
+template <typename Point>
+int PushSearch(lua_State* L, const Point& start, const Point& end, SeekStatus status) {
     const std::vector<MapCell>* path = nullptr;
     try {
         path = Grid().GetPath(start, end, status);
@@ -173,17 +172,16 @@ int l_GetPath(lua_State* L) {
     return PushPath(L, path);
 }
 
+int l_GetPath(lua_State* L) {
+    const engine::Vector3 start = ArgPos(L, 1);
+    const engine::Vector3 end = ArgPos(L, 4);
+    return PushSearch(L, start, end, ArgStatus(L, 7, SeekStatus::auto_run));
+}
+
 int l_GetCellPath(lua_State* L) {
     const MapCell start{ArgInt(L, 1), ArgInt(L, 2)};
     const MapCell end{ArgInt(L, 3), ArgInt(L, 4)};
-    const SeekStatus status = ArgStatus(L, 5, SeekStatus::auto_run);
-    const std::vector<MapCell>* path = nullptr;
-    try {
-        path = Grid().GetPath(start, end, status);
-    } catch (const std::exception&) {
-        path = nullptr;
-    }
-    return PushPath(L, path);
+    return PushSearch(L, start, end, ArgStatus(L, 5, SeekStatus::auto_run));
 }
 
 int l_IsThrough(lua_State* L) {
