@@ -35,21 +35,29 @@ struct ExactTraits {
 };
 }  // namespace detail
 
+namespace detail {
+// Text from a value: a null value gives `whenNull`, a string moves over, anything else fails.
+template <typename T>
+bool TextFromValue(ZephValue& value, T& out, std::string& err, T whenNull) {
+    if (std::holds_alternative<std::monostate>(value)) {
+        out = std::move(whenNull);
+        return true;
+    }
+    if (auto* s = std::get_if<std::string>(&value)) {
+        out = std::move(*s);
+        return true;
+    }
+    err = CannotConvert(value, ZephType::Text());
+    return false;
+}
+}  // namespace detail
+
 template <>
 struct ZephValueTraits<ZephText> {
     static const ZephType& Type() { return ZephType::Text(); }
     static ZephValue ToValue(const ZephText& v) { return v ? ZephValue(*v) : ZephValue(); }
     static bool FromValue(ZephValue& value, ZephText& out, std::string& err) {
-        if (std::holds_alternative<std::monostate>(value)) {
-            out.reset();
-            return true;
-        }
-        if (auto* s = std::get_if<std::string>(&value)) {
-            out = std::move(*s);
-            return true;
-        }
-        err = detail::CannotConvert(value, Type());
-        return false;
+        return detail::TextFromValue<ZephText>(value, out, err, std::nullopt);
     }
 };
 
@@ -59,16 +67,7 @@ struct ZephValueTraits<std::string> {
     static const ZephType& Type() { return ZephType::Text(); }
     static ZephValue ToValue(const std::string& v) { return ZephValue(v); }
     static bool FromValue(ZephValue& value, std::string& out, std::string& err) {
-        if (std::holds_alternative<std::monostate>(value)) {
-            out.clear();
-            return true;
-        }
-        if (auto* s = std::get_if<std::string>(&value)) {
-            out = std::move(*s);
-            return true;
-        }
-        err = detail::CannotConvert(value, Type());
-        return false;
+        return detail::TextFromValue<std::string>(value, out, err, {});
     }
 };
 
