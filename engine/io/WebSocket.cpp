@@ -1,5 +1,6 @@
 #include "engine/io/WebSocket.h"
 
+#include "engine/app/Player.h"
 #include "engine/io/WebSocketAddress.h"
 #include "engine/log/Debug.h"
 
@@ -32,6 +33,17 @@ namespace {
 asio::io_context& Context() {
     static asio::io_context context;
     return context;
+}
+
+// Once a Player runs, it polls the sockets every frame. The token lives inside the Player's poller, so it
+// expires with that Player and the next Player gets its own poller.
+void EnsurePolledByPlayer() {
+    static std::weak_ptr<int> token;
+    auto* player = Player::current();
+    if (!player || !token.expired()) return;
+    auto alive = std::make_shared<int>(0);
+    token = alive;
+    player->AddFramePoller([alive] { WebSocket::Poll(); });
 }
 
 // A handler that throws must not stop the socket's own bookkeeping; like a component callback, the
@@ -395,6 +407,7 @@ void WebSocket::ConnectAsync() {
     std::string error;
     if (!WebSocketAddress::Parse(session_->Url(), session_->Options().connectTo, address, error))
         throw std::invalid_argument(error);
+    EnsurePolledByPlayer();
     session_->Connect(address);
 }
 
