@@ -1,33 +1,12 @@
 #include "engine/render/RgbaImage.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "engine/assets/ImageCodec.h"
 
 namespace engine::render {
-
-namespace {
-// Pictures larger than this are refused when read (a hostile header could ask for gigabytes).
-constexpr png_uint_32 kMaxSide = 16384;
-
-bool Finish(png_image& image, RgbaImage& out, std::string* error) {
-    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
-        if (error) *error = "picture size out of range";
-        png_image_free(&image);
-        return false;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    RgbaImage img(static_cast<int>(image.width), static_cast<int>(image.height));
-    if (!png_image_finish_read(&image, nullptr, img.pixels().data(), 0, nullptr)) {
-        if (error) *error = image.message;
-        png_image_free(&image);
-        return false;
-    }
-    out = std::move(img);
-    return true;
-}
-}  // namespace
 
 RgbaImage::RgbaImage(int width, int height, Color32 fill)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
@@ -58,28 +37,30 @@ bool RgbaImage::WritePng(const std::string& path, std::string* error) const {
         if (error) *error = "empty picture";
         return false;
     }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width_);
-    image.height = static_cast<png_uint_32>(height_);
-    image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, pixels_.data(), 0, nullptr)) {
-        if (error) *error = std::string(image.message) + " (" + path + ")";
+    const auto png = ImageCodec::EncodePng(width_, height_, pixels_, error);
+    if (!png) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    if (!out.flush()) {
+        if (error) *error = "cannot write " + path;
         return false;
     }
     return true;
 }
 
 bool RgbaImage::ReadPng(const std::string& path, RgbaImage& out, std::string* error) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        if (error) *error = std::string(image.message) + " (" + path + ")";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot open " + path;
         return false;
     }
-    return Finish(image, out, error);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto decoded = ImageCodec::DecodePng(bytes, error);
+    if (!decoded) return false;
+    out.width_ = decoded->width;
+    out.height_ = decoded->height;
+    out.pixels_ = std::move(decoded->rgba);
+    return true;
 }
 
 }  // namespace engine::render

@@ -1,6 +1,7 @@
 // Pointer input reaching UI objects through the EventSystem: clicks, drags, raycast order.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -116,8 +117,9 @@ TEST_F(EventDispatch, ScriptedInputClicksAButtonAndDragsAScrollView) {
     SetUp();
     GameObject* buttonObject = Box("Button", canvasObject->transform(), {-100, 0}, {80, 40});
     auto* button = buttonObject->AddComponent<Button>();
-    int clicks = 0;
+    int clicks = 0, removed = 0;
     button->onClick.AddListener([&] { ++clicks; });
+    button->onClick.RemoveListener(button->onClick.AddListener([&] { ++removed; }));
     // A scroll view (right half) whose content is taller than the view, scrolling vertically.
     GameObject* view = Box("View", canvasObject->transform(), {100, 0}, {100, 100});
     auto* scroll = view->AddComponent<ScrollRect>();
@@ -136,6 +138,7 @@ TEST_F(EventDispatch, ScriptedInputClicksAButtonAndDragsAScrollView) {
     Input::FeedUp(0);
     player.RunFrame();
     EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(removed, 0);
     button->interactable(false);
     Input::FeedDown(0, {100, 150});
     player.RunFrame();
@@ -161,6 +164,59 @@ TEST_F(EventDispatch, ScriptedInputClicksAButtonAndDragsAScrollView) {
     EXPECT_FALSE(scroll->isDragging());
 }
 
+// A scroll view that hands horizontal drags to its parent scroll view, as nested lists do.
+class NestedScroll : public ScrollRect {
+public:
+    ScrollRect* parentScroll = nullptr;
+    bool mine = true;
+    void OnBeginDrag(PointerEventData& e) override {
+        mine = std::abs(e.delta.y) > std::abs(e.delta.x);
+        if (mine) ScrollRect::OnBeginDrag(e);
+        else parentScroll->OnBeginDrag(e);
+    }
+    void OnDrag(PointerEventData& e) override {
+        if (mine) ScrollRect::OnDrag(e);
+        else parentScroll->OnDrag(e);
+    }
+    void OnEndDrag(PointerEventData& e) override {
+        if (mine) ScrollRect::OnEndDrag(e);
+        else parentScroll->OnEndDrag(e);
+    }
+};
+
+TEST_F(EventDispatch, DerivedScrollViewDecidesWhoTakesTheDrag) {
+    GameObject* outerView = Box("Outer", canvasObject->transform(), {0, 0}, {300, 200});
+    auto* outer = outerView->AddComponent<ScrollRect>();
+    GameObject* outerContent = Child("OuterContent", outerView->transform(), {0, 0}, {300, 200});
+    outer->content = RT(outerContent);
+    outer->vertical = false;
+    outer->movementType = ScrollRect::MovementType::Unrestricted;
+    GameObject* innerView = Box("Inner", outerContent->transform(), {0, 0}, {100, 100});
+    auto* inner = innerView->AddComponent<NestedScroll>();
+    GameObject* innerContent = Child("InnerContent", innerView->transform(), {0, 0}, {100, 100});
+    inner->content = RT(innerContent);
+    inner->horizontal = false;
+    inner->movementType = ScrollRect::MovementType::Unrestricted;
+    inner->parentScroll = outer;
+
+    // Mostly horizontal: the outer view moves, the inner one stays.
+    eventSystem->ProcessPointer(0, {200, 150}, {}, true, false);
+    eventSystem->ProcessPointer(0, {230, 152}, {30, 2}, false, false);
+    eventSystem->ProcessPointer(0, {260, 154}, {30, 2}, false, false);
+    eventSystem->ProcessPointer(0, {260, 154}, {}, false, true);
+    EXPECT_FALSE(inner->mine);
+    EXPECT_NEAR(RT(outerContent)->anchoredPosition().x, 30, 1e-3);
+    EXPECT_NEAR(RT(innerContent)->anchoredPosition().y, 0, 1e-3);
+    // Mostly vertical (the inner view now sits 30 to the right): the inner view takes it.
+    eventSystem->ProcessPointer(0, {230, 150}, {}, true, false);
+    eventSystem->ProcessPointer(0, {231, 170}, {1, 20}, false, false);
+    eventSystem->ProcessPointer(0, {232, 190}, {1, 20}, false, false);
+    eventSystem->ProcessPointer(0, {232, 190}, {}, false, true);
+    EXPECT_TRUE(inner->mine);
+    EXPECT_NEAR(RT(innerContent)->anchoredPosition().y, 20, 1e-3);
+    EXPECT_NEAR(RT(outerContent)->anchoredPosition().x, 30, 1e-3);
+}
+
 TEST_F(EventDispatch, TogglesInAGroupAndSliderFromPointer) {
     auto* group = canvasObject->AddComponent<ToggleGroup>();
     std::vector<Toggle*> toggles;
@@ -169,9 +225,13 @@ TEST_F(EventDispatch, TogglesInAGroupAndSliderFromPointer) {
         t->group(group);
         toggles.push_back(t);
     }
+    auto* check = Box("Check", toggles[0]->transform(), {0, 0}, {10, 10})->GetComponent<Image>();
+    toggles[0]->graphic = check;
     toggles[0]->isOn(true);
+    EXPECT_TRUE(check->enabled());
     Tap({200 - 90, 250});  // second toggle
     EXPECT_FALSE(toggles[0]->isOn());
+    EXPECT_FALSE(check->enabled());
     EXPECT_TRUE(toggles[1]->isOn());
     ASSERT_EQ(group->ActiveToggles().size(), 1u);
     Tap({200 - 90, 250});  // switching the only one off is refused
