@@ -6,6 +6,7 @@
 #include "engine/app/Input.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/Time.h"
+#include "engine/bridge/SendMessage.h"
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 #include "engine/log/Debug.h"
@@ -27,6 +28,9 @@ Player::Player(PlayerOptions options) : options_(options) {
     Time::state() = TimeState{};
     Time::state().fixedDeltaTime = fixed;
     start_ = lastFrame_ = nextFrameDue_ = std::chrono::steady_clock::now();
+    // The message phase: text messages sent to scene objects by name arrive first in the frame.
+    MessageQueue::Clear();
+    AddFramePoller([] { MessageQueue::DeliverPending(); });
 }
 
 Player::~Player() {
