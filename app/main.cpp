@@ -1,2 +1,87 @@
+// vorn-shell: sets up the engine from the command line and settings, loads the boot scene and runs frames.
 #include <cstdio>
-int main() { std::puts("vorn-shell: engine core not built yet"); return 0; }
+#include <filesystem>
+#include <memory>
+
+#include "app/CommandLine.h"
+#include "engine/app/Application.h"
+#include "engine/app/InputScript.h"
+#include "engine/app/Player.h"
+#include "engine/app/Settings.h"
+#include "engine/app/Time.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/log/Debug.h"
+
+namespace {
+
+int Run(const vorn::app::CommandLine& cmd) {
+    auto& settings = engine::Settings::Current();
+    if (!cmd.settingsFile.empty()) {
+        std::string error;
+        if (!settings.LoadFile(cmd.settingsFile, &error)) {
+            std::fprintf(stderr, "vorn-shell: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (cmd.printSettings) {
+        std::fputs(settings.Describe().c_str(), stdout);
+        return 0;
+    }
+    engine::LogType level = engine::LogType::Log;
+    engine::Debug::ParseLevel(cmd.logLevel, level);
+    engine::Debug::SetConsoleLevel(level);
+
+    settings.Set("app.target", cmd.target);
+    engine::Application::LoadFromSettings();
+    auto& facts = engine::Application::facts();
+    facts.persistentDataPath = cmd.dataPath;
+    facts.temporaryCachePath = cmd.dataPath + "/cache";
+    facts.packagePath = cmd.packagePath;
+    if (cmd.target == "editor") facts.isEditor = true;
+    std::error_code ec;
+    std::filesystem::create_directories(cmd.dataPath, ec);
+    if (ec) {
+        std::fprintf(stderr, "vorn-shell: cannot create the data directory %s: %s\n", cmd.dataPath.c_str(),
+                     ec.message().c_str());
+        return 2;
+    }
+
+    engine::PlayerOptions options;
+    const double fps = cmd.fps >= 0 ? cmd.fps : static_cast<double>(facts.targetFrameRate);
+    options.targetFrameRate = fps;
+    options.virtualClock = cmd.virtualTime;
+    options.virtualStep = 1.0 / (fps > 0 ? fps : 60.0);
+    engine::Player player(options);
+    if (!cmd.inputScript.empty()) {
+        auto script = std::make_shared<engine::InputScript>();
+        std::string error;
+        if (!script->LoadFile(cmd.inputScript, &error)) {
+            std::fprintf(stderr, "vorn-shell: %s\n", error.c_str());
+            return 2;
+        }
+        player.SetInputScript(script);
+    }
+
+    engine::SceneManager::RegisterScene("Boot", [](engine::Scene&) { engine::GameObject::Create("Boot"); });
+    engine::SceneManager::LoadScene("Boot");
+
+    const long long frames = player.RunUntilQuit(cmd.frames, cmd.seconds);
+    std::printf("vorn-shell: %lld frames, %.2f game seconds, %.2f wall seconds\n", frames,
+                engine::Time::timeAsDouble(), player.wallSeconds());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    vorn::app::CommandLine cmd;
+    int exitCode = 0;
+    if (!vorn::app::ParseCommandLine(argc, argv, cmd, exitCode)) return exitCode;
+    try {
+        return Run(cmd);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vorn-shell: %s\n", e.what());
+        return 1;
+    }
+}

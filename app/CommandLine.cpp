@@ -1,0 +1,47 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+
+namespace vorn::app {
+
+std::string DefaultDataPath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vorn-shell";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/vorn-shell";
+    return "vorn-shell-data";
+}
+
+bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
+    CLI::App cli{"vorn-shell: the native client shell. Boots from a package, brings its content up to date from\n"
+                 "the CDN, and runs the game's Lua scripts frame by frame (headless)."};
+    cli.add_option("--package", out.packagePath, "Package archive (zip with assets/ and the built-in store)");
+    cli.add_option("--data", out.dataPath, "Writable data directory (default: " + DefaultDataPath() + ")");
+    cli.add_option("--settings", out.settingsFile, "TOML file merged over the built-in settings")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--target", out.target, "Build target: which SDK client runs")
+        ->check(CLI::IsMember({"android", "minigame", "editor"}))
+        ->capture_default_str();
+    cli.add_option("--fps", out.fps, "Target frame rate on the real clock; 0 runs uncapped (default: setting)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_flag("--virtual-time", out.virtualTime, "Advance time by a fixed 1/fps step per frame (tests)");
+    cli.add_option("--frames", out.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", out.seconds, "Stop after this many seconds of the clock")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--log-level", out.logLevel, "Lowest console level: log, warning, assert, error, exception")
+        ->check(CLI::IsMember({"log", "info", "debug", "warning", "warn", "assert", "error", "exception"}))
+        ->capture_default_str();
+    cli.add_option("--input", out.inputScript, "Input script of touches to play (see docs/architecture.md)")
+        ->check(CLI::ExistingFile);
+    cli.add_flag("--print-settings", out.printSettings, "Print the effective settings (secrets hidden) and exit");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        exitCode = cli.exit(e);
+        return false;
+    }
+    if (out.dataPath.empty()) out.dataPath = DefaultDataPath();
+    return true;
+}
+
+}  // namespace vorn::app

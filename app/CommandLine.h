@@ -1,0 +1,27 @@
+#pragma once
+// vorn-shell's command line: what a run is asked to do.
+#include <string>
+
+namespace vorn::app {
+
+struct CommandLine {
+    std::string packagePath;
+    std::string dataPath;
+    std::string settingsFile;
+    std::string target = "android";  // android | minigame | editor
+    double fps = -1;                 // -1: the [app] target_fps setting; 0: uncapped
+    bool virtualTime = false;
+    long long frames = -1;
+    double seconds = -1;
+    std::string logLevel = "log";
+    std::string inputScript;
+    bool printSettings = false;
+};
+
+// Parses argv; on --help or an error returns false with `exitCode` set and the text already printed.
+bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode);
+
+// $XDG_DATA_HOME/vorn-shell, or ~/.local/share/vorn-shell.
+std::string DefaultDataPath();
+
+}  // namespace vorn::app

@@ -1,0 +1,159 @@
+#include "engine/app/Player.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "engine/app/Input.h"
+#include "engine/app/InputScript.h"
+#include "engine/app/Time.h"
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
+#include "engine/log/Debug.h"
+
+namespace engine {
+namespace {
+Player* g_current = nullptr;
+constexpr int kMaxFixedStepsPerFrame = 8;
+}  // namespace
+
+Player* Player::current() { return g_current; }
+
+Player::Player(PlayerOptions options) : options_(options) {
+    if (g_current) throw std::logic_error("only one Player can run at a time");
+    g_current = this;
+    World::Get().Reset();
+    Input::Reset();
+    const double fixed = Time::state().fixedDeltaTime;
+    Time::state() = TimeState{};
+    Time::state().fixedDeltaTime = fixed;
+    start_ = lastFrame_ = nextFrameDue_ = std::chrono::steady_clock::now();
+}
+
+Player::~Player() {
+    if (!hasQuit_) World::Get().Reset();
+    g_current = nullptr;
+}
+
+double Player::wallSeconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void Player::AdvanceClocks() {
+    auto& t = Time::state();
+    double realDelta;
+    if (options_.virtualClock) {
+        realDelta = options_.virtualStep;
+        t.realtimeSinceStartup += realDelta;
+    } else {
+        const auto now = std::chrono::steady_clock::now();
+        realDelta = t.frameCount == 0 ? 0.0 : std::chrono::duration<double>(now - lastFrame_).count();
+        lastFrame_ = now;
+        t.realtimeSinceStartup = std::chrono::duration<double>(now - start_).count();
+    }
+    t.frameCount += 1;
+    const double clamped = std::min(realDelta, options_.maximumDeltaTime);
+    t.unscaledDeltaTime = clamped;
+    t.unscaledTime += clamped;
+    // Game time holds while the application is paused.
+    t.deltaTime = paused_ ? 0.0 : clamped * t.timeScale;
+    t.time += t.deltaTime;
+}
+
+void Player::RunPollers() {
+    // Pollers may add or remove pollers; run the ones present at the start.
+    const auto snapshot = pollers_;
+    for (auto& p : snapshot) {
+        if (std::none_of(pollers_.begin(), pollers_.end(), [&](const Poller& x) { return x.id == p.id; })) continue;
+        try {
+            p.fn();
+        } catch (...) {
+            Debug::LogException(std::current_exception(), "frame poller");
+        }
+    }
+}
+
+void Player::RunFrame() {
+    if (hasQuit_) return;
+    auto& world = World::Get();
+    AdvanceClocks();
+    if (inputScript_) inputScript_->FeedDue(Time::state().realtimeSinceStartup, Time::state().frameCount);
+    Input::BeginFrame();
+    RunPollers();
+    world.RunStarts();
+    fixedAccumulator_ += Time::state().deltaTime;
+    for (int i = 0; i < kMaxFixedStepsPerFrame && fixedAccumulator_ + 1e-9 >= Time::state().fixedDeltaTime; ++i) {
+        fixedAccumulator_ -= Time::state().fixedDeltaTime;
+        world.RunFixedUpdate();
+    }
+    if (fixedAccumulator_ > Time::state().fixedDeltaTime) fixedAccumulator_ = 0;
+    world.RunUpdate();
+    world.RunRoutines();
+    world.RunLateUpdate();
+    world.EndOfFrame();
+    if (quitRequested_) {
+        Shutdown();
+        return;
+    }
+    if (!options_.virtualClock && options_.targetFrameRate > 0) {
+        const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(1.0 / options_.targetFrameRate));
+        nextFrameDue_ += step;
+        const auto now = std::chrono::steady_clock::now();
+        if (nextFrameDue_ > now) std::this_thread::sleep_until(nextFrameDue_);
+        else if (now - nextFrameDue_ > step * 4) nextFrameDue_ = now;  // fell behind: do not try to catch up
+    }
+}
+
+void Player::Shutdown() {
+    if (hasQuit_) return;
+    World::Get().Broadcast([](Behaviour& b) { b.OnApplicationQuit(); }, "OnApplicationQuit");
+    World::Get().Reset();
+    hasQuit_ = true;
+}
+
+void Player::RunFrames(long long frames) {
+    for (long long i = 0; i < frames && !hasQuit_; ++i) RunFrame();
+}
+
+void Player::RunSeconds(double seconds) {
+    const double until = Time::state().realtimeSinceStartup + seconds;
+    while (!hasQuit_ && Time::state().realtimeSinceStartup + 1e-9 < until) RunFrame();
+}
+
+long long Player::RunUntilQuit(long long maxFrames, double maxSeconds) {
+    long long frames = 0;
+    const double until = maxSeconds < 0 ? -1 : Time::state().realtimeSinceStartup + maxSeconds;
+    while (!hasQuit_) {
+        if (maxFrames >= 0 && frames >= maxFrames) break;
+        if (until >= 0 && Time::state().realtimeSinceStartup + 1e-9 >= until) break;
+        RunFrame();
+        ++frames;
+    }
+    return frames;
+}
+
+bool Player::RunUntil(const std::function<bool()>& pred, long long maxFrames) {
+    for (long long i = 0; i < maxFrames && !hasQuit_; ++i) {
+        if (pred()) return true;
+        RunFrame();
+    }
+    return pred();
+}
+
+void Player::Pause(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    World::Get().Broadcast([paused](Behaviour& b) { b.OnApplicationPause(paused); }, "OnApplicationPause");
+}
+
+Player::PollerId Player::AddFramePoller(std::function<void()> fn) {
+    const auto id = nextPollerId_++;
+    pollers_.push_back({id, std::move(fn)});
+    return id;
+}
+
+void Player::RemoveFramePoller(PollerId id) {
+    std::erase_if(pollers_, [id](const Poller& p) { return p.id == id; });
+}
+
+}  // namespace engine

@@ -1,0 +1,8 @@
+#include "engine/app/Time.h"
+
+namespace engine {
+TimeState& Time::state() {
+    static TimeState s;
+    return s;
+}
+}  // namespace engine

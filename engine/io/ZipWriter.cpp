@@ -1,0 +1,89 @@
+#include "engine/io/ZipWriter.h"
+
+#include <zip.h>
+
+#include "engine/io/SafePath.h"
+
+namespace engine {
+namespace {
+
+// 2020-01-01 00:00 UTC: every entry gets this time so that archives are reproducible.
+constexpr time_t kFixedTime = 1577836800;
+
+void SetError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+}  // namespace
+
+ZipWriter::~ZipWriter() {
+    if (archive_) zip_discard(archive_);
+}
+
+bool ZipWriter::Create(const std::string& path, std::string* error) {
+    if (archive_) {
+        SetError(error, "archive already open");
+        return false;
+    }
+    int code = 0;
+    archive_ = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive_) {
+        zip_error_t err;
+        zip_error_init_with_code(&err, code);
+        SetError(error, "cannot create " + path + ": " + zip_error_strerror(&err));
+        zip_error_fini(&err);
+        return false;
+    }
+    return true;
+}
+
+bool ZipWriter::Add(std::string_view name, std::span<const std::uint8_t> bytes, bool compress, std::string* error) {
+    if (!archive_) {
+        SetError(error, "archive not open");
+        return false;
+    }
+    if (!SafePath::IsSafeRelative(name)) {
+        SetError(error, "unsafe entry name: " + std::string(name));
+        return false;
+    }
+    pending_.emplace_back(bytes.begin(), bytes.end());
+    const auto& data = pending_.back();
+    zip_source_t* src = zip_source_buffer(archive_, data.data(), data.size(), 0);
+    if (!src) {
+        SetError(error, zip_strerror(archive_));
+        return false;
+    }
+    const std::string entryName(name);
+    const zip_int64_t index = zip_file_add(archive_, entryName.c_str(), src, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        SetError(error, "cannot add " + entryName + ": " + zip_strerror(archive_));
+        zip_source_free(src);
+        return false;
+    }
+    const auto i = static_cast<zip_uint64_t>(index);
+    if (zip_set_file_compression(archive_, i, compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, compress ? 9 : 0) != 0 ||
+        zip_file_set_mtime(archive_, i, kFixedTime, 0) != 0) {
+        SetError(error, "cannot set entry attributes of " + entryName + ": " + zip_strerror(archive_));
+        return false;
+    }
+    return true;
+}
+
+bool ZipWriter::Close(std::string* error) {
+    if (!archive_) {
+        SetError(error, "archive not open");
+        return false;
+    }
+    if (zip_close(archive_) != 0) {
+        SetError(error, std::string("cannot write archive: ") + zip_strerror(archive_));
+        zip_discard(archive_);
+        archive_ = nullptr;
+        pending_.clear();
+        return false;
+    }
+    archive_ = nullptr;
+    pending_.clear();
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// Writes a new zip archive (vorn-pack builds the package with it). Entries are stored in the order they
+// are added, all with one fixed timestamp, so the same input gives the same archive bytes.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct zip;
+
+namespace engine {
+
+class ZipWriter {
+public:
+    ZipWriter() = default;
+    ~ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    // Creates (or truncates) the archive file.
+    bool Create(const std::string& path, std::string* error = nullptr);
+    // Adds one file entry; `compress` false stores it as is (for data that is already compressed).
+    bool Add(std::string_view name, std::span<const std::uint8_t> bytes, bool compress = true,
+             std::string* error = nullptr);
+    // Writes the archive out; nothing is on disk before this returns true.
+    bool Close(std::string* error = nullptr);
+
+private:
+    zip* archive_ = nullptr;
+    // libzip reads the added data only at Close, so the buffers live until then.
+    std::vector<std::vector<std::uint8_t>> pending_;
+};
+
+}  // namespace engine

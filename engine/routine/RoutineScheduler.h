@@ -1,0 +1,43 @@
+#pragma once
+// Runs the routines of every behaviour: each task is a root routine and the chain of child routines it is
+// awaiting; only the innermost one waits, and it is resumed when its wait is over.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+
+namespace engine {
+
+class Behaviour;
+
+struct RoutineTask {
+    Ref<Behaviour> owner;
+    const Behaviour* ownerKey = nullptr;  // identity even after the owner is gone
+    Routine::Handle root;
+    Routine::Handle leaf;
+    bool cancelled = false;
+    bool running = false;
+};
+
+class RoutineScheduler {
+public:
+    ~RoutineScheduler();
+    // Runs the routine now up to its first wait; keeps it when it is not finished.
+    void Start(Behaviour* owner, Routine routine);
+    void StopAll(const Behaviour* owner);
+    // Resumes every routine whose wait is over; once per frame.
+    void ResumeDue();
+    void Clear();
+    size_t count() const { return tasks_.size(); }
+
+private:
+    bool Due(const WaitCondition& w) const;
+    // Resumes the task's innermost routine; false when the task is over (finished, failed or cancelled).
+    bool Step(RoutineTask& task);
+    void Destroy(RoutineTask& task);
+
+    std::vector<std::unique_ptr<RoutineTask>> tasks_;
+};
+
+}  // namespace engine
