@@ -8,6 +8,7 @@
 #include "engine/app/Time.h"
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
+#include "engine/io/WebRequest.h"
 #include "engine/log/Debug.h"
 
 namespace engine {
@@ -27,6 +28,8 @@ Player::Player(PlayerOptions options) : options_(options) {
     Time::state() = TimeState{};
     Time::state().fixedDeltaTime = fixed;
     start_ = lastFrame_ = nextFrameDue_ = std::chrono::steady_clock::now();
+    // Web requests move forward once per frame on the main thread.
+    AddFramePoller([] { WebRequest::PollAll(); });
 }
 
 Player::~Player() {

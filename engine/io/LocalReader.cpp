@@ -1,9 +1,6 @@
 #include "engine/io/LocalReader.h"
 
-#if __has_include("engine/io/ZipArchive.h")
 #include "engine/io/ZipArchive.h"
-#define VORN_HAVE_ZIP_ARCHIVE 1
-#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -39,7 +36,6 @@ LocalReadOutcome ReadFile(const std::string& path, const LocalChunk& chunk) {
     return {};
 }
 
-#ifdef VORN_HAVE_ZIP_ARCHIVE
 // The package archive is read over and over; the last one opened stays open while its file is unchanged.
 std::shared_ptr<ZipArchive> OpenArchive(const std::string& path, std::string& error) {
     static std::string cachedKey;
@@ -66,11 +62,6 @@ LocalReadOutcome ReadEntry(const LocalUrl& url, const LocalChunk& chunk) {
     if (!chunk(std::span<const std::uint8_t>(*bytes), bytes->size())) return {LocalReadStatus::Stopped, "read stopped"};
     return {};
 }
-#else
-LocalReadOutcome ReadEntry(const LocalUrl& url, const LocalChunk&) {
-    return {LocalReadStatus::Failed, "zip archives cannot be read in this build: " + url.path};
-}
-#endif
 
 }  // namespace
 

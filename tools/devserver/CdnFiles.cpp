@@ -2,18 +2,14 @@
 
 #include "tools/devserver/FormParser.h"
 
+#include "tools/devserver/AsciiText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
 
 namespace devserver {
 namespace {
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool IsCacheBreaker(std::string_view segment) {
     constexpr std::string_view prefix = "cdnconfig_";
@@ -23,7 +19,7 @@ bool IsCacheBreaker(std::string_view segment) {
 
 }  // namespace
 
-void CdnFiles::HostRoot(std::string host, std::filesystem::path root) { hosts_[Lower(host)] = std::move(root); }
+void CdnFiles::HostRoot(std::string host, std::filesystem::path root) { hosts_[AsciiLower(host)] = std::move(root); }
 
 std::string CdnFiles::StripCacheBreaker(std::string_view path) {
     std::string out;
@@ -68,7 +64,7 @@ std::optional<std::string> CdnFiles::CleanPath(std::string_view rawPath) {
 }
 
 std::string CdnFiles::ContentTypeFor(const std::filesystem::path& file) {
-    const std::string ext = Lower(file.extension().string());
+    const std::string ext = AsciiLower(file.extension().string());
     if (ext == ".txt") return "text/plain; charset=utf-8";
     if (ext == ".json") return "application/json";
     if (ext == ".html" || ext == ".htm") return "text/html; charset=utf-8";
@@ -78,7 +74,7 @@ std::string CdnFiles::ContentTypeFor(const std::filesystem::path& file) {
 }
 
 std::optional<std::filesystem::path> CdnFiles::Resolve(std::string_view host, std::string_view cleanPath) const {
-    const auto it = hosts_.find(Lower(host));
+    const auto it = hosts_.find(AsciiLower(host));
     const std::filesystem::path& root = it != hosts_.end() ? it->second : defaultRoot_;
     if (root.empty() || cleanPath.size() < 2) return std::nullopt;
     std::error_code ec;

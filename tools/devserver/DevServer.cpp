@@ -94,6 +94,7 @@ nlohmann::json DevServer::Describe() const {
     out["address"] = options_.bindAddress;
     out["ca_file"] = certs_.caCert;
     out["state_dir"] = options_.stateDir;
+    out["names"] = TestCertificateNames();
     return out;
 }
 

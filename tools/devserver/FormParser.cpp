@@ -1,22 +1,12 @@
 #include "tools/devserver/FormParser.h"
 
+#include "tools/devserver/AsciiText.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace devserver {
 namespace {
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
 
 int Hex(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -34,7 +24,7 @@ std::optional<std::string> Parameter(std::string_view header, std::string_view k
         while (pos < header.size() && std::isspace(static_cast<unsigned char>(header[pos]))) ++pos;
         const auto eq = header.find('=', pos);
         if (eq == std::string_view::npos) return std::nullopt;
-        const std::string name = Lower(Trim(header.substr(pos, eq - pos)));
+        const std::string name = AsciiLower(AsciiTrim(header.substr(pos, eq - pos)));
         std::size_t i = eq + 1;
         while (i < header.size() && header[i] == ' ') ++i;
         std::string value;
@@ -46,10 +36,10 @@ std::optional<std::string> Parameter(std::string_view header, std::string_view k
             pos = header.find(';', i);
         } else {
             const auto end = header.find(';', i);
-            value = std::string(Trim(header.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i)));
+            value = std::string(AsciiTrim(header.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i)));
             pos = end;
         }
-        if (name == Lower(key)) return value;
+        if (name == AsciiLower(key)) return value;
     }
     return std::nullopt;
 }
@@ -104,8 +94,8 @@ bool ParseMultipart(std::string_view body, const std::string& boundary, ParsedFo
             lineStart = lineEnd + 2;
             const auto colon = line.find(':');
             if (colon == std::string_view::npos) continue;
-            const std::string key = Lower(Trim(line.substr(0, colon)));
-            std::string_view value = Trim(line.substr(colon + 1));
+            const std::string key = AsciiLower(AsciiTrim(line.substr(0, colon)));
+            std::string_view value = AsciiTrim(line.substr(colon + 1));
             if (key == "content-disposition") {
                 if (auto n = Parameter(value, "name")) f.name = *n;
                 if (auto fn = Parameter(value, "filename")) {
@@ -140,7 +130,7 @@ std::string UrlDecode(std::string_view text) {
 }
 
 std::optional<ParsedForm> ParseForm(std::string_view contentType, std::string_view body, std::string* error) {
-    const std::string type = Lower(Trim(contentType.substr(0, contentType.find(';'))));
+    const std::string type = AsciiLower(AsciiTrim(contentType.substr(0, contentType.find(';'))));
     ParsedForm form;
     if (type == "application/x-www-form-urlencoded") {
         form.encoding = "urlencoded";

@@ -1,5 +1,7 @@
 #include "tools/devserver/HttpSession.h"
 
+#include "tools/devserver/AsciiText.h"
+
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -31,8 +33,7 @@ std::string LowerHost(std::string_view host) {
     } else if (const auto colon = h.rfind(':'); colon != std::string::npos && h.find(':') == colon) {
         h.resize(colon);
     }
-    for (auto& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return h;
+    return AsciiLower(h);
 }
 
 std::string HeaderBlock(const Reply& reply, std::uint64_t contentLength, bool keepAlive) {
@@ -94,6 +95,7 @@ asio::awaitable<void> Serve(Stream& stream, SessionEnv& env, const char* scheme)
         in.host = LowerHost(std::string(req[http::field::host]));
         in.target = std::string(req.target());
         in.contentType = std::string(req[http::field::content_type]);
+        for (const auto& field : req) in.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
 
         if (beast::websocket::is_upgrade(req)) {
             const std::string path = in.target.substr(0, in.target.find('?'));

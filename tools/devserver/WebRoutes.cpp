@@ -100,6 +100,14 @@ Reply WebRoutes::Admin(const IncomingRequest& request, std::string_view path) {
     const std::string& m = request.method;
     if (path == "requests" && m == "GET") return TextReply(200, log_.RequestsJsonLines(), "application/x-ndjson");
     if (path == "forms" && m == "GET") return TextReply(200, log_.FormsJsonLines(), "application/x-ndjson");
+    if (path == "echo") {
+        // The request as the server saw it (tests of request headers and bodies).
+        nlohmann::json headers = nlohmann::json::array();
+        for (const auto& [k, v] : request.headers) headers.push_back({k, v});
+        const nlohmann::json out = {{"method", m}, {"host", request.host}, {"target", request.target},
+                                    {"headers", headers}, {"body", request.body}};
+        return TextReply(200, RequestLog::Dump(out), "application/json");
+    }
     if (path == "ports" && m == "GET") return TextReply(200, portsInfo_().dump(), "application/json");
     if (path == "clear" && m == "POST") {
         log_.Clear();

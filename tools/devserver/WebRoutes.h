@@ -21,6 +21,7 @@ struct IncomingRequest {
     std::string host;         // Host header without the port, lower case
     std::string target;       // as sent
     std::string contentType;
+    std::vector<std::pair<std::string, std::string>> headers;  // in arrival order
     std::string body;
 };
 
