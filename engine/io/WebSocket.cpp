@@ -1,0 +1,433 @@
+#include "engine/io/WebSocket.h"
+
+#include "engine/app/Player.h"
+#include "engine/io/WebSocketAddress.h"
+#include "engine/log/Debug.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/ssl/host_name_verification.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <deque>
+#include <optional>
+#include <stdexcept>
+
+namespace engine {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+using error_code = boost::system::error_code;
+
+namespace {
+
+// All sockets share one context, run only from Poll() on the main thread.
+asio::io_context& Context() {
+    static asio::io_context context;
+    return context;
+}
+
+// Once a Player runs, it polls the sockets every frame. The token lives inside the Player's poller, so it
+// expires with that Player and the next Player gets its own poller.
+void EnsurePolledByPlayer() {
+    static std::weak_ptr<int> token;
+    auto* player = Player::current();
+    if (!player || !token.expired()) return;
+    auto alive = std::make_shared<int>(0);
+    token = alive;
+    player->AddFramePoller([alive] { WebSocket::Poll(); });
+}
+
+// A handler that throws must not stop the socket's own bookkeeping; like a component callback, the
+// exception goes to the engine log.
+template <typename F>
+void Guarded(const char* what, F&& f) {
+    try {
+        f();
+    } catch (...) {
+        Debug::LogException(std::current_exception(), what);
+    }
+}
+
+}  // namespace
+
+// Shared part of a connection: state, events and the send queue. The stream-specific steps live in
+// StreamSession<Stream>; pending operations keep the session alive through shared_from_this.
+class WebSocket::Session : public std::enable_shared_from_this<WebSocket::Session> {
+public:
+    Session(std::string url, WebSocketOptions options) : url_(std::move(url)), options_(std::move(options)) {}
+    virtual ~Session() = default;
+
+    OpenHandler onOpen;
+    ErrorHandler onError;
+    CloseHandler onClose;
+    MessageHandler onMessage;
+
+    const std::string& Url() const { return url_; }
+    WebSocketState State() const { return state_; }
+
+    void Connect(const WebSocketAddress& address) {
+        state_ = WebSocketState::Connecting;
+        started_ = true;
+        StartConnect(address);
+    }
+    bool Started() const { return started_; }
+    const WebSocketOptions& Options() const { return options_; }
+
+    void Send(std::vector<std::uint8_t> data, bool binary, SendHandler done) {
+        if (state_ != WebSocketState::Open)
+            throw std::logic_error("WebSocket is not open (readyState " + std::to_string(static_cast<int>(state_)) + ")");
+        queue_.push_back(Outgoing{std::move(data), binary, std::move(done)});
+        if (!writing_) WriteNext();
+    }
+
+    void Close(int code, std::string reason) {
+        if (state_ == WebSocketState::Connecting) {
+            if (!started_) {
+                End(1006, "closed before connecting");
+                return;
+            }
+            state_ = WebSocketState::Closing;
+            abandoned_ = true;
+            Abort();
+            return;
+        }
+        if (state_ != WebSocketState::Open) return;
+        state_ = WebSocketState::Closing;
+        closeCode_ = code;
+        closeReason_ = std::move(reason);
+        // One write at a time: a close requested while a message is being written follows it.
+        if (writing_) closeAfterWrite_ = true;
+        else StartClose();
+    }
+
+protected:
+    struct Outgoing {
+        std::vector<std::uint8_t> data;
+        bool binary;
+        SendHandler done;
+    };
+
+    virtual void StartConnect(const WebSocketAddress& address) = 0;
+    virtual void Abort() = 0;
+    virtual void StartClose() = 0;
+    virtual void WriteFront() = 0;
+
+    bool Abandoned() const { return abandoned_; }
+    bool Ended() const { return ended_; }
+    Outgoing& Front() { return queue_.front(); }
+
+    void Opened() {
+        if (ended_) return;
+        if (abandoned_) {
+            End(1006, "closed before the connection was established");
+            return;
+        }
+        state_ = WebSocketState::Open;
+        if (onOpen) Guarded("WebSocket open handler", onOpen);
+    }
+
+    void Received(std::vector<std::uint8_t> data, bool binary) {
+        // Messages that arrive after a close was asked for are not handed out any more.
+        if (state_ != WebSocketState::Open) return;
+        if (onMessage) Guarded("WebSocket message handler", [&] { onMessage(data, binary); });
+    }
+
+    void WriteDone(const error_code& ec) {
+        writing_ = false;
+        if (ec) {
+            Fail("WebSocket send failed: " + ec.message(), 1006);
+            return;
+        }
+        auto done = std::move(queue_.front().done);
+        queue_.pop_front();
+        if (done) Guarded("WebSocket send handler", [&] { done({}); });
+        if (ended_) return;
+        if (closeAfterWrite_) {
+            closeAfterWrite_ = false;
+            FailQueued("WebSocket closed before the message was sent");
+            StartClose();
+        } else if (!queue_.empty()) {
+            WriteNext();
+        }
+    }
+
+    int CloseCode() const { return closeCode_; }
+    const std::string& CloseReason() const { return closeReason_; }
+
+    // Abnormal end: error, then close.
+    void Fail(const std::string& message, int code) {
+        if (ended_) return;
+        if (abandoned_) {
+            End(1006, "closed before the connection was established");
+            return;
+        }
+        ended_ = true;
+        state_ = WebSocketState::Closed;
+        Abort();
+        FailQueued(message);
+        if (onError) Guarded("WebSocket error handler", [&] { onError(message); });
+        if (onClose) Guarded("WebSocket close handler", [&] { onClose(code, message); });
+    }
+
+    // Orderly end: close only.
+    void End(int code, const std::string& reason) {
+        if (ended_) return;
+        ended_ = true;
+        state_ = WebSocketState::Closed;
+        Abort();
+        FailQueued("WebSocket closed before the message was sent");
+        if (onClose) Guarded("WebSocket close handler", [&] { onClose(code, reason); });
+    }
+
+private:
+    void WriteNext() {
+        writing_ = true;
+        WriteFront();
+    }
+
+    void FailQueued(const std::string& message) {
+        while (!queue_.empty()) {
+            auto done = std::move(queue_.front().done);
+            queue_.pop_front();
+            if (done) Guarded("WebSocket send handler", [&] { done(message); });
+        }
+    }
+
+    std::string url_;
+    WebSocketOptions options_;
+    WebSocketState state_ = WebSocketState::Connecting;
+    bool started_ = false;
+    bool ended_ = false;
+    bool abandoned_ = false;
+    bool writing_ = false;
+    bool closeAfterWrite_ = false;
+    int closeCode_ = 1000;
+    std::string closeReason_;
+    std::deque<Outgoing> queue_;
+};
+
+namespace {
+
+using TlsStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+using PlainStream = websocket::stream<beast::tcp_stream>;
+
+template <typename Duration>
+auto Limit(Duration d) {
+    return d.count() > 0 ? std::chrono::duration_cast<websocket::stream_base::duration>(d) : websocket::stream_base::none();
+}
+
+template <typename Stream>
+class StreamSession final : public WebSocket::Session {
+    static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+
+public:
+    StreamSession(std::string url, WebSocketOptions options)
+        : Session(std::move(url), std::move(options)), resolver_(Context()), ws_(MakeStream()) {}
+
+private:
+    Stream MakeStream() {
+        if constexpr (kTls) {
+            ssl_.emplace(ssl::context::tls_client);
+            ssl_->set_default_verify_paths();
+            if (!Options().caFile.empty()) {
+                error_code ec;
+                ssl_->load_verify_file(Options().caFile, ec);
+                if (ec) caError_ = "cannot load CA file " + Options().caFile + ": " + ec.message();
+            }
+            return Stream(Context(), *ssl_);
+        } else {
+            return Stream(Context());
+        }
+    }
+
+    auto self() { return std::static_pointer_cast<StreamSession>(shared_from_this()); }
+
+    void StartConnect(const WebSocketAddress& address) override {
+        address_ = address;
+        if (!caError_.empty()) {
+            // Report from the next poll, like every other event.
+            asio::post(Context(), [s = self()] { s->Fail(s->caError_, 1006); });
+            return;
+        }
+        resolver_.async_resolve(address_.connectHost, std::to_string(address_.connectPort),
+                                [s = self()](error_code ec, tcp::resolver::results_type results) {
+                                    s->OnResolved(ec, std::move(results));
+                                });
+    }
+
+    void OnResolved(error_code ec, tcp::resolver::results_type results) {
+        if (Abandoned()) return Fail("", 1006);
+        if (ec) return Fail("WebSocket cannot resolve " + address_.connectHost + ": " + ec.message(), 1006);
+        auto& tcpStream = beast::get_lowest_layer(ws_);
+        if (Options().handshakeTimeout.count() > 0) tcpStream.expires_after(Options().handshakeTimeout);
+        tcpStream.async_connect(results, [s = self()](error_code ec, const tcp::endpoint&) { s->OnConnected(ec); });
+    }
+
+    void OnConnected(error_code ec) {
+        if (Abandoned()) return Fail("", 1006);
+        if (ec) return Fail("WebSocket cannot connect to " + address_.connectHost + ":" +
+                                std::to_string(address_.connectPort) + ": " + ec.message(), 1006);
+        beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ec);
+        if constexpr (kTls) {
+            auto& tls = ws_.next_layer();
+            // SNI is for names only; an address literal is checked against the certificate's IP entries.
+            if (!address_.hostIsAddress && !SSL_set_tlsext_host_name(tls.native_handle(), address_.host.c_str()))
+                return Fail("WebSocket cannot set the TLS server name", 1006);
+            tls.set_verify_mode(ssl::verify_peer);
+            tls.set_verify_callback(ssl::host_name_verification(address_.host));
+            tls.async_handshake(ssl::stream_base::client, [s = self()](error_code ec) { s->OnTlsDone(ec); });
+        } else {
+            OnTlsDone({});
+        }
+    }
+
+    void OnTlsDone(error_code ec) {
+        if (Abandoned()) return Fail("", 1006);
+        if (ec) return Fail("WebSocket TLS handshake with " + address_.host + " failed: " + ec.message(), 1006);
+        beast::get_lowest_layer(ws_).expires_never();
+        websocket::stream_base::timeout timeout{};
+        timeout.handshake_timeout = Limit(Options().handshakeTimeout);
+        timeout.idle_timeout = Limit(Options().idleTimeout);
+        timeout.keep_alive_pings = true;
+        ws_.set_option(timeout);
+        ws_.read_message_max(Options().maxMessageSize);
+        ws_.auto_fragment(false);
+        ws_.set_option(websocket::stream_base::decorator(
+            [](websocket::request_type& req) { req.set(beast::http::field::user_agent, "vorn-shell"); }));
+        ws_.async_handshake(address_.HostHeader(), address_.target, [s = self()](error_code ec) { s->OnHandshake(ec); });
+    }
+
+    void OnHandshake(error_code ec) {
+        if (Abandoned()) return Fail("", 1006);
+        if (ec) return Fail("WebSocket handshake with " + Url() + " failed: " + ec.message(), 1006);
+        Opened();
+        if (!Ended()) Read();
+    }
+
+    void Read() {
+        ws_.async_read(buffer_, [s = self()](error_code ec, std::size_t) { s->OnRead(ec); });
+    }
+
+    void OnRead(error_code ec) {
+        if (Ended()) return;
+        if (ec == websocket::error::closed) {
+            // The peer's close frame (or the answer to ours).
+            const auto& why = ws_.reason();
+            return End(why.code == websocket::close_code::none ? 1005 : static_cast<int>(why.code),
+                       std::string(why.reason.data(), why.reason.size()));
+        }
+        if (ec) {
+            // Our own close in progress finishes in OnClosed.
+            if (State() == WebSocketState::Closing && ec == asio::error::operation_aborted) return;
+            if (ec == websocket::error::message_too_big)
+                return Fail("WebSocket message larger than " + std::to_string(Options().maxMessageSize) + " bytes", 1009);
+            if (ec == beast::error::timeout) return Fail("WebSocket timed out: the server does not answer", 1006);
+            return Fail("WebSocket connection lost: " + ec.message(), 1006);
+        }
+        auto data = buffer_.data();
+        const auto* begin = static_cast<const std::uint8_t*>(data.data());
+        std::vector<std::uint8_t> message(begin, begin + data.size());
+        buffer_.consume(buffer_.size());
+        Received(std::move(message), ws_.got_binary());
+        if (!Ended()) Read();
+    }
+
+    void WriteFront() override {
+        auto& out = Front();
+        ws_.binary(out.binary);
+        ws_.async_write(asio::buffer(out.data), [s = self()](error_code ec, std::size_t) { s->WriteDone(ec); });
+    }
+
+    void StartClose() override {
+        ws_.async_close(websocket::close_reason(static_cast<websocket::close_code>(CloseCode()), CloseReason()),
+                        [s = self()](error_code ec) { s->OnClosed(ec); });
+    }
+
+    void OnClosed(error_code ec) {
+        if (Ended()) return;
+        if (ec && ec != websocket::error::closed && ec != asio::error::operation_aborted)
+            return Fail("WebSocket close failed: " + ec.message(), 1006);
+        const auto& why = ws_.reason();
+        if (why.code != websocket::close_code::none)
+            return End(static_cast<int>(why.code), std::string(why.reason.data(), why.reason.size()));
+        End(CloseCode(), CloseReason());
+    }
+
+    void Abort() override {
+        error_code ignored;
+        resolver_.cancel();
+        auto& socket = beast::get_lowest_layer(ws_).socket();
+        if (socket.is_open()) {
+            socket.shutdown(tcp::socket::shutdown_both, ignored);
+            socket.close(ignored);
+        }
+    }
+
+    std::optional<ssl::context> ssl_;
+    std::string caError_;
+    WebSocketAddress address_;
+    tcp::resolver resolver_;
+    Stream ws_;
+    beast::flat_buffer buffer_;
+};
+
+}  // namespace
+
+WebSocket::WebSocket(std::string url, WebSocketOptions options) {
+    bool secure = url.rfind("wss:", 0) == 0 || url.rfind("WSS:", 0) == 0;
+    if (secure) session_ = std::make_shared<StreamSession<TlsStream>>(std::move(url), std::move(options));
+    else session_ = std::make_shared<StreamSession<PlainStream>>(std::move(url), std::move(options));
+}
+
+WebSocket::~WebSocket() {
+    if (!session_) return;
+    auto state = session_->State();
+    if (state == WebSocketState::Open || (state == WebSocketState::Connecting && session_->Started()))
+        session_->Close(1001, "going away");
+}
+
+void WebSocket::OnOpen(OpenHandler handler) { session_->onOpen = std::move(handler); }
+void WebSocket::OnError(ErrorHandler handler) { session_->onError = std::move(handler); }
+void WebSocket::OnClose(CloseHandler handler) { session_->onClose = std::move(handler); }
+void WebSocket::OnMessage(MessageHandler handler) { session_->onMessage = std::move(handler); }
+
+void WebSocket::ConnectAsync() {
+    if (session_->Started() || session_->State() != WebSocketState::Connecting)
+        throw std::logic_error("WebSocket connect was already started");
+    WebSocketAddress address;
+    std::string error;
+    if (!WebSocketAddress::Parse(session_->Url(), session_->Options().connectTo, address, error))
+        throw std::invalid_argument(error);
+    EnsurePolledByPlayer();
+    session_->Connect(address);
+}
+
+void WebSocket::SendAsync(std::vector<std::uint8_t> data, SendHandler done) {
+    session_->Send(std::move(data), true, std::move(done));
+}
+
+void WebSocket::SendTextAsync(std::string text, SendHandler done) {
+    session_->Send(std::vector<std::uint8_t>(text.begin(), text.end()), false, std::move(done));
+}
+
+void WebSocket::CloseAsync(int code, std::string reason) { session_->Close(code, std::move(reason)); }
+
+WebSocketState WebSocket::readyState() const { return session_->State(); }
+const std::string& WebSocket::url() const { return session_->Url(); }
+
+std::size_t WebSocket::Poll() {
+    auto& context = Context();
+    if (context.stopped()) context.restart();
+    return context.poll();
+}
+
+}  // namespace engine

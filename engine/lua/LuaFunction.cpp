@@ -1,0 +1,121 @@
+#include "engine/lua/LuaFunction.h"
+
+#include <string>
+
+namespace engine::lua_detail {
+
+int RaiseError(lua_State* L, const ErrorText& err) {
+    luaL_where(L, 1);
+    lua_pushlstring(L, err.text, static_cast<size_t>(err.length));
+    lua_concat(L, 2);
+    lua_error(L);
+    __builtin_unreachable();
+}
+
+namespace {
+
+// What a value is, for messages: bound objects by class name, destroyed ones said so.
+void DescribeActual(lua_State* L, int idx, char* out, size_t size) {
+    if (lua_type(L, idx) == LUA_TNONE) {
+        std::snprintf(out, size, "no value");
+        return;
+    }
+    if (LuaBox* box = ToBox(L, idx)) {
+        std::snprintf(out, size, box->Get() ? "%s" : "destroyed %s", box->cls->name.c_str());
+        return;
+    }
+    std::snprintf(out, size, "%s", luaL_typename(L, idx));
+}
+
+}  // namespace
+
+void FormatArgError(lua_State* L, ErrorText& err, const char* name, int index, const std::string& expected) noexcept {
+    char actual[256];
+    DescribeActual(L, index, actual, sizeof actual);
+    if (LuaBox* box = ToBox(L, index); box != nullptr && box->Get() == nullptr) {
+        err.Format("bad argument #%d to '%s' (the %s has been destroyed)", index, name, box->cls->name.c_str());
+        return;
+    }
+    err.Format("bad argument #%d to '%s' (%s expected, got %s)", index, name, expected.c_str(), actual);
+}
+
+void FormatExtraArgError(lua_State*, ErrorText& err, const char* name, int index, int arity) noexcept {
+    err.Format("bad argument #%d to '%s' (at most %d argument%s expected)", index, name, arity, arity == 1 ? "" : "s");
+}
+
+namespace {
+
+int Dispatch(lua_State* L) {
+    auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const int top = lua_gettop(L);
+    int best = -1;
+    int bestScore = 0;
+    for (size_t i = 0; i < set->scores.size(); ++i) {
+        const int s = set->scores[i](L, 1, top);
+        if (s > bestScore) {
+            bestScore = s;
+            best = static_cast<int>(i);
+        }
+    }
+    if (best < 0) {
+        ErrorText err;
+        char list[512];
+        size_t used = 0;
+        list[0] = '\0';
+        for (int i = 1; i <= top && used + 2 < sizeof list; ++i) {
+            char actual[128];
+            DescribeActual(L, i, actual, sizeof actual);
+            const int n = std::snprintf(list + used, sizeof list - used, "%s%s", i > 1 ? ", " : "", actual);
+            if (n < 0) break;
+            used += static_cast<size_t>(n);
+        }
+        err.Format("no overload of '%s' takes (%s)", set->name, list);
+        RaiseError(L, err);
+    }
+    lua_rawgeti(L, lua_upvalueindex(2), best + 1);
+    lua_insert(L, 1);
+    lua_call(L, top, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+}  // namespace
+
+void RawSetField(lua_State* L, int tableIdx, const char* key) {
+    tableIdx = lua_absindex(L, tableIdx);
+    lua_pushstring(L, key);
+    lua_insert(L, -2);
+    lua_rawset(L, tableIdx);
+}
+
+void AddOverload(lua_State* L, int tableIdx, const char* key, std::string_view name, ScoreFn score) {
+    tableIdx = lua_absindex(L, tableIdx);
+    LuaCore& core = CoreOf(L);
+    OverloadSet*& slot = core.overloadIndex[{lua_topointer(L, tableIdx), key}];
+    if (slot == nullptr) {
+        auto set = std::make_unique<OverloadSet>();
+        set->name = core.Intern(name);
+        set->scores.push_back(score);
+        lua_createtable(L, 2, 0);
+        lua_pushvalue(L, -2);
+        lua_rawseti(L, -2, 1);
+        set->closures = luaL_ref(L, LUA_REGISTRYINDEX);
+        slot = set.get();
+        core.overloadSets.push_back(std::move(set));
+        RawSetField(L, tableIdx, key);  // a single candidate is called directly
+        return;
+    }
+    slot->scores.push_back(score);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, slot->closures);
+    lua_insert(L, -2);
+    lua_rawseti(L, -2, static_cast<lua_Integer>(slot->scores.size()));
+    if (slot->scores.size() == 2) {
+        lua_pushlightuserdata(L, slot);
+        lua_insert(L, -2);
+        lua_pushcclosure(L, &Dispatch, 2);
+        RawSetField(L, tableIdx, key);
+    } else {
+        lua_pop(L, 1);
+    }
+}
+
+}  // namespace engine::lua_detail

@@ -1,0 +1,238 @@
+#pragma once
+// Wrapping C++ callables as Lua functions: arguments are checked and converted, the C++ call runs
+// with every C++ object confined to one frame, and failures (bad arguments, C++ exceptions) become
+// Lua errors raised only after that frame is gone, so Lua's longjmp never crosses a destructor.
+#include "engine/lua/LuaCore.h"
+#include "engine/lua/LuaStack.h"
+
+#include <lua.hpp>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace engine::lua_detail {
+
+// ---- what a callable takes and returns, as Lua sees it ----
+
+template <class R, class... P>
+struct Signature {
+    using Result = R;
+    using Params = std::tuple<P...>;
+    static constexpr int kArity = sizeof...(P);
+};
+
+template <class F, class = void>
+struct CallTraits;
+template <class R, class... A>
+struct CallTraits<R (*)(A...)> : Signature<R, A...> {};
+template <class R, class... A>
+struct CallTraits<R (*)(A...) noexcept> : Signature<R, A...> {};
+template <class R, class C, class... A>
+struct CallTraits<R (C::*)(A...)> : Signature<R, C&, A...> {};
+template <class R, class C, class... A>
+struct CallTraits<R (C::*)(A...) noexcept> : Signature<R, C&, A...> {};
+template <class R, class C, class... A>
+struct CallTraits<R (C::*)(A...) const> : Signature<R, const C&, A...> {};
+template <class R, class C, class... A>
+struct CallTraits<R (C::*)(A...) const noexcept> : Signature<R, const C&, A...> {};
+
+template <class M>
+struct LambdaTraits;
+template <class R, class C, class... A>
+struct LambdaTraits<R (C::*)(A...) const> : Signature<R, A...> {};
+template <class R, class C, class... A>
+struct LambdaTraits<R (C::*)(A...) const noexcept> : Signature<R, A...> {};
+template <class R, class C, class... A>
+struct LambdaTraits<R (C::*)(A...)> : Signature<R, A...> {};
+template <class R, class C, class... A>
+struct LambdaTraits<R (C::*)(A...) noexcept> : Signature<R, A...> {};
+template <class F>
+struct CallTraits<F, std::void_t<decltype(&F::operator())>> : LambdaTraits<decltype(&F::operator())> {};
+
+// ---- one parameter ----
+
+template <class P>
+struct Arg {
+    using D = std::remove_cvref_t<P>;
+    static int Match(lua_State* L, int idx) { return LuaType<D>::Match(L, idx); }
+    static decltype(auto) Get(lua_State* L, int idx) {
+        if constexpr (kIsBuiltin<D>) return LuaType<D>::Get(L, idx);
+        else return static_cast<D&>(*LuaType<D>::Pointer(L, idx));
+    }
+    static std::string Name(lua_State* L) { return LuaType<D>::Name(L); }
+};
+
+// A pointer to a bound class: nil is null.
+template <class C>
+    requires(std::is_class_v<std::remove_cv_t<C>>)
+struct Arg<C*> {
+    using D = std::remove_cv_t<C>;
+    static int Match(lua_State* L, int idx) { return lua_isnoneornil(L, idx) ? 1 : LuaType<D>::Match(L, idx); }
+    static C* Get(lua_State* L, int idx) { return lua_isnoneornil(L, idx) ? nullptr : LuaType<D>::Pointer(L, idx); }
+    static std::string Name(lua_State* L) { return LuaType<D>::Name(L) + " or nil"; }
+};
+template <class C>
+    requires(std::is_class_v<std::remove_cv_t<C>>)
+struct Arg<C* const&> : Arg<C*> {};
+
+// ---- errors ----
+
+// Fixed storage: an error message must survive until lua_error without owning heap memory.
+struct ErrorText {
+    char text[1024];
+    int length = 0;
+    template <class... A>
+    void Format(const char* fmt, A... args) {
+        const int n = std::snprintf(text, sizeof text, fmt, args...);
+        length = n < 0 ? 0 : n >= static_cast<int>(sizeof text) ? static_cast<int>(sizeof text) - 1 : n;
+    }
+};
+
+[[noreturn]] int RaiseError(lua_State* L, const ErrorText& err);
+
+// "bad argument #i to 'name' (expected, got actual)"
+void FormatArgError(lua_State* L, ErrorText& err, const char* name, int index, const std::string& expected) noexcept;
+void FormatExtraArgError(lua_State* L, ErrorText& err, const char* name, int index, int arity) noexcept;
+
+// ---- scoring and calling ----
+
+// Score of calling a function with parameters P... on the values first..top: 0 = not callable,
+// otherwise higher is a closer match. Missing trailing values count as nil, extra values must be nil.
+template <class... P>
+struct Params {
+    template <std::size_t... I>
+    static int Score(lua_State* L, int first, int top, std::index_sequence<I...>) {
+        constexpr int n = sizeof...(P);
+        for (int i = first + n; i <= top; ++i)
+            if (!lua_isnil(L, i)) return 0;
+        int total = 1;
+        bool ok = true;
+        ((ok = ok && [&] {
+              const int s = Arg<P>::Match(L, first + static_cast<int>(I));
+              total += s;
+              return s > 0;
+          }()),
+         ...);
+        return ok ? total : 0;
+    }
+    static int Score(lua_State* L, int first, int top) { return Score(L, first, top, std::index_sequence_for<P...>{}); }
+
+    // Fills `err` for the first value that does not fit.
+    template <std::size_t... I>
+    static void Explain(lua_State* L, int first, int top, const char* name, ErrorText& err, std::index_sequence<I...>) noexcept {
+        bool found = false;
+        ((found = found || [&] {
+              const int idx = first + static_cast<int>(I);
+              if (Arg<P>::Match(L, idx) > 0) return false;
+              std::string expected;
+              try {
+                  expected = Arg<P>::Name(L);
+              } catch (...) {
+              }
+              FormatArgError(L, err, name, idx, expected);
+              return true;
+          }()),
+         ...);
+        if (!found) FormatExtraArgError(L, err, name, first + static_cast<int>(sizeof...(P)), first + static_cast<int>(sizeof...(P)) - 1);
+    }
+
+    template <class R, class F, std::size_t... I>
+    static int Call(lua_State* L, F& f, int first, std::index_sequence<I...>) {
+        if constexpr (std::is_void_v<R>) {
+            std::invoke(f, Arg<P>::Get(L, first + static_cast<int>(I))...);
+            return 0;
+        } else {
+            return LuaPushResult<R>(L, std::invoke(f, Arg<P>::Get(L, first + static_cast<int>(I))...));
+        }
+    }
+};
+
+template <class Tuple>
+struct ParamsOf;
+template <class... P>
+struct ParamsOf<std::tuple<P...>> {
+    using Type = Params<P...>;
+};
+
+// The C++ callable lives in a userdata upvalue of the Lua closure.
+template <class F>
+struct Bound {
+    F f;
+    const char* name;
+};
+
+template <class F>
+int Invoke(lua_State* L, ErrorText& err) noexcept {
+    auto* bound = static_cast<Bound<F>*>(lua_touserdata(L, lua_upvalueindex(1)));
+    using Traits = CallTraits<F>;
+    using P = typename ParamsOf<typename Traits::Params>::Type;
+    constexpr auto seq = std::make_index_sequence<Traits::kArity>{};
+    const int top = lua_gettop(L);
+    if (P::Score(L, 1, top, seq) == 0) {
+        P::Explain(L, 1, top, bound->name, err, seq);
+        return -1;
+    }
+    NativeScope scope(L);
+    try {
+        return P::template Call<typename Traits::Result>(L, bound->f, 1, seq);
+    } catch (const std::exception& e) {
+        err.Format("%s: %s", bound->name, e.what());
+    } catch (...) {
+        err.Format("%s: unknown C++ exception", bound->name);
+    }
+    return -1;
+}
+
+template <class F>
+int Thunk(lua_State* L) {
+    ErrorText err;
+    const int n = Invoke<F>(L, err);
+    if (n < 0) RaiseError(L, err);
+    return n;
+}
+
+template <class F>
+int ScoreOf(lua_State* L, int first, int top) {
+    using P = typename ParamsOf<typename CallTraits<F>::Params>::Type;
+    return P::Score(L, first, top);
+}
+
+using ScoreFn = int (*)(lua_State*, int first, int top);
+
+// Pushes a Lua closure calling `f`; `name` appears in error messages.
+template <class F>
+void PushFunction(lua_State* L, F f, std::string_view name) {
+    using B = Bound<F>;
+    void* mem = lua_newuserdatauv(L, sizeof(B), 0);
+    new (mem) B{std::move(f), CoreOf(L).Intern(name)};
+    if constexpr (!std::is_trivially_destructible_v<F>) {
+        lua_createtable(L, 0, 1);
+        lua_pushcfunction(L, [](lua_State* S) -> int {
+            static_cast<B*>(lua_touserdata(S, 1))->~B();
+            return 0;
+        });
+        lua_setfield(L, -2, "__gc");
+        lua_setmetatable(L, -2);
+    }
+    lua_pushcclosure(L, &Thunk<F>, 1);
+}
+
+// Several C++ callables under one Lua name; the best-scoring one runs.
+struct OverloadSet {
+    const char* name = "";
+    std::vector<ScoreFn> scores;
+    int closures = LUA_NOREF;  // registry ref: table of the candidates' closures, same order
+};
+
+// t[key] = top of the stack (popped), bypassing metamethods.
+void RawSetField(lua_State* L, int tableIdx, const char* key);
+
+// Stores the closure on top of the stack (popped) under `key` of the table at `tableIdx`, turning the
+// entry into an overload dispatcher when the key already holds a function of the same set.
+void AddOverload(lua_State* L, int tableIdx, const char* key, std::string_view name, ScoreFn score);
+
+}  // namespace engine::lua_detail

@@ -1,0 +1,41 @@
+#pragma once
+// Collects engine log lines for assertions and keeps the console quiet while a test runs.
+#include "engine/log/Debug.h"
+
+#include <string>
+#include <vector>
+
+struct LogLine {
+    std::string condition;
+    std::string stackTrace;
+    engine::LogType type;
+};
+
+class LogCapture {
+public:
+    LogCapture()
+        : sub_(engine::Debug::Subscribe([this](const std::string& c, const std::string& s, engine::LogType t) {
+              lines.push_back({c, s, t});
+          })) {
+        engine::Debug::SetConsoleQuiet(true);
+    }
+    ~LogCapture() { engine::Debug::SetConsoleQuiet(false); }
+
+    // Lines of the given type whose condition contains `part`.
+    int Count(engine::LogType type, const std::string& part = {}) const {
+        int n = 0;
+        for (const auto& l : lines)
+            if (l.type == type && l.condition.find(part) != std::string::npos) ++n;
+        return n;
+    }
+    const LogLine* Find(engine::LogType type, const std::string& part = {}) const {
+        for (const auto& l : lines)
+            if (l.type == type && l.condition.find(part) != std::string::npos) return &l;
+        return nullptr;
+    }
+
+    std::vector<LogLine> lines;
+
+private:
+    engine::LogSubscription sub_;
+};
