@@ -10,6 +10,7 @@
 #include "engine/app/Time.h"
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
+#include "engine/io/WebRequest.h"
 #include "engine/log/Debug.h"
 
 namespace engine {
@@ -29,6 +30,8 @@ Player::Player(PlayerOptions options) : options_(options) {
     Time::state() = TimeState{};
     Time::state().fixedDeltaTime = fixed;
     start_ = lastFrame_ = nextFrameDue_ = std::chrono::steady_clock::now();
+    // Web requests move forward once per frame on the main thread.
+    AddFramePoller([] { WebRequest::PollAll(); });
     // Preferences live in the persistent directory; a Player without one (most tests) runs without them.
     const auto& data = Application::persistentDataPath();
     if (!data.empty() && !PlayerPrefs::IsOpen()) {
