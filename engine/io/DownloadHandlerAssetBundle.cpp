@@ -17,14 +17,12 @@ bool DownloadHandlerAssetBundle::Decode() {
 }
 
 std::unique_ptr<WebRequest> WebRequestAssetBundle::GetAssetBundle(std::string url) {
-    auto r = std::make_unique<WebRequest>(std::move(url), "GET");
-    r->downloadHandler(std::make_unique<DownloadHandlerAssetBundle>());
-    return r;
+    return WebRequest::Get(std::move(url), std::make_unique<DownloadHandlerAssetBundle>());
 }
 
 std::shared_ptr<AssetBundle> WebRequestAssetBundle::GetContent(const WebRequest& request) {
-    const auto* handler = dynamic_cast<const DownloadHandlerAssetBundle*>(request.downloadHandler());
-    return handler && request.result() == WebRequestResult::Success ? handler->assetBundle() : nullptr;
+    const auto* handler = request.successfulHandler<DownloadHandlerAssetBundle>();
+    return handler ? handler->assetBundle() : nullptr;
 }
 
 }  // namespace engine

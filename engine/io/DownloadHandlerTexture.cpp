@@ -17,14 +17,12 @@ bool DownloadHandlerTexture::Decode() {
 }
 
 std::unique_ptr<WebRequest> WebRequestTexture::GetTexture(std::string url) {
-    auto r = std::make_unique<WebRequest>(std::move(url), "GET");
-    r->downloadHandler(std::make_unique<DownloadHandlerTexture>());
-    return r;
+    return WebRequest::Get(std::move(url), std::make_unique<DownloadHandlerTexture>());
 }
 
 std::shared_ptr<Texture2D> WebRequestTexture::GetContent(const WebRequest& request) {
-    const auto* handler = dynamic_cast<const DownloadHandlerTexture*>(request.downloadHandler());
-    return handler && request.result() == WebRequestResult::Success ? handler->texture() : nullptr;
+    const auto* handler = request.successfulHandler<DownloadHandlerTexture>();
+    return handler ? handler->texture() : nullptr;
 }
 
 }  // namespace engine

@@ -58,8 +58,12 @@ bool SafeHeaderText(std::string_view s) {
 // ---- construction ----
 
 std::unique_ptr<WebRequest> WebRequest::Get(std::string url) {
+    return Get(std::move(url), std::make_unique<DownloadHandlerBuffer>());
+}
+
+std::unique_ptr<WebRequest> WebRequest::Get(std::string url, std::unique_ptr<DownloadHandler> handler) {
     auto r = std::make_unique<WebRequest>(std::move(url), "GET");
-    r->downloadHandler(std::make_unique<DownloadHandlerBuffer>());
+    r->downloadHandler(std::move(handler));
     return r;
 }
 

@@ -34,6 +34,8 @@ public:
 
     // A GET that keeps the body in memory (text / bytes).
     static std::unique_ptr<WebRequest> Get(std::string url);
+    // A GET into the given handler (file, sink, texture, bundle ...).
+    static std::unique_ptr<WebRequest> Get(std::string url, std::unique_ptr<DownloadHandler> handler);
     // A form post: urlencoded, or multipart when the form has binary fields.
     static std::unique_ptr<WebRequest> Post(std::string url, const WWWForm& form);
     // A text (or any) body with its content type.
@@ -55,6 +57,11 @@ public:
     // Handlers are set before SendWebRequest; later calls are ignored (the transfer uses them in place).
     void downloadHandler(std::unique_ptr<DownloadHandler> handler) {
         if (!started_) download_ = std::move(handler);
+    }
+    // The download handler as type H when the request succeeded; nullptr otherwise.
+    template <typename H>
+    const H* successfulHandler() const {
+        return result_ == WebRequestResult::Success ? dynamic_cast<const H*>(download_.get()) : nullptr;
     }
     const UploadHandlerRaw* uploadHandler() const { return upload_.get(); }
     void uploadHandler(std::unique_ptr<UploadHandlerRaw> handler) {
