@@ -153,7 +153,7 @@ bool AssetImporter::Import(const std::string& file, std::vector<ImportedAsset>& 
     if (ext == ".anim") return ImportJson(file, name, AssetType::AnimationClip, *bytes, out, error);
     if (ext == ".controller") return ImportJson(file, name, AssetType::AnimatorController, *bytes, out, error);
     if (ext == ".prefab") return ImportJson(file, name, AssetType::GameObject, *bytes, out, error);
-    static const char* kText[] = {".txt", ".lua", ".json", ".bytes", ".csv", ".xml", ".toml", ".lang"};
+    static const char* kText[] = {".txt", ".lua", ".json", ".bytes", ".csv", ".xml", ".lang"};
     for (const char* t : kText) {
         if (ext == t) {
             AssetValue v;

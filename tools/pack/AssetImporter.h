@@ -5,7 +5,7 @@
 //   .ttf .otf .ttc         Font
 //   .shader .mat .anim .controller .prefab   Shader, Material, AnimationClip, AnimatorController,
 //                          GameObject template (JSON files)
-//   .txt .lua .json .bytes .csv .xml .toml .lang   TextAsset
+//   .txt .lua .json .bytes .csv .xml .lang   TextAsset
 // The entry name is the file name without its last extension. Payloads are checked by decoding them, so a
 // malformed content file fails the pack instead of the game.
 #include <set>
