@@ -25,9 +25,9 @@ bool LuaClassInfo::DerivesFrom(const void* target) const {
 namespace lua_detail {
 
 LuaBox* ToBox(lua_State* L, int idx) {
-    if (lua_type(L, idx) != LUA_TUSERDATA) return nullptr;
-    if (lua_rawlen(L, idx) < sizeof(LuaBox)) return nullptr;
     auto* box = static_cast<LuaBox*>(lua_touserdata(L, idx));
+    // lua_rawlen is 0 for light userdata, so only full userdata large enough for a box get this far.
+    if (box == nullptr || lua_rawlen(L, idx) < sizeof(LuaBox)) return nullptr;
     return box->magic == kBoxMagic ? box : nullptr;
 }
 

@@ -245,7 +245,7 @@ TEST_F(LuaClassTest, DestroyedObjectsReadAsDestroyed) {
         local ok, err = pcall(function() return dog.legs end)
         assert(not ok and err:find("attempt to access 'legs' of a destroyed Dog", 1, true), err)
         ok, err = pcall(function() return dog:Speak() end)
-        assert(not ok and err:find("destroyed Dog", 1, true), err)
+        assert(not ok and err:find("bad argument #1 to 'Animal.Speak' (the Dog has been destroyed)", 1, true), err)
         ok, err = pcall(Zoo.Describe, dog)
         assert(not ok and err:find("the Dog has been destroyed", 1, true), err)
         assert(Zoo.Legs(dog) == -1, "a Ref parameter receives a null handle")
@@ -271,7 +271,7 @@ TEST_F(LuaClassTest, EngineGameObjectsTurnNullWhenDestroyedImmediately) {
         GameObject.DestroyImmediate(go)
         assert(IsNull(go))
         local ok, err = pcall(function() go:SetActive(true) end)
-        assert(not ok and err:find("attempt to access 'SetActive' of a destroyed GameObject", 1, true), err)
+        assert(not ok and err:find("'GameObject.SetActive' (the GameObject has been destroyed)", 1, true), err)
     )lua");
 }
 
