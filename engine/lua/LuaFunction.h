@@ -161,7 +161,11 @@ struct Params {
               return true;
           }()),
          ...);
-        if (!found) FormatExtraArgError(L, err, name, first + static_cast<int>(sizeof...(P)), first + static_cast<int>(sizeof...(P)) - 1);
+        if (found) return;
+        constexpr int n = static_cast<int>(sizeof...(P));
+        int extra = first + n;
+        while (extra < top && lua_isnil(L, extra)) ++extra;
+        FormatExtraArgError(L, err, name, extra, first + n - 1);
     }
 
     // Converts the values first..top and calls f; -1 with `err` filled when they do not fit.
