@@ -254,6 +254,16 @@ TEST_F(LuaClassTest, DestroyedObjectsReadAsDestroyed) {
     )lua");
 }
 
+TEST_F(LuaClassTest, FinalizersRunByDisposeCannotBoxNewObjects) {
+    Zoo::animals.push_back(std::make_unique<Dog>());
+    LogCapture log;
+    Run(R"lua(
+        keep = setmetatable({}, {__gc = function() late = Zoo.Get(0) end})
+    )lua");
+    env.Dispose();  // the finalizer's box would never be collected (LeakSanitizer would say so)
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "the Lua environment is closing"), 1);
+}
+
 TEST_F(LuaClassTest, EngineGameObjectsTurnNullWhenDestroyedImmediately) {
     LuaClass<engine::GameObject>(env, "GameObject")
         .Base<engine::Object>()
