@@ -1,0 +1,35 @@
+// Asset bundles come from the package, the out directory and the CDN. Every input is opened as it is and
+// once more after unmasking (the script bundles' path); whatever opens has all its assets loaded.
+#include <cstdint>
+#include <vector>
+
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetValue.h"
+#include "engine/log/Debug.h"
+#include "shell/boot/Util.h"
+
+namespace {
+
+void Exercise(const std::vector<std::uint8_t>& bytes) {
+    auto bundle = engine::AssetBundle::LoadFromMemory(bytes);
+    if (!bundle) return;
+    for (const auto& name : bundle->GetAllAssetNames()) bundle->LoadAsset(name);
+    bundle->LoadAllAssets();
+    bundle->Unload(true);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = [] {
+        engine::Debug::SetConsoleQuiet(true);
+        return true;
+    }();
+    (void)quiet;
+    std::vector<std::uint8_t> bytes(data, data + size);
+    Exercise(bytes);
+    vorn::Util::_MaskData(bytes);
+    Exercise(bytes);
+    engine::AssetValue::Decode({data, size});
+    return 0;
+}
