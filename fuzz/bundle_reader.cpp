@@ -1,9 +1,12 @@
 // Asset bundles come from the package, the out directory and the CDN. Every input is opened as it is and
-// once more after unmasking (the script bundles' path); whatever opens has all its assets loaded.
+// once more after unmasking (the script bundles' path); whatever opens has all its assets loaded. The input
+// is also read as one entry payload and decoded as every asset type, which random bundles, guarded by
+// their CRCs, rarely reach.
 #include <cstdint>
 #include <vector>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetCodec.h"
 #include "engine/assets/AssetValue.h"
 #include "engine/log/Debug.h"
 #include "shell/boot/Util.h"
@@ -30,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Exercise(bytes);
     vorn::Util::_MaskData(bytes);
     Exercise(bytes);
-    engine::AssetValue::Decode({data, size});
+    if (auto value = engine::AssetValue::Decode({data, size})) {
+        for (std::uint8_t t = 1; t <= engine::kLastAssetType; ++t) {
+            engine::AssetCodec::Decode(static_cast<engine::AssetType>(t), "fuzz", *value, nullptr);
+        }
+    }
     return 0;
 }
