@@ -33,8 +33,8 @@ const char* AssetTypeName(AssetType type);
 // By the names AssetTypeName gives ("Texture2D", "GameObject" ...); nullopt when unknown.
 std::optional<AssetType> AssetTypeFromName(std::string_view name);
 
-// Shared from this so that a field holding a std::shared_ptr can be filled from a template's Object*
-// (engine/assets/AssetFields.h).
+// Shared from this so that a component field set from a template (a plain pointer) can hold the asset
+// with real ownership (engine/assets/AssetFields.h, engine/ui/AssetField.h).
 class Asset : public Object, public std::enable_shared_from_this<Asset> {
 public:
     explicit Asset(std::string name = {}) : Object(std::move(name)) {}
