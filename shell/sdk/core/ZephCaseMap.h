@@ -1,6 +1,6 @@
 #pragma once
 // Map of text keys compared ordinal, ignoring case, iterated in insertion order. A replaced value keeps the
-// key as first written. Small maps search linearly; larger ones keep a hash index of folded keys.
+// key as first written. Small maps search linearly; larger ones keep a hash index.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -8,20 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/text/Str.h"
+
 namespace ZephSDK {
 
 namespace CaseFold {
-inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+// Ordinal comparison ignoring case, as the SDK's keys compare.
 inline bool Equals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-inline std::string Fold(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = Lower(c);
-    return out;
+    return engine::Str::Equals(a, b, engine::StringComparison::OrdinalIgnoreCase);
 }
 }  // namespace CaseFold
 
@@ -71,20 +65,20 @@ private:
                 if (CaseFold::Equals(entries_[i].first, key)) return i;
             return npos;
         }
-        auto it = index_.find(CaseFold::Fold(key));
+        auto it = index_.find(key);
         return it == index_.end() ? npos : it->second;
     }
     void Append(std::string_view key, V value) {
         entries_.emplace_back(std::string(key), std::move(value));
         if (entries_.size() == kIndexFrom) {
-            for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(CaseFold::Fold(entries_[i].first), i);
+            for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
         } else if (entries_.size() > kIndexFrom) {
-            index_.emplace(CaseFold::Fold(key), entries_.size() - 1);
+            index_.emplace(std::string(key), entries_.size() - 1);
         }
     }
 
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t> index_;
+    std::unordered_map<std::string, std::size_t, engine::OrdinalIgnoreCaseHash, engine::OrdinalIgnoreCaseEqual> index_;
 };
 
 }  // namespace ZephSDK
