@@ -113,6 +113,17 @@ TEST_F(WebRequestHttp, ResponseHeadersInOrderAndByNameIgnoringCase) {
     EXPECT_EQ(r->downloadedBytes(), 5u);
 }
 
+TEST_F(WebRequestHttp, ConnectionsAreReusedAcrossRequests) {
+    server_->ClearLog();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Fetch(server_->HttpsUrl() + "/1.0/a.txt")->responseCode(), 200);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Fetch(server_->HttpsUrl("backup.vorn.test") + "/1.0/a.txt")->responseCode(), 200);
+    const auto log = server_->Requests();
+    ASSERT_EQ(log.size(), 6u);
+    EXPECT_EQ(log[0]["connection"], log[2]["connection"]);
+    EXPECT_EQ(log[3]["connection"], log[5]["connection"]);
+    EXPECT_NE(log[0]["connection"], log[3]["connection"]);  // another host name, another connection
+}
+
 TEST_F(WebRequestHttp, RequestHeadersReachTheServerAndLineBreaksAreRefused) {
     auto r = WebRequest::Get(server_->HttpUrl() + "/_admin/echo");
     r->SetRequestHeader("X-Vorn-Test", "one");
@@ -302,6 +313,38 @@ TEST_F(WebRequestHttp, DisposeInTheMiddleCancelsAndRemovesThePartialFile) {
     WebRequest::PollAll();
     again.reset();
     EXPECT_EQ(WebRequest::ActiveCount(), 0u);
+}
+
+TEST_F(WebRequestHttp, ARequestMayBeDestroyedFromInsideItsOwnHandler) {
+    ASSERT_TRUE(server_->AddRules({{"path", "/1.0/big.bin"}, {"trickle", {{"bytes", 64 * 1024}, {"interval_ms", 1}}}}));
+    std::unique_ptr<WebRequest> r;
+    int chunks = 0;
+    r = WebRequest::Get(server_->HttpsUrl() + "/1.0/big.bin",
+                        std::make_unique<engine::DownloadHandlerSink>([&](std::span<const std::uint8_t>) {
+                            ++chunks;
+                            r.reset();  // the request and this handler's owner go away mid-transfer
+                            return true;
+                        }));
+    r->SendWebRequest();
+    for (int i = 0; i < 2000 && r; ++i) {
+        WebRequest::PollAll();
+        WebRequest::WaitForActivity(10);
+    }
+    EXPECT_FALSE(r);
+    WebRequest::PollAll();
+    EXPECT_EQ(chunks, 1);
+    EXPECT_EQ(WebRequest::ActiveCount(), 0u);
+
+    // Disposed (not destroyed) when the body is complete: it reads as aborted and calls nobody back.
+    auto d = WebRequest::Get(server_->HttpsUrl() + "/1.0/a.txt");
+    WebRequest* raw = d.get();
+    bool called = false;
+    d->downloadHandler(std::make_unique<engine::DownloadHandlerSink>(
+        [](std::span<const std::uint8_t>) { return true; }, [&](bool) { raw->Dispose(); }));
+    d->OnCompleted([&](WebRequest&) { called = true; });
+    ASSERT_TRUE(WebRequest::RunUntilDone(*d));
+    EXPECT_EQ(d->error(), "Request aborted");
+    EXPECT_FALSE(called);
 }
 
 struct Host : engine::Behaviour {};
