@@ -1,6 +1,7 @@
 #include "engine/io/DownloadHandler.h"
 
 #include "engine/app/Settings.h"
+#include "engine/io/BodyBufferPool.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -22,9 +23,16 @@ DownloadHandlerBuffer::DownloadHandlerBuffer(std::uint64_t maxBytes) : maxBytes_
     }
 }
 
+DownloadHandlerBuffer::~DownloadHandlerBuffer() { BodyBufferPool::Give(std::move(bytes_)); }
+
 void DownloadHandlerBuffer::ReceiveContentLength(std::uint64_t length) {
     // The announced length only sizes the first allocation, and only within the limit.
-    if (length <= maxBytes_) bytes_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(length, 64ull << 20)));
+    if (length > maxBytes_ || !bytes_.empty()) return;
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(length, 64ull << 20));
+    if (want > bytes_.capacity()) {
+        BodyBufferPool::Give(std::move(bytes_));
+        bytes_ = BodyBufferPool::Take(want);
+    }
 }
 
 bool DownloadHandlerBuffer::ReceiveData(std::span<const std::uint8_t> chunk) {

@@ -47,6 +47,7 @@ class DownloadHandlerBuffer : public DownloadHandler {
 public:
     // 0 = the limit from the setting "net.http.max_buffered_bytes".
     explicit DownloadHandlerBuffer(std::uint64_t maxBytes = 0);
+    ~DownloadHandlerBuffer() override;
 
     void ReceiveContentLength(std::uint64_t length) override;
     bool ReceiveData(std::span<const std::uint8_t> chunk) override;

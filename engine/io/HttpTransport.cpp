@@ -34,19 +34,14 @@ std::string FileStamp(const std::string& path) {
 }  // namespace
 
 HttpTransport& HttpTransport::Instance() {
-    static HttpTransport transport;
-    return transport;
+    // Never destroyed: requests held by other static objects may be disposed after it would have been.
+    static HttpTransport* transport = new HttpTransport;
+    return *transport;
 }
 
 HttpTransport::HttpTransport() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
-}
-
-HttpTransport::~HttpTransport() {
-    // Requests still alive at exit keep their easy handles; only the multi handle goes.
-    for (auto& [easy, request] : http_) curl_multi_remove_handle(multi_, easy);
-    curl_multi_cleanup(multi_);
 }
 
 void HttpTransport::Add(WebRequest* request, CURL* easy) {

@@ -16,8 +16,8 @@ class WebRequest;
 
 class HttpTransport {
 public:
+    // The process-wide instance; it lives until the process ends.
     static HttpTransport& Instance();
-    ~HttpTransport();
 
     void Add(WebRequest* request, CURL* easy);
     void Remove(CURL* easy);

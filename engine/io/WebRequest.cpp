@@ -19,7 +19,6 @@ struct WebRequest::Transfer {
     curl_slist* headers = nullptr;
     curl_slist* resolve = nullptr;
     std::shared_ptr<const std::string> caBundle;
-    std::vector<std::uint8_t> body;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     bool local = false;
     bool firstChunk = true;
@@ -59,8 +58,12 @@ bool SafeHeaderText(std::string_view s) {
 // ---- construction ----
 
 std::unique_ptr<WebRequest> WebRequest::Get(std::string url) {
+    return Get(std::move(url), std::make_unique<DownloadHandlerBuffer>());
+}
+
+std::unique_ptr<WebRequest> WebRequest::Get(std::string url, std::unique_ptr<DownloadHandler> handler) {
     auto r = std::make_unique<WebRequest>(std::move(url), "GET");
-    r->downloadHandler(std::make_unique<DownloadHandlerBuffer>());
+    r->downloadHandler(std::move(handler));
     return r;
 }
 
@@ -190,9 +193,11 @@ void WebRequest::StartHttp() {
     } else if (method_ == "POST" || upload_) {
         if (method_ != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method_.c_str());
         curl_easy_setopt(e, CURLOPT_POST, 1L);
-        if (upload_) t.body = upload_->data();
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.body.empty() ? "" : reinterpret_cast<const char*>(t.body.data()));
+        // The upload handler belongs to the request and outlives the transfer: curl reads its bytes in place.
+        static const std::vector<std::uint8_t> kEmpty;
+        const auto& body = upload_ ? upload_->data() : kEmpty;
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
     } else if (method_ != "GET") {
         curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method_.c_str());
     }

@@ -9,6 +9,9 @@
 // Results: result() tells success, a network error (no response: refused, reset, timeout, TLS refused),
 // an HTTP error (a response with status >= 400; a missing local file or archive entry counts as 404) or a
 // data-processing error (the body arrived but could not be stored or decoded).
+//
+// A request may be disposed or destroyed anywhere on the main thread - in its own OnCompleted callback too -
+// except inside its download handler's callbacks (ReceiveData/Complete, a sink), which run inside the transfer.
 #include "engine/io/DownloadHandler.h"
 #include "engine/io/UploadHandler.h"
 #include "engine/io/WWWForm.h"
@@ -31,6 +34,8 @@ public:
 
     // A GET that keeps the body in memory (text / bytes).
     static std::unique_ptr<WebRequest> Get(std::string url);
+    // A GET into the given handler (file, sink, texture, bundle ...).
+    static std::unique_ptr<WebRequest> Get(std::string url, std::unique_ptr<DownloadHandler> handler);
     // A form post: urlencoded, or multipart when the form has binary fields.
     static std::unique_ptr<WebRequest> Post(std::string url, const WWWForm& form);
     // A text (or any) body with its content type.
@@ -49,9 +54,19 @@ public:
     int timeout() const { return timeoutSeconds_; }
     void timeout(int seconds) { timeoutSeconds_ = seconds < 0 ? 0 : seconds; }
     DownloadHandler* downloadHandler() const { return download_.get(); }
-    void downloadHandler(std::unique_ptr<DownloadHandler> handler) { download_ = std::move(handler); }
+    // Handlers are set before SendWebRequest; later calls are ignored (the transfer uses them in place).
+    void downloadHandler(std::unique_ptr<DownloadHandler> handler) {
+        if (!started_) download_ = std::move(handler);
+    }
+    // The download handler as type H when the request succeeded; nullptr otherwise.
+    template <typename H>
+    const H* successfulHandler() const {
+        return result_ == WebRequestResult::Success ? dynamic_cast<const H*>(download_.get()) : nullptr;
+    }
     const UploadHandlerRaw* uploadHandler() const { return upload_.get(); }
-    void uploadHandler(std::unique_ptr<UploadHandlerRaw> handler) { upload_ = std::move(handler); }
+    void uploadHandler(std::unique_ptr<UploadHandlerRaw> handler) {
+        if (!started_) upload_ = std::move(handler);
+    }
     // Called on the main thread when the request finishes (not after Dispose).
     void OnCompleted(std::function<void(WebRequest&)> callback) { completed_ = std::move(callback); }
 

@@ -24,10 +24,14 @@ bool LuaClassInfo::DerivesFrom(const void* target) const {
 
 namespace lua_detail {
 
+bool Closing(lua_State* L) { return CoreOf(L).L == nullptr; }
+
+void ThrowClosing() { throw std::runtime_error("the Lua environment is closing"); }
+
 LuaBox* ToBox(lua_State* L, int idx) {
-    if (lua_type(L, idx) != LUA_TUSERDATA) return nullptr;
-    if (lua_rawlen(L, idx) < sizeof(LuaBox)) return nullptr;
     auto* box = static_cast<LuaBox*>(lua_touserdata(L, idx));
+    // lua_rawlen is 0 for light userdata, so only full userdata large enough for a box get this far.
+    if (box == nullptr || lua_rawlen(L, idx) < sizeof(LuaBox)) return nullptr;
     return box->magic == kBoxMagic ? box : nullptr;
 }
 

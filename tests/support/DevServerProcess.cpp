@@ -86,6 +86,7 @@ DevServerProcess::DevServerProcess(DevServerConfig config) {
                 if (doc.contains("names") && doc["names"].is_array())
                     for (const auto& n : doc["names"])
                         if (n.is_string()) names_.push_back(n.get<std::string>());
+                names_.insert(names_.end(), config.extraHostNames.begin(), config.extraHostNames.end());
                 break;
             }
         }

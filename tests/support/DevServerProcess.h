@@ -15,6 +15,8 @@ struct DevServerConfig {
     std::vector<std::pair<std::string, std::filesystem::path>> hostRoots;
     nlohmann::json rules;        // written to a rules file when not null
     bool trustCa = true;         // set net.http.ca_file to the devserver's CA
+    // More host names to resolve to the devserver (any name below vorn.test is on its certificate).
+    std::vector<std::string> extraHostNames;
 };
 
 class DevServerProcess {
@@ -53,7 +55,7 @@ private:
     int pid_ = -1;
     int httpPort_ = 0;
     int httpsPort_ = 0;
-    std::vector<std::string> names_;  // host names the server certificate covers
+    std::vector<std::string> names_;  // host names resolved to the devserver
     std::string error_;
 };
 

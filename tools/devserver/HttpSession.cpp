@@ -72,9 +72,12 @@ asio::awaitable<void> Close(Stream& stream) {
     beast::get_lowest_layer(stream).socket().close(ec);
 }
 
+std::uint64_t g_connections = 0;
+
 template <class Stream>
 asio::awaitable<void> Serve(Stream& stream, SessionEnv& env, const char* scheme) {
     constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+    const std::uint64_t connection = ++g_connections;
     beast::flat_buffer buffer;
     for (;;) {
         boost::system::error_code ec;
@@ -100,7 +103,7 @@ asio::awaitable<void> Serve(Stream& stream, SessionEnv& env, const char* scheme)
         if (beast::websocket::is_upgrade(req)) {
             const std::string path = in.target.substr(0, in.target.find('?'));
             if (const UpgradeRoute* route = env.upgrades.Find(in.host, path, kTls)) {
-                env.log.Record({scheme, in.method, in.host, in.target, 101, 0, ""});
+                env.log.Record({scheme, in.method, in.host, in.target, 101, 0, "", connection});
                 beast::get_lowest_layer(stream).expires_never();
                 if constexpr (kTls) route->tls(std::move(stream), parser.release());
                 else route->plain(std::move(stream), parser.release());
@@ -112,7 +115,7 @@ asio::awaitable<void> Serve(Stream& stream, SessionEnv& env, const char* scheme)
         const bool head = in.method == "HEAD";
 
         Reply reply = env.routes.Handle(in);
-        RequestRecord record{scheme, in.method, in.host, in.target, reply.status, 0, reply.fault};
+        RequestRecord record{scheme, in.method, in.host, in.target, reply.status, 0, reply.fault, connection};
         co_await Sleep(reply.delayMs);
         if (reply.reset) {
             record.status = 0;

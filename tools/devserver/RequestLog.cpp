@@ -73,7 +73,7 @@ void RequestLog::Append(std::ofstream& file, const nlohmann::json& item) {
 void RequestLog::Record(const RequestRecord& r) {
     nlohmann::json item = {{"seq", ++seq_},    {"time", Now()},         {"scheme", r.scheme}, {"method", r.method},
                            {"host", r.host},   {"path", r.target},      {"status", r.status}, {"bytes", r.bytes},
-                           {"fault", r.fault}};
+                           {"fault", r.fault}, {"connection", r.connection}};
     Append(requestsFile_, item);
     requests_.push_back(std::move(item));
 }

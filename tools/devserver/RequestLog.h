@@ -21,6 +21,7 @@ struct RequestRecord {
     int status = 0;
     std::uint64_t bytes = 0;  // body bytes actually sent
     std::string fault;        // name of the rule that shaped the answer, "" when none
+    std::uint64_t connection = 0;  // numbers the client connections; equal numbers = a reused connection
 };
 
 class RequestLog {

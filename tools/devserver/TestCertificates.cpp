@@ -23,6 +23,8 @@ struct Deleter {
 using Key = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
 using Cert = std::unique_ptr<X509, Deleter<X509, X509_free>>;
 
+bool IsAddress(const std::string& name) { return name.find_first_not_of("0123456789.:") == std::string::npos; }
+
 bool AddExtension(X509* cert, X509* issuer, int nid, const std::string& value) {
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
@@ -60,8 +62,7 @@ Cert MakeCertificate(EVP_PKEY* key, const std::string& commonName, X509* issuer,
         std::string san;
         for (const auto& n : TestCertificateNames()) {
             if (!san.empty()) san += ",";
-            const bool ip = n.find_first_not_of("0123456789.:") == std::string::npos;
-            san += (ip ? "IP:" : "DNS:") + n;
+            san += (IsAddress(n) ? "IP:" : "DNS:") + n;
         }
         ok = ok && AddExtension(x, signer, NID_basic_constraints, "critical,CA:FALSE");
         ok = ok && AddExtension(x, signer, NID_key_usage, "critical,digitalSignature,keyEncipherment");
@@ -95,14 +96,22 @@ bool Reusable(const CertificateFiles& files) {
     Cert server = ReadCert(files.serverCert);
     if (!server) return false;
     const time_t soon = time(nullptr) + 7 * 24 * 3600;
-    return X509_cmp_time(X509_get0_notAfter(server.get()), const_cast<time_t*>(&soon)) > 0;
+    if (X509_cmp_time(X509_get0_notAfter(server.get()), const_cast<time_t*>(&soon)) <= 0) return false;
+    // A certificate made by an older devserver may lack names added since.
+    for (const auto& n : TestCertificateNames()) {
+        const int ok = IsAddress(n) ? X509_check_ip_asc(server.get(), n.c_str(), 0)
+                          : X509_check_host(server.get(), n.c_str(), n.size(), X509_CHECK_FLAG_NO_WILDCARDS, nullptr);
+        if (ok != 1) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 std::vector<std::string> TestCertificateNames() {
-    return {"cdn.vorn.test",  "backup.vorn.test", "apm.vorn.test", "sdk.vorn.test", "game.vorn.test",
-            "*.vorn.test",    "localhost",        "127.0.0.1",     "::1"};
+    // "cdn-bak": the backup host the boot derives from the CDN host label ("cdn" + "-bak").
+    return {"cdn.vorn.test",  "backup.vorn.test", "cdn-bak.vorn.test", "apm.vorn.test", "sdk.vorn.test",
+            "game.vorn.test", "*.vorn.test",      "localhost",         "127.0.0.1",     "::1"};
 }
 
 bool EnsureTestCertificates(const std::string& stateDir, CertificateFiles& files, std::string* error) {

@@ -113,6 +113,17 @@ TEST_F(WebRequestHttp, ResponseHeadersInOrderAndByNameIgnoringCase) {
     EXPECT_EQ(r->downloadedBytes(), 5u);
 }
 
+TEST_F(WebRequestHttp, ConnectionsAreReusedAcrossRequests) {
+    server_->ClearLog();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Fetch(server_->HttpsUrl() + "/1.0/a.txt")->responseCode(), 200);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Fetch(server_->HttpsUrl("backup.vorn.test") + "/1.0/a.txt")->responseCode(), 200);
+    const auto log = server_->Requests();
+    ASSERT_EQ(log.size(), 6u);
+    EXPECT_EQ(log[0]["connection"], log[2]["connection"]);
+    EXPECT_EQ(log[3]["connection"], log[5]["connection"]);
+    EXPECT_NE(log[0]["connection"], log[3]["connection"]);  // another host name, another connection
+}
+
 TEST_F(WebRequestHttp, RequestHeadersReachTheServerAndLineBreaksAreRefused) {
     auto r = WebRequest::Get(server_->HttpUrl() + "/_admin/echo");
     r->SetRequestHeader("X-Vorn-Test", "one");

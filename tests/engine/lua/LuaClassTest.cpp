@@ -245,13 +245,23 @@ TEST_F(LuaClassTest, DestroyedObjectsReadAsDestroyed) {
         local ok, err = pcall(function() return dog.legs end)
         assert(not ok and err:find("attempt to access 'legs' of a destroyed Dog", 1, true), err)
         ok, err = pcall(function() return dog:Speak() end)
-        assert(not ok and err:find("destroyed Dog", 1, true), err)
+        assert(not ok and err:find("bad argument #1 to 'Animal.Speak' (the Dog has been destroyed)", 1, true), err)
         ok, err = pcall(Zoo.Describe, dog)
         assert(not ok and err:find("the Dog has been destroyed", 1, true), err)
         assert(Zoo.Legs(dog) == -1, "a Ref parameter receives a null handle")
         ok, err = pcall(function() dog.legs = 3 end)
         assert(not ok and err:find("attempt to access 'legs' of a destroyed Dog", 1, true), err)
     )lua");
+}
+
+TEST_F(LuaClassTest, FinalizersRunByDisposeCannotBoxNewObjects) {
+    Zoo::animals.push_back(std::make_unique<Dog>());
+    LogCapture log;
+    Run(R"lua(
+        keep = setmetatable({}, {__gc = function() late = Zoo.Get(0) end})
+    )lua");
+    env.Dispose();  // the finalizer's box would never be collected (LeakSanitizer would say so)
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "the Lua environment is closing"), 1);
 }
 
 TEST_F(LuaClassTest, EngineGameObjectsTurnNullWhenDestroyedImmediately) {
@@ -271,7 +281,7 @@ TEST_F(LuaClassTest, EngineGameObjectsTurnNullWhenDestroyedImmediately) {
         GameObject.DestroyImmediate(go)
         assert(IsNull(go))
         local ok, err = pcall(function() go:SetActive(true) end)
-        assert(not ok and err:find("attempt to access 'SetActive' of a destroyed GameObject", 1, true), err)
+        assert(not ok and err:find("'GameObject.SetActive' (the GameObject has been destroyed)", 1, true), err)
     )lua");
 }
 
