@@ -35,8 +35,8 @@ namespace vorn {
 
 using engine::Str;
 
-VORN_COMPONENT(UpdateWork, engine::Field("packVersion", &UpdateWork::packVersion),
-               engine::Field("firstLang", &UpdateWork::firstLang), engine::Field("gameDefine", &UpdateWork::gameDefine));
+// The three text assets are set by the scene that creates the component.
+VORN_COMPONENT(UpdateWork);
 
 namespace {
 
