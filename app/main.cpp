@@ -12,6 +12,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/log/Debug.h"
+#include "engine/assets/Resources.h"
+#include "shell/boot/BootScene.h"
+#include "shell/boot/FirstUtil.h"
 
 namespace {
 
@@ -63,12 +66,19 @@ int Run(const vorn::app::CommandLine& cmd) {
         player.SetInputScript(script);
     }
 
-    engine::SceneManager::RegisterScene("Boot", [](engine::Scene&) { engine::GameObject::Create("Boot"); });
-    engine::SceneManager::LoadScene("Boot");
+    if (!facts.packagePath.empty()) {
+        std::string error;
+        if (!engine::Resources::Mount(facts.packagePath, &error))
+            std::fprintf(stderr, "vorn-shell: the package's built-in store: %s\n", error.c_str());
+    }
+    vorn::BootScene::Register();
+    engine::SceneManager::LoadScene(vorn::BootScene::kName);
 
     const long long frames = player.RunUntilQuit(cmd.frames, cmd.seconds);
     std::printf("vorn-shell: %lld frames, %.2f game seconds, %.2f wall seconds\n", frames,
                 engine::Time::timeAsDouble(), player.wallSeconds());
+    std::printf("vorn-shell: boot step log:\n");
+    for (const auto& step : vorn::FirstUtil::stepLogList) std::printf("  %s\n", step.c_str());
     return 0;
 }
 
