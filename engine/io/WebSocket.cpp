@@ -143,6 +143,8 @@ protected:
 
     void WriteDone(const error_code& ec) {
         writing_ = false;
+        // An end in the meantime has already failed every queued message, this one included.
+        if (ended_) return;
         if (ec) {
             Fail("WebSocket send failed: " + ec.message(), 1006);
             return;
