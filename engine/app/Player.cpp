@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <thread>
 
+#include "engine/app/Application.h"
 #include "engine/app/Input.h"
+#include "engine/app/PlayerPrefs.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/Time.h"
+#include "engine/bridge/SendMessage.h"
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
+#include "engine/io/WebRequest.h"
 #include "engine/log/Debug.h"
 
 namespace engine {
@@ -27,10 +31,22 @@ Player::Player(PlayerOptions options) : options_(options) {
     Time::state() = TimeState{};
     Time::state().fixedDeltaTime = fixed;
     start_ = lastFrame_ = nextFrameDue_ = std::chrono::steady_clock::now();
+    // The message phase: text messages sent to scene objects by name arrive first in the frame.
+    MessageQueue::Clear();
+    AddFramePoller([] { MessageQueue::DeliverPending(); });
+    // Web requests move forward once per frame on the main thread.
+    AddFramePoller([] { WebRequest::PollAll(); });
+    // Preferences live in the persistent directory; a Player without one (most tests) runs without them.
+    const auto& data = Application::persistentDataPath();
+    if (!data.empty() && !PlayerPrefs::IsOpen()) {
+        ownsPrefs_ = PlayerPrefs::Open(data);
+        if (!ownsPrefs_) Debug::LogError("PlayerPrefs: cannot open the preferences in " + data);
+    }
 }
 
 Player::~Player() {
     if (!hasQuit_) World::Get().Reset();
+    if (ownsPrefs_) PlayerPrefs::Close();
     g_current = nullptr;
 }
 

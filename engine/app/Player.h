@@ -67,6 +67,7 @@ private:
     bool paused_ = false;
     bool quitRequested_ = false;
     bool hasQuit_ = false;
+    bool ownsPrefs_ = false;
     struct Poller {
         PollerId id;
         std::function<void()> fn;

@@ -406,52 +406,31 @@ void World::RunStarts() {
     pendingStart_.clear();
 }
 
-void World::RunFixedUpdate() {
+// One loop for the three per-frame phases; the member is a template argument so the call stays direct.
+template <void (Behaviour::*Call)()>
+void World::RunPhase(int phase, const char* what) {
     CallbackScope scope(*this);
-    auto& v = phases_[kFixed];
+    auto& v = phases_[phase];
     for (size_t i = 0; i < v.size(); ++i) {
         if (Behaviour* b = v[i]) {
             try {
-                b->FixedUpdate();
+                (b->*Call)();
             } catch (...) {
-                Debug::LogException(std::current_exception(), Where("FixedUpdate", b));
+                Debug::LogException(std::current_exception(), Where(what, b));
             }
         }
     }
 }
 
-void World::RunUpdate() {
-    CallbackScope scope(*this);
-    auto& v = phases_[kUpdate];
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (Behaviour* b = v[i]) {
-            try {
-                b->Update();
-            } catch (...) {
-                Debug::LogException(std::current_exception(), Where("Update", b));
-            }
-        }
-    }
-}
+void World::RunFixedUpdate() { RunPhase<&Behaviour::FixedUpdate>(kFixed, "FixedUpdate"); }
+void World::RunUpdate() { RunPhase<&Behaviour::Update>(kUpdate, "Update"); }
 
 void World::RunRoutines() {
     CallbackScope scope(*this);
     routines_->ResumeDue();
 }
 
-void World::RunLateUpdate() {
-    CallbackScope scope(*this);
-    auto& v = phases_[kLate];
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (Behaviour* b = v[i]) {
-            try {
-                b->LateUpdate();
-            } catch (...) {
-                Debug::LogException(std::current_exception(), Where("LateUpdate", b));
-            }
-        }
-    }
-}
+void World::RunLateUpdate() { RunPhase<&Behaviour::LateUpdate>(kLate, "LateUpdate"); }
 
 void World::EndOfFrame() {
     {

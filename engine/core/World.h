@@ -74,6 +74,8 @@ private:
     void AddToPhases(Behaviour* b);
     void RemoveFromPhases(Behaviour* b);
     void CompactPhases();
+    template <void (Behaviour::*Call)()>
+    void RunPhase(int phase, const char* what);
     std::unique_ptr<GameObject> Detach(GameObject* go);
     void Bury(std::unique_ptr<Object> obj);
     void FreeBuried();

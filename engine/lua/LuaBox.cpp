@@ -37,6 +37,12 @@ const LuaClassInfo* FindClass(lua_State* L, const void* key) {
     return it == classes.end() ? nullptr : it->second.get();
 }
 
+const LuaClassInfo* FindClassByType(lua_State* L, const std::type_info& type) {
+    auto& classes = CoreOf(L).classesByType;
+    auto it = classes.find(std::type_index(type));
+    return it == classes.end() ? nullptr : it->second;
+}
+
 }  // namespace lua_detail
 }  // namespace engine
 

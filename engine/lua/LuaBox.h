@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,11 @@ struct LuaClassInfo {
     int getters = LUA_NOREF;    // name → function(self)
     int setters = LUA_NOREF;    // name → function(self, value)
     int classTable = LUA_NOREF;
+    int constructors = LUA_NOREF;  // table: "new" → constructor (or overload set)
+    int staticGetters = LUA_NOREF;  // name → function()
+    int staticSetters = LUA_NOREF;  // name → function(value)
+    // For polymorphic classes: pushes the object whose most-derived type is exactly this class.
+    void (*pushExact)(lua_State* L, void* mostDerived) = nullptr;
 
     // `p` points to an object of this class; the same object as `target`, or null when unrelated.
     void* CastTo(void* p, const void* target) const;
@@ -85,6 +91,8 @@ LuaBoxOf<Holder>* NewBox(lua_State* L, const LuaClassInfo& cls, A&&... args) {
 
 // The class registered for `key`, or null.
 const LuaClassInfo* FindClass(lua_State* L, const void* key);
+// The polymorphic class registered for exactly this dynamic type, or null.
+const LuaClassInfo* FindClassByType(lua_State* L, const std::type_info& type);
 
 }  // namespace lua_detail
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -55,6 +56,7 @@ public:
     std::vector<LuaLoader> loaders;
     std::map<std::string, lua_CFunction, std::less<>> builtins;
     std::unordered_map<const void*, std::unique_ptr<LuaClassInfo>> classes;
+    std::unordered_map<std::type_index, const LuaClassInfo*> classesByType;  // polymorphic classes
     std::vector<std::unique_ptr<OverloadSet>> overloadSets;
     std::map<std::pair<const void*, std::string>, OverloadSet*> overloadIndex;  // (table, key) → set
 

@@ -6,6 +6,7 @@
 //   Push(L, v)     the value as Lua sees it;
 //   Name(L)        what an error message calls it.
 // Bound classes (anything else) go through the class registry of the environment, see LuaClass.h.
+#include "engine/core/Object.h"
 #include "engine/lua/LuaBox.h"
 
 #include <lua.hpp>
@@ -37,6 +38,15 @@ namespace engine {
 template <class T, class = void>
 struct LuaHandle {
     static constexpr bool kWeak = false;
+};
+
+// Engine objects are watched through Ref<T>: a destroyed object reads as destroyed in Lua.
+template <class T>
+struct LuaHandle<T, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+    static constexpr bool kWeak = true;
+    using Type = Ref<T>;
+    static Type Make(T* p) { return Ref<T>(p); }
+    static T* Get(const Type& h) { return h.get(); }
 };
 
 template <class T, class = void>
@@ -71,8 +81,6 @@ inline constexpr bool kIsBuiltin = requires(lua_State* L) { LuaType<T>::Get(L, 1
 
 template <class T, class>
 struct LuaType {
-    static_assert(std::is_class_v<T> || std::is_union_v<T>, "no Lua conversion for this type");
-
     static int Match(lua_State* L, int idx) {
         lua_detail::LuaBox* box = lua_detail::ToBox(L, idx);
         if (box == nullptr || !box->cls->DerivesFrom(LuaTypeKey<T>())) return 0;
@@ -101,6 +109,17 @@ struct LuaType {
         if (p == nullptr) {
             lua_pushnil(L);
             return;
+        }
+        if constexpr (std::is_polymorphic_v<T>) {
+            // Hand out the object as its most-derived bound class, so its own members are reachable.
+            const std::type_info& dynamic = typeid(*p);
+            if (dynamic != typeid(T)) {
+                const LuaClassInfo* exact = lua_detail::FindClassByType(L, dynamic);
+                if (exact != nullptr && exact->pushExact != nullptr) {
+                    exact->pushExact(L, dynamic_cast<void*>(p));
+                    return;
+                }
+            }
         }
         const LuaClassInfo& cls = lua_detail::ClassOf<T>(L);
         if constexpr (LuaHandle<T>::kWeak) {
@@ -314,6 +333,24 @@ struct LuaType<std::optional<T>> {
         if (v) LuaPushValue(L, *v);
         else lua_pushnil(L);
     }
+    static std::string Name(lua_State* L) { return LuaType<T>::Name(L) + " or nil"; }
+};
+
+// Weak handles as parameters and results: a destroyed or absent object is a null handle.
+template <class T>
+struct LuaType<Ref<T>> {
+    static int Match(lua_State* L, int idx) {
+        if (lua_isnoneornil(L, idx)) return 1;
+        lua_detail::LuaBox* box = lua_detail::ToBox(L, idx);
+        if (box == nullptr || !box->cls->DerivesFrom(LuaTypeKey<T>())) return 0;
+        return box->Get() != nullptr ? 2 : 1;
+    }
+    static Ref<T> Get(lua_State* L, int idx) {
+        lua_detail::LuaBox* box = lua_detail::ToBox(L, idx);
+        if (box == nullptr || box->Get() == nullptr) return {};
+        return Ref<T>(LuaType<T>::Pointer(L, idx));
+    }
+    static void Push(lua_State* L, const Ref<T>& r) { LuaType<T>::PushRef(L, r.get()); }
     static std::string Name(lua_State* L) { return LuaType<T>::Name(L) + " or nil"; }
 };
 

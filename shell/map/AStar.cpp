@@ -74,9 +74,11 @@ bool AStar::LoadText(std::string_view text, int mapId, std::string* error) {
     std::string message;
     bool ok = GridAssetParser::Parse(text, grid, message);
     std::vector<MapCell> cells;
+    std::vector<std::uint8_t> types;
     if (ok) {
         try {
             cells.resize(static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height));
+            types.resize(cells.size());
         } catch (const std::bad_alloc&) {
             message = "walk grid too large for memory: width:" + std::to_string(grid.width) +
                       " height:" + std::to_string(grid.height);
@@ -93,6 +95,7 @@ bool AStar::LoadText(std::string_view text, int mapId, std::string* error) {
             const std::size_t i = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(grid.width);
             MapCell& cell = cells[i];
             cell.blockType = static_cast<unsigned char>(grid.data[i]) & 0xF;
+            types[i] = static_cast<std::uint8_t>(cell.blockType);
             cell._x = x;
             cell._y = y;
         }
@@ -100,6 +103,7 @@ bool AStar::LoadText(std::string_view text, int mapId, std::string* error) {
     _cellLen = grid.width * grid.height;
     _mapId = mapId;
     _cells = std::move(cells);
+    _types = std::move(types);
     _width = grid.width;
     _height = grid.height;
     return true;
@@ -152,7 +156,7 @@ bool AStar::IsFreeFor(int type, SeekStatus seekStatus) {
 
 int AStar::BlockTypeAt(long long x, long long y) const {
     if (!Inside(x, y)) return -1;
-    return _cells[static_cast<std::size_t>(x + y * _width)].blockType;
+    return _types[static_cast<std::size_t>(x + y * _width)];
 }
 
 bool AStar::SearchWalkable(long long x, long long y) const {
@@ -198,8 +202,12 @@ bool AStar::IsThrough(const MapCell& start, const MapCell& end, SeekStatus seekS
     const long long ady = std::llabs(dy);
     const long long sx = dx > 0 ? 1 : -1;
     const long long sy = dy > 0 ? 1 : -1;
+    // The rule as a table over the sixteen types a grid cell can hold: this loop is the search's hot path.
+    bool blockedType[16];
+    for (int t = 0; t < 16; ++t) blockedType[t] = IsBlockType(t, seekStatus);
+    const std::uint8_t* types = _types.data();
     auto blocked = [&](long long cx, long long cy) {
-        return !Inside(cx, cy) || IsBlockType(BlockTypeAt(cx, cy), seekStatus);
+        return !Inside(cx, cy) || blockedType[types[cx + cy * _width]];
     };
     if (adx == 0 && ady == 0) {
         // Nothing to walk; the walk would never reach the end, so only the start itself is tested.

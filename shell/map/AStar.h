@@ -106,6 +106,7 @@ private:
     int _width = 0;
     int _height = 0;
     std::vector<MapCell> _cells;
+    std::vector<std::uint8_t> _types;  // the cells' block types, packed for the searches
     int _cellLen = 0;
     int _mapId = 0;
     std::string _resPath;

@@ -23,14 +23,14 @@ bool ParseInt(std::string_view field, int& value) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
-// A field as it may appear in a log line: numbers as parsed, anything else clipped so that a hostile
-// asset cannot flood the log.
+// A field as it may appear in a log line: numbers as parsed, anything else clipped to printable ASCII
+// so that a hostile asset can neither flood the log nor write control bytes or broken UTF-8 into it.
 std::string Shown(std::string_view field, bool parsed, int value) {
     if (parsed) return std::to_string(value);
     constexpr std::size_t kMaxShown = 32;
     std::string s(field.substr(0, kMaxShown));
     for (char& c : s) {
-        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
     }
     return s;
 }

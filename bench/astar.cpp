@@ -1,0 +1,264 @@
+// Path search speed and heap allocations per search on large grids, against a textbook 8-neighbour A*
+// (binary heap, octile heuristic) run on the same grids and queries in the same process, so the cost of
+// the line-of-sight shortcut shows as the ratio between the two.
+//
+//   bench_astar
+//
+// Counters: items_per_second = searches per second; allocs = heap allocations per search after warm-up
+// (goal 0); found = share of the queries that found a route.
+#include "shell/map/AStar.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+// ---- allocation counter ----
+// The replacement pair below is malloc/free on both sides; GCC cannot see that through the replacement.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using vorn::AStar;
+using vorn::MapCell;
+using vorn::SeekStatus;
+
+// ---- grids ----
+
+enum class Kind { random20, rooms, maze };
+
+struct Grid {
+    int side = 0;
+    std::string cells;  // one block-type digit per cell, row-major
+    std::vector<std::pair<MapCell, MapCell>> queries;
+};
+
+void RandomWalls(Grid& g, std::mt19937& rng) {
+    for (char& c : g.cells) c = (rng() % 100 < 20) ? '1' : '0';
+}
+
+// Rooms of 16 x 16 cells separated by one-cell walls, each wall with a two-cell door at a random place.
+void RoomsAndDoors(Grid& g, std::mt19937& rng) {
+    const int n = g.side;
+    constexpr int kRoom = 16;
+    auto at = [&](int x, int y) -> char& { return g.cells[static_cast<std::size_t>(x + y * n)]; };
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) at(x, y) = (x % kRoom == 0 || y % kRoom == 0) ? '1' : '0';
+    }
+    for (int ry = 0; ry < n; ry += kRoom) {
+        for (int rx = 0; rx < n; rx += kRoom) {
+            const int dx = rx + 1 + static_cast<int>(rng() % (kRoom - 3));
+            const int dy = ry + 1 + static_cast<int>(rng() % (kRoom - 3));
+            if (ry > 0) at(dx, ry) = at(dx + 1, ry) = '0';  // door in the top wall
+            if (rx > 0) at(rx, dy) = at(rx, dy + 1) = '0';  // door in the left wall
+        }
+    }
+}
+
+// A perfect maze of one-cell corridors (depth-first carving on the odd cells).
+void Maze(Grid& g, std::mt19937& rng) {
+    const int n = g.side;
+    std::fill(g.cells.begin(), g.cells.end(), '1');
+    auto at = [&](int x, int y) -> char& { return g.cells[static_cast<std::size_t>(x + y * n)]; };
+    std::vector<std::pair<int, int>> stack{{1, 1}};
+    at(1, 1) = '0';
+    const int steps[4][2] = {{2, 0}, {-2, 0}, {0, 2}, {0, -2}};
+    while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        int options[4];
+        int count = 0;
+        for (int d = 0; d < 4; ++d) {
+            const int nx = x + steps[d][0];
+            const int ny = y + steps[d][1];
+            if (nx > 0 && ny > 0 && nx < n - 1 && ny < n - 1 && at(nx, ny) == '1') options[count++] = d;
+        }
+        if (count == 0) {
+            stack.pop_back();
+            continue;
+        }
+        const int d = options[rng() % count];
+        at(x + steps[d][0] / 2, y + steps[d][1] / 2) = '0';
+        at(x + steps[d][0], y + steps[d][1]) = '0';
+        stack.emplace_back(x + steps[d][0], y + steps[d][1]);
+    }
+}
+
+const Grid& GetGrid(Kind kind, int side) {
+    static std::map<std::pair<int, int>, Grid> cache;
+    Grid& g = cache[{static_cast<int>(kind), side}];
+    if (g.side != 0) return g;
+    g.side = side;
+    g.cells.assign(static_cast<std::size_t>(side) * side, '0');
+    std::mt19937 rng(1234u + static_cast<unsigned>(side) * 7u + static_cast<unsigned>(kind));
+    switch (kind) {
+        case Kind::random20: RandomWalls(g, rng); break;
+        case Kind::rooms: RoomsAndDoors(g, rng); break;
+        case Kind::maze: Maze(g, rng); break;
+    }
+    auto freeCell = [&] {
+        for (;;) {
+            const MapCell c{static_cast<int>(rng() % side), static_cast<int>(rng() % side)};
+            if (g.cells[static_cast<std::size_t>(c._x + c._y * side)] == '0') return c;
+        }
+    };
+    // Queries across a good part of the map: endpoints at least a quarter of the side apart.
+    while (g.queries.size() < 32) {
+        const MapCell a = freeCell();
+        const MapCell b = freeCell();
+        if (std::abs(a._x - b._x) + std::abs(a._y - b._y) >= side / 4) g.queries.emplace_back(a, b);
+    }
+    return g;
+}
+
+// ---- textbook A* ----
+
+class TextbookAStar {
+public:
+    void SetGrid(const Grid& g) {
+        side_ = g.side;
+        walkable_.resize(g.cells.size());
+        for (std::size_t i = 0; i < g.cells.size(); ++i) {
+            const int t = g.cells[i] & 0xF;
+            walkable_[i] = t != 1 && t <= 4;
+        }
+        g_.assign(g.cells.size(), 0);
+        parent_.assign(g.cells.size(), -1);
+        stamp_.assign(g.cells.size(), 0);
+        closed_.assign(g.cells.size(), 0);
+        search_ = 0;
+    }
+
+    // Cells of the route from the first step to the end, or nullptr.
+    const std::vector<int>* Find(MapCell start, MapCell end) {
+        ++search_;
+        heap_.clear();
+        path_.clear();
+        const int s = start._x + start._y * side_;
+        const int e = end._x + end._y * side_;
+        Open(s, 0, s, end);
+        while (!heap_.empty()) {
+            std::pop_heap(heap_.begin(), heap_.end(), Greater);
+            const int cur = heap_.back().second;
+            heap_.pop_back();
+            if (closed_[cur] == search_) continue;
+            closed_[cur] = search_;
+            if (cur == e) {
+                for (int c = e; c != s; c = parent_[c]) path_.push_back(c);
+                std::reverse(path_.begin(), path_.end());
+                return &path_;
+            }
+            const int x = cur % side_;
+            const int y = cur / side_;
+            for (const MapCell& d : AStar::DIR_NORMALS) {
+                const int nx = x + d._x;
+                const int ny = y + d._y;
+                if (nx < 0 || ny < 0 || nx >= side_ || ny >= side_) continue;
+                const int n = nx + ny * side_;
+                if (!walkable_[n] || closed_[n] == search_) continue;
+                const bool diagonal = d._x != 0 && d._y != 0;
+                // No corner cutting: both cells beside the diagonal step must be open.
+                if (diagonal && (!walkable_[x + d._x + y * side_] || !walkable_[x + (y + d._y) * side_])) continue;
+                const float g = g_[cur] + (diagonal ? 1.41421356f : 1.0f);
+                if (stamp_[n] != search_ || g < g_[n]) {
+                    parent_[n] = cur;
+                    Open(n, g, cur, end);
+                }
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    static bool Greater(const std::pair<float, int>& a, const std::pair<float, int>& b) { return a.first > b.first; }
+
+    void Open(int cell, float g, int /*from*/, MapCell end) {
+        stamp_[cell] = search_;
+        g_[cell] = g;
+        const float dx = std::fabs(static_cast<float>(cell % side_ - end._x));
+        const float dy = std::fabs(static_cast<float>(cell / side_ - end._y));
+        const float h = std::max(dx, dy) + 0.41421356f * std::min(dx, dy);  // octile distance
+        heap_.emplace_back(g + h, cell);
+        std::push_heap(heap_.begin(), heap_.end(), Greater);
+    }
+
+    int side_ = 0;
+    std::vector<char> walkable_;
+    std::vector<float> g_;
+    std::vector<int> parent_;
+    std::vector<unsigned> stamp_;
+    std::vector<unsigned> closed_;
+    unsigned search_ = 0;
+    std::vector<std::pair<float, int>> heap_;
+    std::vector<int> path_;
+};
+
+// ---- benchmarks ----
+
+template <typename Run>
+void Measure(benchmark::State& state, const Grid& g, Run run) {
+    // Warm-up: every query once, so that tables and heaps reach their working size.
+    int found = 0;
+    for (const auto& q : g.queries) found += run(q) ? 1 : 0;
+    // One iteration is the whole query set, so both searchers answer exactly the same questions.
+    const long long before = g_allocations.load();
+    long long searches = 0;
+    for (auto _ : state) {
+        for (const auto& q : g.queries) benchmark::DoNotOptimize(run(q));
+        searches += static_cast<long long>(g.queries.size());
+    }
+    const long long allocations = g_allocations.load() - before;
+    state.SetItemsProcessed(searches);
+    state.counters["allocs"] = searches ? static_cast<double>(allocations) / static_cast<double>(searches) : 0;
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(g.queries.size());
+}
+
+void BM_GetPath(benchmark::State& state, Kind kind) {
+    const Grid& g = GetGrid(kind, static_cast<int>(state.range(0)));
+    AStar& astar = AStar::Instance();
+    astar.LoadText(std::to_string(g.side) + "," + std::to_string(g.side) + "," + g.cells, 1);
+    Measure(state, g, [&](const std::pair<MapCell, MapCell>& q) {
+        return astar.GetPath(q.first, q.second, SeekStatus::auto_run) != nullptr;
+    });
+}
+
+void BM_Textbook(benchmark::State& state, Kind kind) {
+    const Grid& g = GetGrid(kind, static_cast<int>(state.range(0)));
+    static TextbookAStar textbook;
+    textbook.SetGrid(g);
+    Measure(state, g, [&](const std::pair<MapCell, MapCell>& q) { return textbook.Find(q.first, q.second) != nullptr; });
+}
+
+#define VORN_ASTAR_BENCH(kind)                                                                                   \
+    BENCHMARK_CAPTURE(BM_GetPath, kind, Kind::kind)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(BM_Textbook, kind, Kind::kind)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+VORN_ASTAR_BENCH(random20)
+VORN_ASTAR_BENCH(rooms)
+VORN_ASTAR_BENCH(maze)
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,171 @@
+#include "engine/assets/ImageCodec.h"
+
+#include <png.h>
+// jpeglib.h needs FILE and size_t declared first.
+#include <cstdio>
+#include <csetjmp>
+#include <jpeglib.h>
+
+#include <cstring>
+#include <memory>
+
+namespace engine {
+namespace {
+
+void SetError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+bool SizeAllowed(std::uint64_t w, std::uint64_t h) {
+    return w > 0 && h > 0 && w <= ImageCodec::kMaxDimension && h <= ImageCodec::kMaxDimension &&
+           w * h <= ImageCodec::kMaxPixels;
+}
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void JpegErrorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void JpegQuiet(j_common_ptr, int) {}
+
+// A progressive JPEG can carry thousands of tiny scans that take minutes to decode; real images have few.
+constexpr int kMaxJpegScans = 256;
+
+void JpegProgress(j_common_ptr cinfo) {
+    if (cinfo->is_decompressor) {
+        auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+        if (d->input_scan_number > kMaxJpegScans) {
+            auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+            std::snprintf(err->message, sizeof err->message, "too many scans");
+            std::longjmp(err->jump, 1);
+        }
+    }
+}
+
+}  // namespace
+
+ImageCodec::Format ImageCodec::Detect(std::span<const std::uint8_t> bytes) {
+    static constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0) return Format::Png;
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return Format::Jpeg;
+    return Format::Unknown;
+}
+
+std::optional<DecodedImage> ImageCodec::Decode(std::span<const std::uint8_t> bytes, std::string* error) {
+    switch (Detect(bytes)) {
+        case Format::Png: return DecodePng(bytes, error);
+        case Format::Jpeg: return DecodeJpeg(bytes, error);
+        case Format::Unknown: break;
+    }
+    SetError(error, "not a PNG or JPEG image");
+    return std::nullopt;
+}
+
+std::optional<DecodedImage> ImageCodec::DecodePng(std::span<const std::uint8_t> bytes, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        SetError(error, std::string("bad PNG: ") + image.message);
+        return std::nullopt;
+    }
+    if (!SizeAllowed(image.width, image.height)) {
+        png_image_free(&image);
+        SetError(error, "PNG too large");
+        return std::nullopt;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    DecodedImage out;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+        SetError(error, std::string("bad PNG: ") + image.message);
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    png_image_free(&image);
+    return out;
+}
+
+std::optional<DecodedImage> ImageCodec::DecodeJpeg(std::span<const std::uint8_t> bytes, std::string* error) {
+    jpeg_decompress_struct cinfo;
+    JpegError jerr;
+    jpeg_progress_mgr progress;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    jerr.message[0] = '\0';
+    cinfo.err = jpeg_std_error(&jerr.mgr);
+    jerr.mgr.error_exit = JpegErrorExit;
+    jerr.mgr.emit_message = JpegQuiet;
+    // Everything that must survive the longjmp lives outside this frame's locals that change after setjmp.
+    auto out = std::make_unique<DecodedImage>();
+    if (setjmp(jerr.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        SetError(error, std::string("bad JPEG: ") + jerr.message);
+        return std::nullopt;
+    }
+    jpeg_create_decompress(&cinfo);
+    progress.progress_monitor = JpegProgress;
+    cinfo.progress = &progress;
+    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    if (!SizeAllowed(cinfo.image_width, cinfo.image_height)) {
+        jpeg_destroy_decompress(&cinfo);
+        SetError(error, "JPEG too large");
+        return std::nullopt;
+    }
+    if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
+        jpeg_destroy_decompress(&cinfo);
+        SetError(error, "CMYK JPEG is not supported");
+        return std::nullopt;
+    }
+    cinfo.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&cinfo);
+    out->width = static_cast<int>(cinfo.output_width);
+    out->height = static_cast<int>(cinfo.output_height);
+    const std::size_t stride = static_cast<std::size_t>(out->width) * 4;
+    out->rgba.resize(stride * static_cast<std::size_t>(out->height));
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = out->rgba.data() + stride * cinfo.output_scanline;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return std::move(*out);
+}
+
+std::optional<std::vector<std::uint8_t>> ImageCodec::EncodePng(int width, int height,
+                                                               std::span<const std::uint8_t> rgba,
+                                                               std::string* error) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
+        SetError(error, "pixel buffer does not match the size");
+        return std::nullopt;
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(image, size, 0, rgba.data(), 0, nullptr)) {
+        SetError(error, std::string("PNG encoding failed: ") + image.message);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) {
+        SetError(error, std::string("PNG encoding failed: ") + image.message);
+        return std::nullopt;
+    }
+    out.resize(size);
+    return out;
+}
+
+}  // namespace engine

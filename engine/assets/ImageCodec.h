@@ -1,0 +1,35 @@
+#pragma once
+// PNG (libpng) and JPEG (libjpeg) to RGBA8 and back to PNG. Images come from outside (CDN, package), so the
+// size is checked before any pixel memory is taken.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // rows top first, 4 bytes per pixel
+};
+
+class ImageCodec {
+public:
+    static constexpr int kMaxDimension = 16384;
+    static constexpr std::uint64_t kMaxPixels = 64ull << 20;
+
+    enum class Format { Unknown, Png, Jpeg };
+    static Format Detect(std::span<const std::uint8_t> bytes);
+
+    // PNG or JPEG by their signatures; nullopt (and a reason) for anything else or a damaged image.
+    static std::optional<DecodedImage> Decode(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    static std::optional<DecodedImage> DecodePng(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    static std::optional<DecodedImage> DecodeJpeg(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+
+    static std::optional<std::vector<std::uint8_t>> EncodePng(int width, int height, std::span<const std::uint8_t> rgba,
+                                                              std::string* error = nullptr);
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#include "engine/io/DownloadHandlerAssetBundle.h"
+
+#include "engine/assets/AssetBundle.h"
+#include "engine/io/WebRequest.h"
+
+namespace engine {
+
+bool DownloadHandlerAssetBundle::Decode() {
+    std::string error;
+    // The bundle takes the bytes over; the handler keeps no second copy.
+    bundle_ = AssetBundle::LoadFromMemory(TakeData(), &error);
+    if (!bundle_) {
+        Fail("cannot open the asset bundle: " + error);
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<WebRequest> WebRequestAssetBundle::GetAssetBundle(std::string url) {
+    return WebRequest::Get(std::move(url), std::make_unique<DownloadHandlerAssetBundle>());
+}
+
+std::shared_ptr<AssetBundle> WebRequestAssetBundle::GetContent(const WebRequest& request) {
+    const auto* handler = request.successfulHandler<DownloadHandlerAssetBundle>();
+    return handler ? handler->assetBundle() : nullptr;
+}
+
+}  // namespace engine

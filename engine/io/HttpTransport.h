@@ -1,0 +1,46 @@
+#pragma once
+// The process's one libcurl multi handle and the queue of local (file/jar) reads. Used by WebRequest only;
+// main thread only. Connections, TLS sessions and DNS results are shared by every request through it.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+typedef void CURL;
+typedef void CURLM;
+
+namespace engine {
+
+class WebRequest;
+
+class HttpTransport {
+public:
+    static HttpTransport& Instance();
+    ~HttpTransport();
+
+    void Add(WebRequest* request, CURL* easy);
+    void Remove(CURL* easy);
+    void QueueLocal(WebRequest* request);
+    void UnqueueLocal(WebRequest* request);
+
+    void Poll();
+    void Wait(int timeoutMs);
+    std::size_t ActiveCount() const { return http_.size() + local_.size() + runningLocal_.size(); }
+
+    // CA certificates to trust when an extra CA file is configured: the system bundle followed by the extra
+    // file, so that the extra CA adds to the system store instead of replacing it. nullptr = system store only.
+    std::shared_ptr<const std::string> CaBundle();
+
+private:
+    HttpTransport();
+    CURLM* multi_ = nullptr;
+    std::unordered_map<CURL*, WebRequest*> http_;
+    std::vector<WebRequest*> local_;
+    std::vector<WebRequest*> runningLocal_;
+
+    std::string caKey_;
+    std::shared_ptr<const std::string> caBundle_;
+};
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#include "engine/io/LocalReader.h"
+
+#include "engine/io/ZipArchive.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kChunk = 256 * 1024;
+
+LocalReadOutcome ReadFile(const std::string& path, const LocalChunk& chunk) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return {LocalReadStatus::NotFound, "File not found: " + path};
+    if (std::filesystem::is_directory(status)) return {LocalReadStatus::NotFound, "Not a file: " + path};
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) return {LocalReadStatus::Failed, "Cannot open " + path + ": " + std::generic_category().message(errno)};
+    const auto total = std::filesystem::file_size(path, ec);
+    std::vector<std::uint8_t> buffer(kChunk);
+    bool any = false;
+    for (;;) {
+        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), file.get());
+        if (n > 0 || !any) {
+            any = true;
+            if (!chunk(std::span(buffer.data(), n), ec ? 0 : total)) return {LocalReadStatus::Stopped, "read stopped"};
+        }
+        if (n < buffer.size()) break;
+    }
+    if (std::ferror(file.get())) return {LocalReadStatus::Failed, "Cannot read " + path};
+    return {};
+}
+
+// The package archive is read over and over; the last one opened stays open while its file is unchanged.
+std::shared_ptr<ZipArchive> OpenArchive(const std::string& path, std::string& error) {
+    static std::string cachedKey;
+    static std::shared_ptr<ZipArchive> cached;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return nullptr;
+    const auto time = std::filesystem::last_write_time(path, ec);
+    const std::string key = path + "|" + std::to_string(size) + "|" + std::to_string(time.time_since_epoch().count());
+    if (key == cachedKey && cached) return cached;
+    auto archive = ZipArchive::Open(path, &error);
+    cachedKey = archive ? key : std::string();
+    cached = archive;
+    return archive;
+}
+
+LocalReadOutcome ReadEntry(const LocalUrl& url, const LocalChunk& chunk) {
+    std::string error;
+    auto archive = OpenArchive(url.path, error);
+    if (!archive) return {LocalReadStatus::NotFound, "Archive not found: " + url.path + (error.empty() ? "" : " (" + error + ")")};
+    if (!archive->Contains(url.entry)) return {LocalReadStatus::NotFound, "Entry not found: " + url.entry + " in " + url.path};
+    auto bytes = archive->Read(url.entry, &error);
+    if (!bytes) return {LocalReadStatus::Failed, "Cannot read " + url.entry + " in " + url.path + ": " + error};
+    if (!chunk(std::span<const std::uint8_t>(*bytes), bytes->size())) return {LocalReadStatus::Stopped, "read stopped"};
+    return {};
+}
+
+}  // namespace
+
+LocalReadOutcome ReadLocal(const LocalUrl& url, const LocalChunk& chunk) {
+    if (url.kind == LocalUrl::Kind::Jar) return ReadEntry(url, chunk);
+    return ReadFile(url.path, chunk);
+}
+
+}  // namespace engine

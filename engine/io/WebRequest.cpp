@@ -1,0 +1,360 @@
+#include "engine/io/WebRequest.h"
+
+#include "engine/app/Settings.h"
+#include "engine/io/HttpTransport.h"
+#include "engine/io/LocalUrl.h"
+#include "engine/io/LocalReader.h"
+#include "engine/log/Debug.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace engine {
+
+struct WebRequest::Transfer {
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    curl_slist* resolve = nullptr;
+    std::shared_ptr<const std::string> caBundle;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    bool local = false;
+    bool firstChunk = true;
+
+    ~Transfer() {
+        if (easy) {
+            HttpTransport::Instance().Remove(easy);
+            curl_easy_cleanup(easy);
+        }
+        curl_slist_free_all(headers);
+        curl_slist_free_all(resolve);
+    }
+};
+
+namespace {
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Header names and values from callers go on the wire as they are: a line break would split them.
+bool SafeHeaderText(std::string_view s) {
+    return std::none_of(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+}
+
+}  // namespace
+
+// ---- construction ----
+
+std::unique_ptr<WebRequest> WebRequest::Get(std::string url) {
+    return Get(std::move(url), std::make_unique<DownloadHandlerBuffer>());
+}
+
+std::unique_ptr<WebRequest> WebRequest::Get(std::string url, std::unique_ptr<DownloadHandler> handler) {
+    auto r = std::make_unique<WebRequest>(std::move(url), "GET");
+    r->downloadHandler(std::move(handler));
+    return r;
+}
+
+std::unique_ptr<WebRequest> WebRequest::Post(std::string url, const WWWForm& form) {
+    auto r = std::make_unique<WebRequest>(std::move(url), "POST");
+    r->uploadHandler(std::make_unique<UploadHandlerRaw>(form.data(), form.contentType()));
+    r->downloadHandler(std::make_unique<DownloadHandlerBuffer>());
+    return r;
+}
+
+std::unique_ptr<WebRequest> WebRequest::Post(std::string url, std::string_view body, std::string contentType) {
+    auto r = std::make_unique<WebRequest>(std::move(url), "POST");
+    r->uploadHandler(std::make_unique<UploadHandlerRaw>(std::vector<std::uint8_t>(body.begin(), body.end()),
+                                                        std::move(contentType)));
+    r->downloadHandler(std::make_unique<DownloadHandlerBuffer>());
+    return r;
+}
+
+WebRequest::WebRequest(std::string url, std::string method) : url_(std::move(url)), method_(std::move(method)) {}
+
+WebRequest::~WebRequest() { Dispose(); }
+
+void WebRequest::SetRequestHeader(std::string name, std::string value) {
+    auto it = std::find_if(requestHeaders_.begin(), requestHeaders_.end(),
+                           [&](const Header& h) { return EqualsNoCase(h.first, name); });
+    if (it != requestHeaders_.end()) it->second = std::move(value);
+    else requestHeaders_.emplace_back(std::move(name), std::move(value));
+}
+
+std::string WebRequest::GetResponseHeader(std::string_view name) const {
+    for (const auto& [k, v] : responseHeaders_)
+        if (EqualsNoCase(k, name)) return v;
+    return {};
+}
+
+float WebRequest::downloadProgress() const {
+    if (isDone()) return 1.0f;
+    if (expectedBytes_ <= 0) return -1.0f;
+    return std::min(1.0f, static_cast<float>(downloadedBytes_) / static_cast<float>(expectedBytes_));
+}
+
+// ---- lifetime ----
+
+WebRequest& WebRequest::SendWebRequest() {
+    if (started_ || isDone()) return *this;
+    started_ = true;
+    if (IsLocalUrl(url_)) StartLocal();
+    else StartHttp();
+    return *this;
+}
+
+void WebRequest::Abort() {
+    if (isDone()) return;
+    Release();
+    completed_ = nullptr;
+    Finish(WebRequestResult::ConnectionError, "Request aborted");
+}
+
+void WebRequest::Dispose() {
+    completed_ = nullptr;
+    Abort();
+    Release();
+}
+
+void WebRequest::Release() {
+    if (!transfer_) return;
+    if (transfer_->local) HttpTransport::Instance().UnqueueLocal(this);
+    transfer_.reset();
+}
+
+void WebRequest::Finish(WebRequestResult result, std::string error) {
+    Release();
+    const bool ok = result == WebRequestResult::Success;
+    if (download_) {
+        const bool handled = download_->Complete(ok);
+        download_->isDone_ = true;
+        if (ok && !handled) {
+            result = WebRequestResult::DataProcessingError;
+            error = download_->error().empty() ? std::string("cannot process the response") : download_->error();
+        }
+    }
+    result_ = result;
+    error_ = std::move(error);
+    if (auto callback = std::move(completed_)) callback(*this);
+}
+
+// ---- http(s) ----
+
+void WebRequest::StartHttp() {
+    transfer_ = std::make_unique<Transfer>();
+    Transfer& t = *transfer_;
+    t.easy = curl_easy_init();
+    if (!t.easy) {
+        Finish(WebRequestResult::ConnectionError, "cannot create a transfer");
+        return;
+    }
+    const auto& settings = Settings::Current();
+    CURL* e = t.easy;
+    curl_easy_setopt(e, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 32L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 128L * 1024L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "vorn-shell/1 libcurl");
+    // Verification is never turned off; an extra CA (tests: the devserver's) adds to the system store.
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    t.caBundle = HttpTransport::Instance().CaBundle();
+    if (t.caBundle) {
+        curl_blob blob{const_cast<char*>(t.caBundle->data()), t.caBundle->size(), CURL_BLOB_NOCOPY};
+        curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+    }
+    for (const auto& entry : settings.GetStringArray("net.http.resolve"))
+        t.resolve = curl_slist_append(t.resolve, entry.c_str());
+    if (t.resolve) curl_easy_setopt(e, CURLOPT_RESOLVE, t.resolve);
+    const auto connectTimeout = settings.GetInt("net.http.connect_timeout", 30);
+    if (connectTimeout > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout * 1000));
+    if (timeoutSeconds_ > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds_) * 1000L);
+
+    if (method_ == "HEAD") {
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else if (method_ == "POST" || upload_) {
+        if (method_ != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method_.c_str());
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        // The upload handler belongs to the request and outlives the transfer: curl reads its bytes in place.
+        static const std::vector<std::uint8_t> kEmpty;
+        const auto& body = upload_ ? upload_->data() : kEmpty;
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
+    } else if (method_ != "GET") {
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method_.c_str());
+    }
+
+    bool hasContentType = false;
+    for (const auto& [name, value] : requestHeaders_) {
+        if (!SafeHeaderText(name) || !SafeHeaderText(value) || name.empty()) {
+            Finish(WebRequestResult::ConnectionError, "invalid request header \"" + name + "\"");
+            return;
+        }
+        if (EqualsNoCase(name, "Content-Type")) hasContentType = true;
+        t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
+    }
+    if (upload_ && !hasContentType && !upload_->contentType().empty()) {
+        if (!SafeHeaderText(upload_->contentType())) {
+            Finish(WebRequestResult::ConnectionError, "invalid content type");
+            return;
+        }
+        t.headers = curl_slist_append(t.headers, ("Content-Type: " + upload_->contentType()).c_str());
+    }
+    // No "Expect: 100-continue" round trip before a body.
+    t.headers = curl_slist_append(t.headers, "Expect:");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
+        auto* self = static_cast<WebRequest*>(user);
+        return self->OnHeaderLine(std::string_view(data, size * count)) ? size * count : 0;
+    });
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
+        auto* self = static_cast<WebRequest*>(user);
+        return self->OnBody(data, size * count) ? size * count : 0;
+    });
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+    HttpTransport::Instance().Add(this, e);
+}
+
+bool WebRequest::OnHeaderLine(std::string_view line) {
+    line = Trim(line);
+    if (line.starts_with("HTTP/")) {
+        // A new response (after a redirect or an interim 1xx): its headers replace the earlier ones.
+        responseHeaders_.clear();
+        reasonPhrase_.clear();
+        const auto sp1 = line.find(' ');
+        if (sp1 != std::string_view::npos) {
+            auto rest = line.substr(sp1 + 1);
+            const auto sp2 = rest.find(' ');
+            responseCode_ = std::strtol(std::string(rest.substr(0, sp2)).c_str(), nullptr, 10);
+            if (sp2 != std::string_view::npos) reasonPhrase_ = std::string(Trim(rest.substr(sp2 + 1)));
+        }
+        return true;
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0) return true;
+    responseHeaders_.emplace_back(std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1))));
+    return true;
+}
+
+bool WebRequest::OnBody(const char* data, std::size_t size) {
+    if (transfer_ && transfer_->firstChunk) {
+        transfer_->firstChunk = false;
+        curl_off_t length = -1;
+        if (transfer_->easy && curl_easy_getinfo(transfer_->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+            length >= 0) {
+            expectedBytes_ = length;
+            if (download_) download_->ReceiveContentLength(static_cast<std::uint64_t>(length));
+        }
+    }
+    downloadedBytes_ += size;
+    if (!download_) return true;
+    return download_->ReceiveData(std::span(reinterpret_cast<const std::uint8_t*>(data), size));
+}
+
+void WebRequest::OnHttpDone(int code) {
+    const auto curlCode = static_cast<CURLcode>(code);
+    long status = 0;
+    curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &status);
+    responseCode_ = status;
+    if (curlCode == CURLE_OK) {
+        if (status >= 400) {
+            std::string text = "HTTP/1.1 " + std::to_string(status);
+            if (!reasonPhrase_.empty()) text += " " + reasonPhrase_;
+            Finish(WebRequestResult::ProtocolError, std::move(text));
+        } else {
+            Finish(WebRequestResult::Success, {});
+        }
+        return;
+    }
+    if (curlCode == CURLE_WRITE_ERROR && download_ && !download_->error().empty()) {
+        Finish(WebRequestResult::DataProcessingError, download_->error());
+        return;
+    }
+    std::string text;
+    if (curlCode == CURLE_OPERATION_TIMEDOUT) text = "Request timeout";
+    else text = transfer_->errorBuffer[0] ? std::string(transfer_->errorBuffer) : curl_easy_strerror(curlCode);
+    Finish(WebRequestResult::ConnectionError, std::move(text));
+}
+
+// ---- file:// and jar:file:// ----
+
+void WebRequest::StartLocal() {
+    transfer_ = std::make_unique<Transfer>();
+    transfer_->local = true;
+    HttpTransport::Instance().QueueLocal(this);
+}
+
+void WebRequest::RunLocal() {
+    std::string parseError;
+    auto local = ParseLocalUrl(url_, &parseError);
+    if (!local) {
+        Finish(WebRequestResult::ConnectionError, parseError);
+        return;
+    }
+    auto outcome = ReadLocal(*local, [this](std::span<const std::uint8_t> chunk, std::uint64_t total) {
+        if (expectedBytes_ < 0) {
+            expectedBytes_ = static_cast<std::int64_t>(total);
+            if (download_) download_->ReceiveContentLength(total);
+        }
+        return OnBody(reinterpret_cast<const char*>(chunk.data()), chunk.size());
+    });
+    switch (outcome.status) {
+    case LocalReadStatus::Ok:
+        responseCode_ = 200;
+        Finish(WebRequestResult::Success, {});
+        break;
+    case LocalReadStatus::NotFound:
+        responseCode_ = 404;
+        Finish(WebRequestResult::ProtocolError, outcome.error);
+        break;
+    case LocalReadStatus::Stopped:
+        Finish(WebRequestResult::DataProcessingError,
+               download_ && !download_->error().empty() ? download_->error() : outcome.error);
+        break;
+    case LocalReadStatus::Failed:
+        Finish(WebRequestResult::ConnectionError, outcome.error);
+        break;
+    }
+}
+
+// ---- transport ----
+
+void WebRequest::PollAll() { HttpTransport::Instance().Poll(); }
+
+void WebRequest::WaitForActivity(int timeoutMs) { HttpTransport::Instance().Wait(timeoutMs); }
+
+std::size_t WebRequest::ActiveCount() { return HttpTransport::Instance().ActiveCount(); }
+
+bool WebRequest::RunUntilDone(WebRequest& request, double maxSeconds) {
+    if (!request.isStarted()) request.SendWebRequest();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+    while (!request.isDone()) {
+        PollAll();
+        if (request.isDone()) break;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        WaitForActivity(20);
+    }
+    return true;
+}
+
+}  // namespace engine

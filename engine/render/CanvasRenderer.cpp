@@ -1,0 +1,57 @@
+#include "engine/render/CanvasRenderer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/app/Screen.h"
+#include "engine/assets/Material.h"
+#include "engine/assets/Shader.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Rasterizer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine::render {
+
+namespace {
+int Depth(const Canvas* c) {
+    int d = 0;
+    for (const Transform* t = c->transform()->parent(); t; t = t->parent()) ++d;
+    return d;
+}
+}  // namespace
+
+void DrawCanvases(RgbaImage& target) {
+    Canvas::ForceUpdateCanvases();
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : Canvas::allCanvases())
+        if (c->isActiveAndEnabled() && c->renderMode() != RenderMode::WorldSpace) canvases.push_back(c);
+    // Lower sorting orders first; for equal orders a canvas before the canvases nested in it.
+    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) {
+        if (a->sortingOrder() != b->sortingOrder()) return a->sortingOrder() < b->sortingOrder();
+        return Depth(a) < Depth(b);
+    });
+    Rasterizer raster(target);
+    std::vector<UIVertex> screen;
+    for (Canvas* c : canvases) {
+        for (Graphic* g : c->GetGraphics()) {
+            const std::vector<UIVertex>& mesh = g->mesh();
+            if (mesh.empty()) continue;
+            // UI world space is screen pixels.
+            screen.assign(mesh.begin(), mesh.end());
+            const Transform* t = g->transform();
+            for (UIVertex& v : screen) v.position = t->TransformPoint(v.position);
+            const auto material = g->material();
+            const bool gray = material && material->shader() && material->shader()->program() == "ui-gray";
+            raster.DrawTriangles(screen.data(), screen.size(), g->mainTexture(), g->tint(), gray);
+        }
+    }
+}
+
+RgbaImage RenderScreen(Color32 background) {
+    RgbaImage image(Screen::width(), Screen::height(), background);
+    DrawCanvases(image);
+    return image;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,5 @@
+#include "engine/render/MeshFilter.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+VORN_COMPONENT(engine::MeshFilter)

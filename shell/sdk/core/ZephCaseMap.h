@@ -1,0 +1,84 @@
+#pragma once
+// Map of text keys compared ordinal, ignoring case, iterated in insertion order. A replaced value keeps the
+// key as first written. Small maps search linearly; larger ones keep a hash index.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/text/Str.h"
+
+namespace ZephSDK {
+
+namespace CaseFold {
+// Ordinal comparison ignoring case, as the SDK's keys compare.
+inline bool Equals(std::string_view a, std::string_view b) {
+    return engine::Str::Equals(a, b, engine::StringComparison::OrdinalIgnoreCase);
+}
+}  // namespace CaseFold
+
+template <typename V>
+class ZephCaseMap {
+public:
+    using Entry = std::pair<std::string, V>;
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    auto begin() const { return entries_.begin(); }
+    auto end() const { return entries_.end(); }
+
+    const V* Find(std::string_view key) const {
+        std::size_t i = IndexOf(key);
+        return i == npos ? nullptr : &entries_[i].second;
+    }
+    V* Find(std::string_view key) {
+        std::size_t i = IndexOf(key);
+        return i == npos ? nullptr : &entries_[i].second;
+    }
+    bool Contains(std::string_view key) const { return IndexOf(key) != npos; }
+
+    // Sets or replaces.
+    void Set(std::string_view key, V value) {
+        std::size_t i = IndexOf(key);
+        if (i != npos) {
+            entries_[i].second = std::move(value);
+            return;
+        }
+        Append(key, std::move(value));
+    }
+    // Adds a new key; false (nothing changed) when the key is present.
+    bool Add(std::string_view key, V value) {
+        if (IndexOf(key) != npos) return false;
+        Append(key, std::move(value));
+        return true;
+    }
+
+private:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kIndexFrom = 12;
+
+    std::size_t IndexOf(std::string_view key) const {
+        if (entries_.size() < kIndexFrom) {
+            for (std::size_t i = 0; i < entries_.size(); ++i)
+                if (CaseFold::Equals(entries_[i].first, key)) return i;
+            return npos;
+        }
+        auto it = index_.find(key);
+        return it == index_.end() ? npos : it->second;
+    }
+    void Append(std::string_view key, V value) {
+        entries_.emplace_back(std::string(key), std::move(value));
+        if (entries_.size() == kIndexFrom) {
+            for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+        } else if (entries_.size() > kIndexFrom) {
+            index_.emplace(std::string(key), entries_.size() - 1);
+        }
+    }
+
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, std::size_t, engine::OrdinalIgnoreCaseHash, engine::OrdinalIgnoreCaseEqual> index_;
+};
+
+}  // namespace ZephSDK

@@ -1,0 +1,185 @@
+#include "tools/pack/ContentBuilder.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/app/Settings.h"
+#include "engine/assets/AssetBundleWriter.h"
+#include "engine/assets/Resources.h"
+#include "shell/boot/Util.h"
+#include "tools/pack/AssetImporter.h"
+
+namespace vorn::pack {
+namespace {
+
+bool Fail(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+    return false;
+}
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string Prefix(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder.push_back('/');
+    return folder;
+}
+
+}  // namespace
+
+MaskConstants MaskConstants::FromSettings() {
+    const auto& s = engine::Settings::Current();
+    return {static_cast<std::uint32_t>(s.GetInt("content.mask_multiplier")),
+            static_cast<std::uint32_t>(s.GetInt("content.mask_increment"))};
+}
+
+std::string ContentBuilder::ModuleName(const std::string& pathBelowRoot) {
+    std::string name = EndsWith(pathBelowRoot, ".lua") ? pathBelowRoot.substr(0, pathBelowRoot.size() - 4) : pathBelowRoot;
+    std::replace(name.begin(), name.end(), '/', '.');
+    return name;
+}
+
+std::optional<std::vector<std::uint8_t>> ContentBuilder::BuildBundle(const SourceTree& tree, const BundleSpec& spec,
+                                                                     std::vector<std::string>& dependencies,
+                                                                     std::string* error) const {
+    engine::AssetBundleWriter writer(spec.name);
+    writer.salt(engine::AssetBundleWriter::SaltFor(spec.name, d_.seed));
+    writer.sceneBundle(spec.scene);
+    AssetImporter importer(tree, spec.name);
+    std::set<std::string> files;
+    for (const auto& source : spec.sources) {
+        auto found = tree.Collect(source);
+        if (found.empty()) {
+            Fail(error, spec.name + ": no source files at " + source);
+            return std::nullopt;
+        }
+        files.insert(found.begin(), found.end());
+    }
+    for (const auto& file : files) {
+        if (AssetImporter::IsSidecar(file)) continue;
+        std::vector<ImportedAsset> assets;
+        if (!importer.Import(file, assets, error)) return std::nullopt;
+        for (const auto& a : assets) {
+            std::string why;
+            if (!writer.Add(a.name, a.type, a.payload, spec.compress, &why)) {
+                Fail(error, spec.name + ": " + file + ": " + why);
+                return std::nullopt;
+            }
+        }
+    }
+    std::set<std::string> deps(spec.dependencies.begin(), spec.dependencies.end());
+    deps.insert(importer.dependencies().begin(), importer.dependencies().end());
+    deps.erase(spec.name);
+    dependencies.assign(deps.begin(), deps.end());
+    return writer.Build();
+}
+
+bool ContentBuilder::BuildScripts(const SourceTree& tree, std::vector<BuiltFile>& out, std::string* error) const {
+    if (d_.scriptsRoot.empty()) return true;
+    const std::string root = Prefix(d_.scriptsRoot);
+    engine::AssetBundleWriter main(kLuaMain), config(kLuaConfig);
+    main.salt(engine::AssetBundleWriter::SaltFor(kLuaMain, d_.seed));
+    config.salt(engine::AssetBundleWriter::SaltFor(kLuaConfig, d_.seed));
+    std::set<std::string> seen;
+    for (const auto& file : tree.Collect(d_.scriptsRoot)) {
+        if (!EndsWith(file, ".lua")) continue;
+        const std::string below = file.substr(root.size());
+        const std::string module = ModuleName(below);
+        if (!seen.insert(module).second) return Fail(error, "two scripts named " + module);
+        const bool isConfig = std::any_of(d_.configPrefixes.begin(), d_.configPrefixes.end(),
+                                          [&](const std::string& p) { return below.compare(0, p.size(), p) == 0; });
+        auto bytes = tree.Read(file, error);
+        if (!bytes) return false;
+        engine::AssetValue v;
+        v.Set("bytes", std::move(*bytes));
+        std::string why;
+        if (!(isConfig ? config : main).Add(module, engine::AssetType::TextAsset, v, true, &why)) {
+            return Fail(error, file + ": " + why);
+        }
+    }
+    for (auto* w : {&main, &config}) {
+        auto bytes = w->Build();
+        // Masked in place; the salt at the front stays readable and seeds the unmasking.
+        Util::_MaskData(bytes, mask_.multiplier, mask_.increment);
+        out.push_back({w->bundleName(), std::move(bytes), true, false, true});
+    }
+    return true;
+}
+
+std::optional<std::vector<BuiltFile>> ContentBuilder::Build(const SourceTree& tree, std::string* error) const {
+    std::vector<BuiltFile> out;
+    engine::AssetBundleManifest manifest;
+    for (const auto& spec : d_.bundles) {
+        if (spec.name == kLuaMain || spec.name == kLuaConfig) {
+            Fail(error, spec.name + " is made from the scripts, not described as a bundle");
+            return std::nullopt;
+        }
+        std::vector<std::string> deps;
+        auto bytes = BuildBundle(tree, spec, deps, error);
+        if (!bytes) return std::nullopt;
+        manifest.AddBundle(spec.name, deps);
+        out.push_back({spec.name, std::move(*bytes), true, spec.inPackage, spec.base});
+    }
+    const std::size_t described = out.size();
+    if (!BuildScripts(tree, out, error)) return std::nullopt;
+    for (std::size_t i = described; i < out.size(); ++i) manifest.AddBundle(out[i].name);
+    // Every dependency must be a bundle of this content.
+    for (const auto& name : manifest.GetAllAssetBundles()) {
+        for (const auto& dep : manifest.GetDirectDependencies(name)) {
+            if (!manifest.HasBundle(dep)) {
+                Fail(error, name + " depends on " + dep + ", which is not described");
+                return std::nullopt;
+            }
+        }
+    }
+    engine::AssetBundleWriter m(d_.platform);
+    m.salt(engine::AssetBundleWriter::SaltFor(d_.platform, d_.seed));
+    m.Add(engine::AssetBundleManifest::kAssetName, engine::AssetType::AssetBundleManifest, manifest.Encode());
+    out.push_back({d_.platform, m.Build(), true, true, true});
+    for (const auto& file : d_.contentFiles) {
+        auto bytes = tree.Read(file, error);
+        if (!bytes) return std::nullopt;
+        out.push_back({file, std::move(*bytes), false, false, true});
+    }
+    std::sort(out.begin(), out.end(), [](const BuiltFile& a, const BuiltFile& b) { return a.name < b.name; });
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        if (out[i].name == out[i - 1].name) {
+            Fail(error, "two content files named " + out[i].name);
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> ContentBuilder::BuildStore(const SourceTree& tree, std::string* error) const {
+    engine::AssetBundleWriter w(engine::Resources::kStoreBundleName);
+    w.salt(engine::AssetBundleWriter::SaltFor(engine::Resources::kStoreBundleName, d_.seed));
+    engine::AssetValue version;
+    const std::string text = "version=" + d_.packageVersion + "\n";
+    version.Set("bytes", engine::AssetValue::Bytes(text.begin(), text.end()));
+    w.Add("packVersion", engine::AssetType::TextAsset, version);
+    if (!d_.resourcesFolder.empty()) {
+        const std::string root = Prefix(d_.resourcesFolder);
+        AssetImporter importer(tree, engine::Resources::kStoreBundleName);
+        for (const auto& file : tree.Collect(d_.resourcesFolder)) {
+            if (AssetImporter::IsSidecar(file)) continue;
+            // Stored by path below the store folder without extension, as Resources.Load asks for them.
+            const std::string below = file.substr(root.size());
+            const auto slash = below.rfind('/');
+            const std::string dir = slash == std::string::npos ? std::string() : below.substr(0, slash + 1);
+            std::vector<ImportedAsset> assets;
+            if (!importer.Import(file, assets, error, dir)) return std::nullopt;
+            for (const auto& a : assets) {
+                std::string why;
+                if (!w.Add(a.name, a.type, a.payload, true, &why)) {
+                    Fail(error, "built-in store: " + file + ": " + why);
+                    return std::nullopt;
+                }
+            }
+        }
+    }
+    return w.Build();
+}
+
+}  // namespace vorn::pack

@@ -1,0 +1,139 @@
+#include "tools/pack/PackDescription.h"
+
+#include <toml++/toml.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/io/SafePath.h"
+
+namespace vorn::pack {
+namespace {
+
+bool Fail(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+    return false;
+}
+
+bool Strings(const toml::node* node, std::vector<std::string>& out, const char* what, std::string* error) {
+    if (!node) return true;
+    const toml::array* arr = node->as_array();
+    if (!arr) return Fail(error, std::string(what) + " must be a list of strings");
+    out.clear();
+    for (const auto& item : *arr) {
+        const auto* s = item.as_string();
+        if (!s) return Fail(error, std::string(what) + " must be a list of strings");
+        out.push_back(s->get());
+    }
+    return true;
+}
+
+bool SafeAll(const std::vector<std::string>& paths, const char* what, std::string* error) {
+    for (const auto& p : paths) {
+        std::string trimmed = p;
+        while (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
+        if (!engine::SafePath::IsSafeRelative(trimmed)) return Fail(error, std::string(what) + ": unsafe path " + p);
+    }
+    return true;
+}
+
+std::string WithAb(std::string name) {
+    if (name.size() < 3 || name.compare(name.size() - 3, 3, ".ab") != 0) name += ".ab";
+    return name;
+}
+
+}  // namespace
+
+std::optional<PackDescription> PackDescription::Load(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Fail(error, "cannot read " + path);
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str(), error);
+}
+
+std::optional<PackDescription> PackDescription::Parse(std::string_view text, std::string* error) {
+    toml::table root;
+    try {
+        root = toml::parse(text);
+    } catch (const toml::parse_error& e) {
+        Fail(error, std::string("pack description: ") + std::string(e.description()));
+        return std::nullopt;
+    }
+    PackDescription d;
+    const toml::node_view<toml::node> pkg = root["package"];
+    d.platform = pkg["platform"].value_or(d.platform);
+    d.packageVersion = pkg["version"].value_or(d.packageVersion);
+    d.archiveName = pkg["archive"].value_or(d.archiveName);
+    d.seed = static_cast<std::uint64_t>(pkg["seed"].value_or(std::int64_t{0}));
+    d.resourcesFolder = pkg["resources"].value_or(std::string());
+    if (!Strings(pkg["texts"].node(), d.packageTexts, "package.texts", error)) return std::nullopt;
+    const toml::node_view<toml::node> scripts = root["scripts"];
+    d.scriptsRoot = scripts["root"].value_or(std::string());
+    if (!Strings(scripts["config"].node(), d.configPrefixes, "scripts.config", error)) return std::nullopt;
+    const toml::node_view<toml::node> cdn = root["cdn"];
+    if (!Strings(cdn["files"].node(), d.contentFiles, "cdn.files", error)) return std::nullopt;
+    if (!Strings(cdn["check"].node(), d.checkLines, "cdn.check", error)) return std::nullopt;
+    if (const toml::array* versions = cdn["version"].as_array()) {
+        for (const auto& v : *versions) {
+            const toml::table* t = v.as_table();
+            if (!t) {
+                Fail(error, "cdn.version entries must be tables");
+                return std::nullopt;
+            }
+            CdnVersionSpec spec{(*t)["name"].value_or(std::string()), (*t)["overlay"].value_or(std::string())};
+            if (spec.name.empty() || !engine::SafePath::IsSafeRelative(spec.name)) {
+                Fail(error, "cdn.version without a usable name");
+                return std::nullopt;
+            }
+            d.cdnVersions.push_back(std::move(spec));
+        }
+    }
+    std::set<std::string> names;
+    if (const toml::array* bundles = root["bundle"].as_array()) {
+        for (const auto& b : *bundles) {
+            const toml::table* t = b.as_table();
+            if (!t) {
+                Fail(error, "bundle entries must be tables");
+                return std::nullopt;
+            }
+            BundleSpec spec;
+            spec.name = WithAb((*t)["name"].value_or(std::string()));
+            if (!engine::SafePath::IsSafeRelative(spec.name) || spec.name == ".ab") {
+                Fail(error, "bundle without a usable name");
+                return std::nullopt;
+            }
+            if (!names.insert(spec.name).second) {
+                Fail(error, "bundle " + spec.name + " is described twice");
+                return std::nullopt;
+            }
+            if (!Strings((*t)["sources"].node(), spec.sources, "bundle.sources", error) ||
+                !Strings((*t)["dependencies"].node(), spec.dependencies, "bundle.dependencies", error) ||
+                !SafeAll(spec.sources, "bundle.sources", error)) {
+                return std::nullopt;
+            }
+            for (auto& dep : spec.dependencies) dep = WithAb(dep);
+            spec.scene = (*t)["scene"].value_or(false);
+            spec.inPackage = (*t)["package"].value_or(true);
+            spec.base = (*t)["base"].value_or(false);
+            spec.compress = (*t)["compress"].value_or(true);
+            d.bundles.push_back(std::move(spec));
+        }
+    }
+    if (!SafeAll(d.packageTexts, "package.texts", error) || !SafeAll(d.contentFiles, "cdn.files", error)) return std::nullopt;
+    for (const auto* folder : {&d.resourcesFolder, &d.scriptsRoot}) {
+        if (!folder->empty() && !SafeAll({*folder}, "folder", error)) return std::nullopt;
+    }
+    if (d.platform.empty() || !engine::SafePath::IsSafeRelative(d.platform) || d.archiveName.empty() ||
+        !engine::SafePath::IsSafeRelative(d.archiveName)) {
+        Fail(error, "package.platform and package.archive must be plain names");
+        return std::nullopt;
+    }
+    return d;
+}
+
+}  // namespace vorn::pack

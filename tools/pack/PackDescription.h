@@ -1,0 +1,46 @@
+#pragma once
+// The pack description: a small TOML file that says which source folders become which bundles, where the
+// scripts are, what goes into the package and which CDN versions to produce (docs/formats.md, "Pack
+// description").
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorn::pack {
+
+struct BundleSpec {
+    std::string name;                       // bundle file name, ".ab" appended when missing
+    std::vector<std::string> sources;       // files or folders of the source tree
+    std::vector<std::string> dependencies;  // bundles it needs besides those its references name
+    bool scene = false;
+    bool inPackage = true;  // shipped inside the package as well as on the CDN
+    bool base = false;      // listed in basefilelist_little.txt (fetched by the boot)
+    bool compress = true;   // LZ4 entries
+};
+
+struct CdnVersionSpec {
+    std::string name;     // "1.0.001"
+    std::string overlay;  // source folder whose files replace or add files for this version ("" none)
+};
+
+struct PackDescription {
+    std::string platform = "Android";
+    std::string packageVersion = "1.0.000";
+    std::string archiveName = "package.apk";
+    std::uint64_t seed = 0;                  // salt generator seed
+    std::vector<std::string> packageTexts;   // plain files copied into the package's assets/
+    std::vector<std::string> contentFiles;   // plain files also served (and listed) on the CDN
+    std::string resourcesFolder;             // source folder of the built-in store ("" none)
+    std::string scriptsRoot;                 // folder of the Lua scripts ("" none)
+    std::vector<std::string> configPrefixes = {"config/"};  // script paths (below the root) for lua/lua_config
+    std::vector<std::string> checkLines;     // lines of check.txt
+    std::vector<BundleSpec> bundles;
+    std::vector<CdnVersionSpec> cdnVersions;
+
+    // Null (and a reason) for a file that is not a valid description.
+    static std::optional<PackDescription> Load(const std::string& path, std::string* error);
+    static std::optional<PackDescription> Parse(std::string_view text, std::string* error);
+};
+
+}  // namespace vorn::pack

@@ -1,0 +1,28 @@
+#pragma once
+// A view of a content source folder as relative file names ("ui/loadingview/LoadingView.prefab"), with an
+// optional overlay folder whose files replace or add to it (the content of a later CDN version).
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorn::pack {
+
+class SourceTree {
+public:
+    // Files starting with "." are skipped. `overlay` is relative to `root` ("" for none).
+    static std::optional<SourceTree> Scan(const std::filesystem::path& root, const std::string& overlay,
+                                          std::string* error);
+
+    bool Has(const std::string& name) const { return files_.count(name) != 0; }
+    // A file name itself, or every file below a folder name, in name order.
+    std::vector<std::string> Collect(const std::string& source) const;
+    std::optional<std::vector<std::uint8_t>> Read(const std::string& name, std::string* error) const;
+
+private:
+    std::map<std::string, std::filesystem::path> files_;
+};
+
+}  // namespace vorn::pack
