@@ -34,19 +34,14 @@ std::string FileStamp(const std::string& path) {
 }  // namespace
 
 HttpTransport& HttpTransport::Instance() {
-    static HttpTransport transport;
-    return transport;
+    // Never destroyed: requests held by other static objects may be disposed after it would have been.
+    static HttpTransport* transport = new HttpTransport;
+    return *transport;
 }
 
 HttpTransport::HttpTransport() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
-}
-
-HttpTransport::~HttpTransport() {
-    // Requests still alive at exit keep their easy handles; only the multi handle goes.
-    for (auto& [easy, request] : http_) curl_multi_remove_handle(multi_, easy);
-    curl_multi_cleanup(multi_);
 }
 
 void HttpTransport::Add(WebRequest* request, CURL* easy) {
@@ -57,6 +52,13 @@ void HttpTransport::Add(WebRequest* request, CURL* easy) {
 void HttpTransport::Remove(CURL* easy) {
     if (http_.erase(easy)) curl_multi_remove_handle(multi_, easy);
 }
+
+void HttpTransport::Orphan(CURL* easy) {
+    const auto it = http_.find(easy);
+    if (it != http_.end()) it->second = nullptr;
+}
+
+void HttpTransport::KeepUntilPollEnds(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }
 
 void HttpTransport::QueueLocal(WebRequest* request) { local_.push_back(request); }
 
@@ -76,7 +78,7 @@ void HttpTransport::Poll() {
             if (msg->msg == CURLMSG_DONE) done.emplace_back(msg->easy_handle, msg->data.result);
         for (auto& [easy, code] : done) {
             const auto it = http_.find(easy);
-            if (it == http_.end()) continue;
+            if (it == http_.end() || !it->second) continue;
             it->second->OnHttpDone(static_cast<int>(code));
         }
     }
@@ -86,6 +88,11 @@ void HttpTransport::Poll() {
         for (std::size_t i = 0; i < runningLocal_.size(); ++i)
             if (WebRequest* r = std::exchange(runningLocal_[i], nullptr)) r->RunLocal();
         runningLocal_.clear();
+    }
+    // Nothing kept is in use any more; transfers released here leave the multi handle.
+    while (!kept_.empty()) {
+        auto kept = std::exchange(kept_, {});
+        kept.clear();
     }
 }
 

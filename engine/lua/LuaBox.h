@@ -74,10 +74,20 @@ struct LuaBoxOf : LuaBox {
 // The box at `idx`, or null when the value is not one of ours.
 LuaBox* ToBox(lua_State* L, int idx);
 
+bool Closing(lua_State* L);
+
+// The weakly cached box of object p as class cls: pushed and true, or nothing pushed and false.
+bool PushCachedBox(lua_State* L, const LuaClassInfo& cls, void* p);
+// Caches the box on top of the stack (left there) as the one for object p.
+void CacheBox(lua_State* L, void* p);
+[[noreturn]] void ThrowClosing();
+
 // Allocates a box with `Holder` built from `args`, sets the class metatable and returns it on the stack.
 template <class Holder, class... A>
 LuaBoxOf<Holder>* NewBox(lua_State* L, const LuaClassInfo& cls, A&&... args) {
     static_assert(alignof(LuaBoxOf<Holder>) <= 8, "Lua userdata is only 8-byte aligned");
+    // Finalizers running in lua_close may try to box objects; Lua would never collect those boxes.
+    if (Closing(L)) ThrowClosing();
     void* mem = lua_newuserdatauv(L, sizeof(LuaBoxOf<Holder>), 0);
     auto* box = new (mem) LuaBoxOf<Holder>(std::forward<A>(args)...);
     box->cls = &cls;

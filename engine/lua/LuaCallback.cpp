@@ -6,29 +6,11 @@
 
 namespace engine::lua_detail {
 
-lua_State* BeginCallback(const LuaRef* ref, int extraSlots, int& base) {
-    if (ref == nullptr) {
-        Debug::LogWarning("Lua callback called while not bound to a function; nothing done");
-        return nullptr;
-    }
-    lua_State* L = ref->State();
-    if (L == nullptr) {
-        Debug::LogWarning(fmt::format("Lua callback '{}' called after its Lua environment was disposed; nothing done", ref->Name()));
-        return nullptr;
-    }
-    if (!lua_checkstack(L, extraSlots + 3)) {
-        Debug::LogError(fmt::format("Lua callback '{}' not called: Lua stack overflow", ref->Name()));
-        return nullptr;
-    }
-    base = lua_gettop(L);
-    PushMessageHandler(L);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref->Id());
-    return L;
-}
-
-void EndCallback(lua_State* L, int base) {
-    lua_settop(L, base);
-    CoreOf(L).FinishCall();
+lua_State* RefuseCallback(const LuaRef* ref, bool stackFull) {
+    if (ref == nullptr) Debug::LogWarning("Lua callback called while not bound to a function; nothing done");
+    else if (stackFull) Debug::LogError(fmt::format("Lua callback '{}' not called: Lua stack overflow", ref->Name()));
+    else Debug::LogWarning(fmt::format("Lua callback '{}' called after its Lua environment was disposed; nothing done", ref->Name()));
+    return nullptr;
 }
 
 void LogCallbackPushFailure(const LuaRef* ref) noexcept {

@@ -16,10 +16,31 @@
 namespace engine {
 
 namespace lua_detail {
+// Values whose push cannot throw (numbers, booleans, strings, byte spans).
+template <class A>
+inline constexpr bool kPlainPush = std::is_arithmetic_v<std::remove_cvref_t<A>> || std::is_enum_v<std::remove_cvref_t<A>> ||
+                                   std::is_same_v<std::remove_cvref_t<A>, std::string> ||
+                                   std::is_same_v<std::remove_cvref_t<A>, std::string_view> ||
+                                   std::is_same_v<std::remove_cvref_t<A>, std::span<const std::uint8_t>>;
+// Logs why a callback cannot be called; returns null.
+lua_State* RefuseCallback(const LuaRef* ref, bool stackFull);
 // Pushes the message handler and the function; null (and a log line) when the call cannot happen.
-lua_State* BeginCallback(const LuaRef* ref, int extraSlots, int& base);
-// Pops everything down to `base` and lets a close requested during the call happen.
-void EndCallback(lua_State* L, int base);
+inline lua_State* BeginCallback(const LuaRef* ref, int extraSlots) {
+    lua_State* L = ref != nullptr ? ref->State() : nullptr;
+    if (L == nullptr) [[unlikely]]
+        return RefuseCallback(ref, false);
+    if (!lua_checkstack(L, extraSlots + 3)) [[unlikely]]
+        return RefuseCallback(ref, true);
+    lua_pushcfunction(L, MessageHandler);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref->Id());
+    return L;
+}
+// Pops the `count` values the call left (handler included) and lets a close requested during the
+// call happen.
+inline void EndCallback(lua_State* L, int count) {
+    lua_pop(L, count);
+    CoreOf(L).FinishCall();
+}
 void LogCallbackPushFailure(const LuaRef* ref) noexcept;
 void LogCallbackResultMismatch(const LuaRef* ref, lua_State* L, const std::string& expected) noexcept;
 }  // namespace lua_detail
@@ -41,20 +62,27 @@ public:
     const std::shared_ptr<LuaRef>& Ref() const { return ref_; }
 
     R operator()(A... args) const {
-        int base = 0;
-        lua_State* L = lua_detail::BeginCallback(ref_.get(), static_cast<int>(sizeof...(A)), base);
+        constexpr int kArgs = static_cast<int>(sizeof...(A));
+        lua_State* L = lua_detail::BeginCallback(ref_.get(), kArgs);
         if (L == nullptr) return Fallback();
-        try {
+        if constexpr ((lua_detail::kPlainPush<A> && ...)) {
             (LuaPushValue(L, static_cast<A&&>(args)), ...);
-        } catch (...) {
-            lua_detail::LogCallbackPushFailure(ref_.get());
-            lua_detail::EndCallback(L, base);
-            return Fallback();
+        } else {
+            const int base = lua_gettop(L) - 2;  // below the handler and the function
+            try {
+                (LuaPushValue(L, static_cast<A&&>(args)), ...);
+            } catch (...) {
+                lua_detail::LogCallbackPushFailure(ref_.get());
+                lua_settop(L, base);
+                lua_detail::EndCallback(L, 0);
+                return Fallback();
+            }
         }
         constexpr int kResults = std::is_void_v<R> ? 0 : 1;
-        const bool ok = lua_detail::CallProtected(L, base + 1, static_cast<int>(sizeof...(A)), kResults, ref_->Name());
+        // The handler sits below the function and its arguments.
+        const bool ok = lua_detail::CallProtected(L, -(kArgs + 2), kArgs, kResults, ref_->Name());
         if constexpr (std::is_void_v<R>) {
-            lua_detail::EndCallback(L, base);
+            lua_detail::EndCallback(L, 1);
         } else {
             using D = std::remove_cvref_t<R>;
             D result = Fallback();
@@ -62,7 +90,7 @@ public:
                 if (LuaType<D>::Match(L, -1) > 0) result = lua_detail::GetValue<D>(L, -1);
                 else lua_detail::LogCallbackResultMismatch(ref_.get(), L, LuaType<D>::Name(L));
             }
-            lua_detail::EndCallback(L, base);
+            lua_detail::EndCallback(L, ok ? 2 : 1);
             return result;
         }
     }

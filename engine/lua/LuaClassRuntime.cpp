@@ -50,11 +50,9 @@ bool FindMember(lua_State* L, int upvalue, int LuaClassInfo::*which) {
 
 // __index(obj, key): methods, then property getters, each through the bases.
 int ObjectIndex(lua_State* L) {
-    if (FindMember(L, 1, &LuaClassInfo::members)) {
-        LuaBox* box = ToBox(L, 1);
-        if (box != nullptr && box->Get() == nullptr) RaiseDestroyed(L, box);
-        return 1;
-    }
+    // Methods of a destroyed object are still found; calling one raises (checked by the call itself,
+    // which keeps method lookup cheap).
+    if (FindMember(L, 1, &LuaClassInfo::members)) return 1;
     if (FindMember(L, 2, &LuaClassInfo::getters)) {
         LuaBox* box = ToBox(L, 1);
         if (box != nullptr && box->Get() == nullptr) RaiseDestroyed(L, box);

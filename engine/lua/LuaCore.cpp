@@ -45,8 +45,7 @@ void LuaCore::Close() {
     CloseNow();
 }
 
-void LuaCore::FinishCall() {
-    if (depth > 0 || !closePending) return;
+void LuaCore::FinishPendingClose() {
     closePending = false;
     auto self = std::move(keepAlive);  // may be the last owner: this object lives until the end of this function
     CloseNow();
@@ -62,25 +61,22 @@ void LuaCore::CloseNow() {
     releases_.clear();
 }
 
-int PushMessageHandler(lua_State* L) {
-    lua_pushcfunction(L, [](lua_State* S) -> int {
-        const char* msg = lua_tostring(S, 1);
-        if (msg == nullptr) {
-            if (luaL_callmeta(S, 1, "__tostring") && lua_type(S, -1) == LUA_TSTRING) {
-                msg = lua_tostring(S, -1);
-            } else {
-                msg = lua_pushfstring(S, "(error object is a %s value)", luaL_typename(S, 1));
-            }
+int MessageHandler(lua_State* S) {
+    const char* msg = lua_tostring(S, 1);
+    if (msg == nullptr) {
+        if (luaL_callmeta(S, 1, "__tostring") && lua_type(S, -1) == LUA_TSTRING) {
+            msg = lua_tostring(S, -1);
+        } else {
+            msg = lua_pushfstring(S, "(error object is a %s value)", luaL_typename(S, 1));
         }
-        luaL_traceback(S, S, nullptr, 1);
-        size_t len = 0;
-        const char* tb = lua_tolstring(S, -1, &len);
-        CoreOf(S).traceback.assign(tb, len);
-        lua_pop(S, 1);
-        lua_pushstring(S, msg);
-        return 1;
-    });
-    return lua_gettop(L);
+    }
+    luaL_traceback(S, S, nullptr, 1);
+    size_t len = 0;
+    const char* tb = lua_tolstring(S, -1, &len);
+    CoreOf(S).traceback.assign(tb, len);
+    lua_pop(S, 1);
+    lua_pushstring(S, msg);
+    return 1;
 }
 
 namespace {
@@ -104,17 +100,9 @@ void InstructionHook(lua_State* L, lua_Debug*) {
 
 }  // namespace
 
-bool CallProtected(lua_State* L, int handler, int nargs, int nresults, std::string_view what) {
-    LuaCore& core = CoreOf(L);
-    if (core.depth == 0) ArmHook(L, core);
-    const bool savedEnforce = core.enforceLimits;
-    core.enforceLimits = true;
-    ++core.depth;
-    core.traceback.clear();
-    const int status = lua_pcall(L, nargs, nresults, handler);
-    --core.depth;
-    core.enforceLimits = savedEnforce;
-    if (status == LUA_OK) return true;
+namespace {
+
+void LogCallFailure(lua_State* L, LuaCore& core, int status, const char* what) {
     std::string message = Describe(L, -1);
     lua_pop(L, 1);
     if (status == LUA_ERRMEM) message = "not enough memory";
@@ -124,6 +112,23 @@ bool CallProtected(lua_State* L, int handler, int nargs, int nresults, std::stri
         condition += core.traceback;
     }
     Debug::Write(LogType::Error, condition, core.traceback);
+    core.traceback.clear();
+}
+
+}  // namespace
+
+bool CallProtected(lua_State* L, int handler, int nargs, int nresults, const char* what) {
+    LuaCore& core = CoreOf(L);
+    if (core.depth == 0 && core.limits.instructionsPerCall != 0) ArmHook(L, core);
+    const bool savedEnforce = core.enforceLimits;
+    core.enforceLimits = true;
+    ++core.depth;
+    const int status = lua_pcall(L, nargs, nresults, handler);
+    --core.depth;
+    core.enforceLimits = savedEnforce;
+    if (status == LUA_OK) [[likely]]
+        return true;
+    LogCallFailure(L, core, status, what);
     return false;
 }
 

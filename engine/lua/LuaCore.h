@@ -52,6 +52,7 @@ public:
     std::shared_ptr<LuaCore> keepAlive;  // set while a close waits for the running call to return
     std::string traceback;               // filled by the message handler of the failing call
     std::string warning;                 // pieces of a warning being assembled
+    int boxCache = LUA_NOREF;            // registry ref: weak table object pointer → its box
 
     std::vector<LuaLoader> loaders;
     std::map<std::string, lua_CFunction, std::less<>> builtins;
@@ -71,9 +72,12 @@ public:
     // Closes the state now, or at the end of the running call when scripts are on the stack.
     void Close();
     // Called by every entry point from C++ after it has cleaned its stack.
-    void FinishCall();
+    void FinishCall() {
+        if (depth == 0 && closePending) FinishPendingClose();
+    }
 
 private:
+    void FinishPendingClose();
     void CloseNow();
     std::set<std::string, std::less<>> names_;
     std::mutex releaseMutex_;  // callbacks may be dropped on another thread
@@ -96,11 +100,16 @@ private:
     bool saved_;
 };
 
-// Pushes the message handler that records the traceback; returns its stack index.
-int PushMessageHandler(lua_State* L);
+// The message handler of every call from C++: records the traceback of the failing call.
+int MessageHandler(lua_State* L);
+// Pushes the message handler; returns its stack index.
+inline int PushMessageHandler(lua_State* L) {
+    lua_pushcfunction(L, MessageHandler);
+    return lua_gettop(L);
+}
 // lua_pcall of the function below `nargs` arguments with the handler at `handler`. On failure the
 // error and its traceback go to the engine log, the error value is popped and false is returned.
-bool CallProtected(lua_State* L, int handler, int nargs, int nresults, std::string_view what);
+bool CallProtected(lua_State* L, int handler, int nargs, int nresults, const char* what);
 
 // Text of any Lua value for messages (uses __tostring and __name), without raising.
 std::string Describe(lua_State* L, int idx);

@@ -148,7 +148,7 @@ bool LuaEnv::DoString(std::string_view chunk, std::string_view chunkName) {
     if (status != LUA_OK) {
         Debug::LogError(fmt::format("Lua error in {}: {}", name, lua_detail::Describe(L, -1)));
     } else {
-        ok = lua_detail::CallProtected(L, handler, 0, 0, name);
+        ok = lua_detail::CallProtected(L, handler, 0, 0, name.c_str());
     }
     lua_settop(L, base);
     core_->FinishCall();

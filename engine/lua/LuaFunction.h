@@ -58,10 +58,25 @@ struct CallTraits<F, std::void_t<decltype(&F::operator())>> : LambdaTraits<declt
 template <class P>
 struct Arg {
     using D = std::remove_cvref_t<P>;
+    using Storage = std::conditional_t<kIsBuiltin<D>, D, D*>;
     static int Match(lua_State* L, int idx) { return LuaType<D>::Match(L, idx); }
-    static decltype(auto) Get(lua_State* L, int idx) {
-        if constexpr (kIsBuiltin<D>) return LuaType<D>::Get(L, idx);
-        else return static_cast<D&>(*LuaType<D>::Pointer(L, idx));
+    // Converts in one pass; false when the value does not fit.
+    static bool Fetch(lua_State* L, int idx, Storage& out) {
+        if constexpr (!kIsBuiltin<D>) {
+            out = LuaType<D>::TryPointer(L, idx);
+            return out != nullptr;
+        } else if constexpr (requires { LuaType<D>::Fetch(L, idx, out); }) {
+            return LuaType<D>::Fetch(L, idx, out);
+        } else {
+            if (LuaType<D>::Match(L, idx) == 0) return false;
+            out = LuaType<D>::Get(L, idx);
+            return true;
+        }
+    }
+    static decltype(auto) Pass(Storage& s) {
+        if constexpr (!kIsBuiltin<D>) return static_cast<D&>(*s);
+        else if constexpr (std::is_lvalue_reference_v<P>) return static_cast<D&>(s);
+        else return static_cast<D&&>(s);
     }
     static std::string Name(lua_State* L) { return LuaType<D>::Name(L); }
 };
@@ -71,8 +86,17 @@ template <class C>
     requires(std::is_class_v<std::remove_cv_t<C>>)
 struct Arg<C*> {
     using D = std::remove_cv_t<C>;
+    using Storage = C*;
     static int Match(lua_State* L, int idx) { return lua_isnoneornil(L, idx) ? 1 : LuaType<D>::Match(L, idx); }
-    static C* Get(lua_State* L, int idx) { return lua_isnoneornil(L, idx) ? nullptr : LuaType<D>::Pointer(L, idx); }
+    static bool Fetch(lua_State* L, int idx, Storage& out) {
+        if (lua_isnoneornil(L, idx)) {
+            out = nullptr;
+            return true;
+        }
+        out = LuaType<D>::TryPointer(L, idx);
+        return out != nullptr;
+    }
+    static C* Pass(Storage s) { return s; }
     static std::string Name(lua_State* L) { return LuaType<D>::Name(L) + " or nil"; }
 };
 template <class C>
@@ -137,16 +161,34 @@ struct Params {
               return true;
           }()),
          ...);
-        if (!found) FormatExtraArgError(L, err, name, first + static_cast<int>(sizeof...(P)), first + static_cast<int>(sizeof...(P)) - 1);
+        if (found) return;
+        constexpr int n = static_cast<int>(sizeof...(P));
+        int extra = first + n;
+        while (extra < top && lua_isnil(L, extra)) ++extra;
+        FormatExtraArgError(L, err, name, extra, first + n - 1);
     }
 
+    // Converts the values first..top and calls f; -1 with `err` filled when they do not fit.
     template <class R, class F, std::size_t... I>
-    static int Call(lua_State* L, F& f, int first, std::index_sequence<I...>) {
+    static int FetchAndCall(lua_State* L, F& f, int first, int top, const char* name, ErrorText& err,
+                            std::index_sequence<I...> seq) {
+        constexpr int n = sizeof...(P);
+        for (int i = first + n; i <= top; ++i) {
+            if (!lua_isnil(L, i)) {
+                Explain(L, first, top, name, err, seq);
+                return -1;
+            }
+        }
+        std::tuple<typename Arg<P>::Storage...> values;
+        if (!(Arg<P>::Fetch(L, first + static_cast<int>(I), std::get<I>(values)) && ...)) {
+            Explain(L, first, top, name, err, seq);
+            return -1;
+        }
         if constexpr (std::is_void_v<R>) {
-            std::invoke(f, Arg<P>::Get(L, first + static_cast<int>(I))...);
+            std::invoke(f, Arg<P>::Pass(std::get<I>(values))...);
             return 0;
         } else {
-            return LuaPushResult<R>(L, std::invoke(f, Arg<P>::Get(L, first + static_cast<int>(I))...));
+            return LuaPushResult<R>(L, std::invoke(f, Arg<P>::Pass(std::get<I>(values))...));
         }
     }
 };
@@ -172,13 +214,9 @@ int Invoke(lua_State* L, ErrorText& err) noexcept {
     using P = typename ParamsOf<typename Traits::Params>::Type;
     constexpr auto seq = std::make_index_sequence<Traits::kArity>{};
     const int top = lua_gettop(L);
-    if (P::Score(L, 1, top, seq) == 0) {
-        P::Explain(L, 1, top, bound->name, err, seq);
-        return -1;
-    }
     NativeScope scope(L);
     try {
-        return P::template Call<typename Traits::Result>(L, bound->f, 1, seq);
+        return P::template FetchAndCall<typename Traits::Result>(L, bound->f, 1, top, bound->name, err, seq);
     } catch (const std::exception& e) {
         err.Format("%s: %s", bound->name, e.what());
     } catch (...) {

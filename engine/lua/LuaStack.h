@@ -90,6 +90,16 @@ struct LuaType {
         lua_detail::LuaBox* box = lua_detail::ToBox(L, idx);
         return static_cast<T*>(box->cls->CastTo(box->Get(), LuaTypeKey<T>()));
     }
+    // The object at idx as a T, or null when it is something else or destroyed: one look at the box.
+    static T* TryPointer(lua_State* L, int idx) {
+        lua_detail::LuaBox* box = lua_detail::ToBox(L, idx);
+        if (box == nullptr) return nullptr;
+        void* p = box->Get();
+        if (p == nullptr) return nullptr;
+        if (box->cls->key == LuaTypeKey<T>()) [[likely]]
+            return static_cast<T*>(p);
+        return static_cast<T*>(box->cls->CastTo(p, LuaTypeKey<T>()));
+    }
     static std::string Name(lua_State* L) {
         const LuaClassInfo* cls = lua_detail::FindClass(L, LuaTypeKey<T>());
         return cls ? cls->name : "object";
@@ -123,11 +133,14 @@ struct LuaType {
         }
         const LuaClassInfo& cls = lua_detail::ClassOf<T>(L);
         if constexpr (LuaHandle<T>::kWeak) {
+            // One userdata per live object, so scripts can use objects as table keys and rawequal works.
+            if (lua_detail::PushCachedBox(L, cls, p)) return;
             using H = typename LuaHandle<T>::Type;
             auto* box = lua_detail::NewBox<H>(L, cls, LuaHandle<T>::Make(p));
             box->resolve = [](lua_detail::LuaBox* b) -> void* {
                 return LuaHandle<T>::Get(static_cast<lua_detail::LuaBoxOf<H>*>(b)->holder);
             };
+            lua_detail::CacheBox(L, p);
         } else {
             if constexpr (std::is_copy_constructible_v<T>) {
                 if (cls.valueType) {
@@ -192,6 +205,11 @@ struct LuaType<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         return lua_isinteger(L, idx) ? 1 : 2;
     }
     static T Get(lua_State* L, int idx) { return static_cast<T>(lua_tonumber(L, idx)); }
+    static bool Fetch(lua_State* L, int idx, T& out) {
+        int isNumber = 0;
+        out = static_cast<T>(lua_tonumberx(L, idx, &isNumber));
+        return isNumber && lua_type(L, idx) == LUA_TNUMBER;  // numeric strings are not numbers here
+    }
     static void Push(lua_State* L, T v) { lua_pushnumber(L, static_cast<lua_Number>(v)); }
     static std::string Name(lua_State*) { return "number"; }
 };

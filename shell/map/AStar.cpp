@@ -32,6 +32,26 @@ bool WorldToCell(float w, long long& cell) {
     return true;
 }
 
+// The blocking rule per mode over the sixteen types a grid cell can hold.
+constexpr bool kBlockedRun[16] = {false, true, false, false, false, true, true, true,
+                                  true,  true, true,  true,  true,  true, true, true};
+constexpr bool kBlockedAutoRun[16] = {false, true, true, false, false, true, true, true,
+                                      true,  true, true, true,  true,  true, true, true};
+constexpr bool kBlockedAll[16] = {true, true, true, true, true, true, true, true,
+                                  true, true, true, true, true, true, true, true};
+
+// Cells the search may enter: every type but walls and end markers (blue allowed).
+constexpr bool kSearchWalkable[16] = {true,  false, true,  true,  true,  false, false, false,
+                                      false, false, false, false, false, false, false, false};
+
+const bool* BlockedTable(SeekStatus seekStatus) {
+    switch (seekStatus) {
+        case SeekStatus::run: return kBlockedRun;
+        case SeekStatus::auto_run: return kBlockedAutoRun;
+    }
+    return kBlockedAll;
+}
+
 int ClampToInt(long long v, int lo, int hi) { return static_cast<int>(std::clamp<long long>(v, lo, hi)); }
 
 float Manhattan(long long ax, long long ay, long long bx, long long by) {
@@ -74,11 +94,12 @@ bool AStar::LoadText(std::string_view text, int mapId, std::string* error) {
     std::string message;
     bool ok = GridAssetParser::Parse(text, grid, message);
     std::vector<MapCell> cells;
-    std::vector<std::uint8_t> types;
+    std::vector<std::uint8_t> padded;
+    const std::size_t paddedWidth = static_cast<std::size_t>(grid.width) + 2 * PAD;
     if (ok) {
         try {
             cells.resize(static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height));
-            types.resize(cells.size());
+            padded.assign(paddedWidth * (static_cast<std::size_t>(grid.height) + 2 * PAD), BORDER_TYPE);
         } catch (const std::bad_alloc&) {
             message = "walk grid too large for memory: width:" + std::to_string(grid.width) +
                       " height:" + std::to_string(grid.height);
@@ -95,7 +116,8 @@ bool AStar::LoadText(std::string_view text, int mapId, std::string* error) {
             const std::size_t i = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(grid.width);
             MapCell& cell = cells[i];
             cell.blockType = static_cast<unsigned char>(grid.data[i]) & 0xF;
-            types[i] = static_cast<std::uint8_t>(cell.blockType);
+            padded[static_cast<std::size_t>(x + PAD) + static_cast<std::size_t>(y + PAD) * paddedWidth] =
+                static_cast<std::uint8_t>(cell.blockType);
             cell._x = x;
             cell._y = y;
         }
@@ -103,7 +125,8 @@ bool AStar::LoadText(std::string_view text, int mapId, std::string* error) {
     _cellLen = grid.width * grid.height;
     _mapId = mapId;
     _cells = std::move(cells);
-    _types = std::move(types);
+    _padded = std::move(padded);
+    _paddedWidth = static_cast<int>(paddedWidth);
     _width = grid.width;
     _height = grid.height;
     return true;
@@ -156,12 +179,7 @@ bool AStar::IsFreeFor(int type, SeekStatus seekStatus) {
 
 int AStar::BlockTypeAt(long long x, long long y) const {
     if (!Inside(x, y)) return -1;
-    return _types[static_cast<std::size_t>(x + y * _width)];
-}
-
-bool AStar::SearchWalkable(long long x, long long y) const {
-    const int type = BlockTypeAt(x, y);
-    return type >= 0 && type != 1 && type <= 4;
+    return _padded[static_cast<std::size_t>(PaddedIndex(x, y))];
 }
 
 bool AStar::IsBlock(int x, int y, SeekStatus seekStatus) const {
@@ -203,33 +221,36 @@ bool AStar::IsThrough(const MapCell& start, const MapCell& end, SeekStatus seekS
     const long long sx = dx > 0 ? 1 : -1;
     const long long sy = dy > 0 ? 1 : -1;
     // The rule as a table over the sixteen types a grid cell can hold: this loop is the search's hot path.
-    bool blockedType[16];
-    for (int t = 0; t < 16; ++t) blockedType[t] = IsBlockType(t, seekStatus);
-    const std::uint8_t* types = _types.data();
-    auto blocked = [&](long long cx, long long cy) {
-        return !Inside(cx, cy) || blockedType[types[cx + cy * _width]];
-    };
+    const bool* blockedType = BlockedTable(seekStatus);
+    if (!Inside(x, y)) return false;
     if (adx == 0 && ady == 0) {
         // Nothing to walk; the walk would never reach the end, so only the start itself is tested.
-        return !blocked(x, y);
+        return !blockedType[BlockTypeAt(x, y)];
     }
-    // Every step moves the major coordinate one cell towards the end and any cell outside the grid ends
-    // the walk, so the loops below end within the grid's size.
+    // The walk moves at most one cell along each axis per step and the grid is framed by cells blocked for
+    // every mode, so it stops on the frame before it could leave the padded table; and as every step
+    // moves the major coordinate towards the end, it ends within the grid's size.
+    const std::uint8_t* types = _padded.data();
+    long long at = PaddedIndex(x, y);
+    const long long stepX = sx;
+    const long long stepY = sy * _paddedWidth;
     if (ady < adx) {
         long long error = 2 * ady - adx;
         for (;;) {
-            if (blocked(x, y)) return false;
-            if (error >= 0) y += sy;
+            if (blockedType[types[at]]) return false;
+            if (error >= 0) at += stepY;
             x += sx;
+            at += stepX;
             error += error < 0 ? 2 * ady : 2 * (ady - adx);
             if (x == end._x) return true;
         }
     }
     long long error = 2 * adx - ady;
     for (;;) {
-        if (blocked(x, y)) return false;
+        if (blockedType[types[at]]) return false;
         y += sy;
-        if (error >= 0) x += sx;
+        at += stepY;
+        if (error >= 0) at += stepX;
         error += error < 0 ? 2 * adx : 2 * (adx - ady);
         if (y == end._y) return true;
     }
@@ -279,6 +300,7 @@ const std::vector<MapCell>* AStar::GetPath(const MapCell& start, const MapCell& 
 
 bool AStar::Search(int startIdx, int endIdx, const MapCell& end) {
     PathNode* nodes = nodeList.data();
+    const std::uint8_t* types = _padded.data();
     PriorityQueueB heap(arr, JustMinFucDelegate{nodes});
 
     PathNode& startNode = nodes[startIdx];
@@ -304,15 +326,19 @@ bool AStar::Search(int startIdx, int endIdx, const MapCell& end) {
         const int x = node._pos._x;
         const int y = node._pos._y;
         PathNode& parent = *node._parent;
+        // The frame of blocked cells around the grid answers "outside" for the neighbour and the cells beyond it.
+        const long long at = PaddedIndex(x, y);
         for (std::size_t d = 0; d < DIR_NORMALS.size(); ++d) {
             const int dx = DIR_NORMALS[d]._x;
             const int dy = DIR_NORMALS[d]._y;
-            const int nx = x + dx;
-            const int ny = y + dy;
-            if (!SearchWalkable(nx, ny)) continue;
+            const long long rowStep = static_cast<long long>(dy) * _paddedWidth;
+            const long long nAt = at + dx + rowStep;
+            if (!kSearchWalkable[types[nAt]]) continue;
             const bool diagonal = d >= 4;
             // The two cells one step beyond the neighbour along each axis of the step must be walkable.
-            if (diagonal && (!SearchWalkable(nx + dx, ny) || !SearchWalkable(nx, ny + dy))) continue;
+            if (diagonal && (!kSearchWalkable[types[nAt + dx]] || !kSearchWalkable[types[nAt + rowStep]])) continue;
+            const int nx = x + dx;
+            const int ny = y + dy;
 
             const int nIdx = nx + ny * _width;
             PathNode& next = nodes[nIdx];

@@ -94,8 +94,6 @@ private:
     static bool IsBlockType(int type, SeekStatus seekStatus);
     static bool IsFreeFor(int type, SeekStatus seekStatus);
     bool Inside(long long x, long long y) const { return x >= 0 && y >= 0 && x < _width && y < _height; }
-    // A walkable cell for the search itself: inside, and not a wall or an end marker (blue allowed).
-    bool SearchWalkable(long long x, long long y) const;
     void LogError(std::string_view message) const;
     void PrepareSearch();
     PathNodeStatus StatusOf(const PathNode& node) const {
@@ -106,7 +104,13 @@ private:
     int _width = 0;
     int _height = 0;
     std::vector<MapCell> _cells;
-    std::vector<std::uint8_t> _types;  // the cells' block types, packed for the searches
+    // The cells' block types, packed for the searches and framed by PAD cells of BORDER_TYPE on every side,
+    // so the searches can step next to and beyond a cell without testing the grid's bounds.
+    static constexpr int PAD = 2;
+    static constexpr std::uint8_t BORDER_TYPE = 15;  // blocked for every mode
+    std::vector<std::uint8_t> _padded;
+    int _paddedWidth = 0;
+    long long PaddedIndex(long long x, long long y) const { return (x + PAD) + (y + PAD) * _paddedWidth; }
     int _cellLen = 0;
     int _mapId = 0;
     std::string _resPath;

@@ -8,6 +8,7 @@
 #include "engine/assets/Texture2D.h"
 #include "engine/io/DownloadHandlerAssetBundle.h"
 #include "engine/io/DownloadHandlerTexture.h"
+#include "engine/io/WWW.h"
 #include "engine/io/WebRequest.h"
 
 #include <filesystem>
@@ -76,6 +77,25 @@ TEST_F(WebRequestDecode, BundleRequestOpensTheBundleOrFails) {
         EXPECT_NE(bad->result(), WebRequestResult::Success) << name;
         EXPECT_FALSE(engine::WebRequestAssetBundle::GetContent(*bad)) << name;
     }
+}
+
+TEST_F(WebRequestDecode, OlderLoaderReportsFailureAsErrorTextAndDecodesOnDemand) {
+    engine::WWW picture(Url("pic.png"));
+    engine::WWW bundle(Url("ui.ab"));
+    engine::WWW missing(Url("missing.ab"));
+    EXPECT_FALSE(picture.isDone());
+    EXPECT_TRUE(picture.error().empty());
+    WebRequest::PollAll();
+    ASSERT_TRUE(picture.isDone() && bundle.isDone() && missing.isDone());
+    EXPECT_EQ(picture.error(), "");
+    ASSERT_TRUE(picture.texture());
+    EXPECT_EQ(picture.texture()->width(), 3);
+    EXPECT_FALSE(picture.assetBundle());  // not a bundle
+    ASSERT_TRUE(bundle.assetBundle());
+    EXPECT_EQ(bundle.assetBundle()->LoadAsset<engine::TextAsset>("hello")->text(), "from the bundle");
+    EXPECT_FALSE(missing.error().empty());
+    EXPECT_FALSE(missing.texture());
+    EXPECT_FALSE(missing.assetBundle());
 }
 
 }  // namespace

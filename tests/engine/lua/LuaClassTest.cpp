@@ -223,7 +223,9 @@ TEST_F(LuaClassTest, InheritanceReachesBaseMembersAndDynamicTypes) {
         assert(Zoo.Describe(dog) == "rex:woof")
         local cat = Zoo.Get(1)
         assert(cat.Fetch == nil and cat:Speak() == "...")
-        assert(Zoo.Get(0) == dog, "two handles of one object are equal")
+        assert(rawequal(Zoo.Get(0), dog), "one userdata per object")
+        local seen = { [dog] = "first" }
+        assert(seen[Zoo.Get(0)] == "first", "objects work as table keys")
         assert(Zoo.Get(1) ~= dog)
         assert(Zoo.Describe(nil) == "nobody" and Zoo.Get(5) == nil)
         local ok, err = pcall(Zoo.Describe, Vec2())
@@ -239,19 +241,35 @@ TEST_F(LuaClassTest, DestroyedObjectsReadAsDestroyed) {
         assert(not IsNull(dog) and IsNull(nil) and not IsNull(5))
     )lua");
     Zoo::animals[0].reset();  // destroyed while Lua still holds it
+    Zoo::animals.push_back(std::make_unique<Dog>());  // may well reuse the address
+    Run(R"lua(
+        local fresh = Zoo.Get(1)
+        assert(not IsNull(fresh) and not rawequal(fresh, dog) and fresh ~= dog)
+    )lua");
     Run(R"lua(
         assert(IsNull(dog))
         assert(tostring(dog) == "Dog (destroyed)")
         local ok, err = pcall(function() return dog.legs end)
         assert(not ok and err:find("attempt to access 'legs' of a destroyed Dog", 1, true), err)
         ok, err = pcall(function() return dog:Speak() end)
-        assert(not ok and err:find("destroyed Dog", 1, true), err)
+        assert(not ok and err:find("bad argument #1 to 'Animal.Speak' (the Dog has been destroyed)", 1, true), err)
         ok, err = pcall(Zoo.Describe, dog)
         assert(not ok and err:find("the Dog has been destroyed", 1, true), err)
         assert(Zoo.Legs(dog) == -1, "a Ref parameter receives a null handle")
+        assert(Zoo.Describe(nil) == "nobody")
         ok, err = pcall(function() dog.legs = 3 end)
         assert(not ok and err:find("attempt to access 'legs' of a destroyed Dog", 1, true), err)
     )lua");
+}
+
+TEST_F(LuaClassTest, FinalizersRunByDisposeCannotBoxNewObjects) {
+    Zoo::animals.push_back(std::make_unique<Dog>());
+    LogCapture log;
+    Run(R"lua(
+        keep = setmetatable({}, {__gc = function() late = Zoo.Get(0) end})
+    )lua");
+    env.Dispose();  // the finalizer's box would never be collected (LeakSanitizer would say so)
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "the Lua environment is closing"), 1);
 }
 
 TEST_F(LuaClassTest, EngineGameObjectsTurnNullWhenDestroyedImmediately) {
@@ -271,7 +289,7 @@ TEST_F(LuaClassTest, EngineGameObjectsTurnNullWhenDestroyedImmediately) {
         GameObject.DestroyImmediate(go)
         assert(IsNull(go))
         local ok, err = pcall(function() go:SetActive(true) end)
-        assert(not ok and err:find("attempt to access 'SetActive' of a destroyed GameObject", 1, true), err)
+        assert(not ok and err:find("'GameObject.SetActive' (the GameObject has been destroyed)", 1, true), err)
     )lua");
 }
 
