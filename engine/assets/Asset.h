@@ -33,7 +33,9 @@ const char* AssetTypeName(AssetType type);
 // By the names AssetTypeName gives ("Texture2D", "GameObject" ...); nullopt when unknown.
 std::optional<AssetType> AssetTypeFromName(std::string_view name);
 
-class Asset : public Object {
+// Shared from this so that a component field set from a template (a plain pointer) can hold the asset
+// with real ownership.
+class Asset : public Object, public std::enable_shared_from_this<Asset> {
 public:
     explicit Asset(std::string name = {}) : Object(std::move(name)) {}
     virtual AssetType assetType() const = 0;

@@ -6,6 +6,7 @@
 #include "engine/assets/AnimatorController.h"
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/Font.h"
+#include "engine/assets/ImageCodec.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/Shader.h"
@@ -285,8 +286,10 @@ std::shared_ptr<Asset> AssetCodec::Decode(AssetType type, const std::string& nam
             } else {
                 const auto w = payload.GetInt("width", -1), h = payload.GetInt("height", -1);
                 const AssetValue* rgba = payload.Find("rgba");
-                if (w < 0 || h < 0 || !rgba || !rgba->AsBytes() || !t->Reinitialize(static_cast<int>(w), static_cast<int>(h)) ||
-                    rgba->AsBytes()->size() != t->pixels().size()) {
+                // The pixel bytes must be there before any memory is taken for the claimed size.
+                if (w < 0 || h < 0 || w > ImageCodec::kMaxDimension || h > ImageCodec::kMaxDimension || !rgba ||
+                    !rgba->AsBytes() || rgba->AsBytes()->size() != static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4 ||
+                    !t->Reinitialize(static_cast<int>(w), static_cast<int>(h))) {
                     return fail("texture " + name + ": pixels do not match the size");
                 }
                 t->pixels() = *rgba->AsBytes();

@@ -17,8 +17,9 @@ struct DecodedImage {
 
 class ImageCodec {
 public:
-    static constexpr int kMaxDimension = 16384;
-    static constexpr std::uint64_t kMaxPixels = 64ull << 20;
+    // 8192 x 2048 or 4096 x 4096 at most: 64 MiB of pixels, whatever a small compressed file claims.
+    static constexpr int kMaxDimension = 8192;
+    static constexpr std::uint64_t kMaxPixels = 1ull << 24;
 
     enum class Format { Unknown, Png, Jpeg };
     static Format Detect(std::span<const std::uint8_t> bytes);

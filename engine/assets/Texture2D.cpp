@@ -9,7 +9,8 @@ namespace engine {
 Texture2D::Texture2D(int width, int height) { Reinitialize(width, height); }
 
 bool Texture2D::Reinitialize(int width, int height) {
-    if (width < 0 || height < 0 || width > ImageCodec::kMaxDimension || height > ImageCodec::kMaxDimension) {
+    if (width < 0 || height < 0 || width > ImageCodec::kMaxDimension || height > ImageCodec::kMaxDimension ||
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > ImageCodec::kMaxPixels) {
         return false;
     }
     width_ = width;

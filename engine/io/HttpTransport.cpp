@@ -53,6 +53,13 @@ void HttpTransport::Remove(CURL* easy) {
     if (http_.erase(easy)) curl_multi_remove_handle(multi_, easy);
 }
 
+void HttpTransport::Orphan(CURL* easy) {
+    const auto it = http_.find(easy);
+    if (it != http_.end()) it->second = nullptr;
+}
+
+void HttpTransport::KeepUntilPollEnds(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }
+
 void HttpTransport::QueueLocal(WebRequest* request) { local_.push_back(request); }
 
 void HttpTransport::UnqueueLocal(WebRequest* request) {
@@ -71,7 +78,7 @@ void HttpTransport::Poll() {
             if (msg->msg == CURLMSG_DONE) done.emplace_back(msg->easy_handle, msg->data.result);
         for (auto& [easy, code] : done) {
             const auto it = http_.find(easy);
-            if (it == http_.end()) continue;
+            if (it == http_.end() || !it->second) continue;
             it->second->OnHttpDone(static_cast<int>(code));
         }
     }
@@ -81,6 +88,11 @@ void HttpTransport::Poll() {
         for (std::size_t i = 0; i < runningLocal_.size(); ++i)
             if (WebRequest* r = std::exchange(runningLocal_[i], nullptr)) r->RunLocal();
         runningLocal_.clear();
+    }
+    // Nothing kept is in use any more; transfers released here leave the multi handle.
+    while (!kept_.empty()) {
+        auto kept = std::exchange(kept_, {});
+        kept.clear();
     }
 }
 

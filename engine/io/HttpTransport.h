@@ -21,6 +21,10 @@ public:
 
     void Add(WebRequest* request, CURL* easy);
     void Remove(CURL* easy);
+    // The request of this transfer is gone; the transfer ends at the next pass and its message is ignored.
+    void Orphan(CURL* easy);
+    // Keeps an object alive until the current Poll pass has returned (things in use further up the stack).
+    void KeepUntilPollEnds(std::shared_ptr<void> object);
     void QueueLocal(WebRequest* request);
     void UnqueueLocal(WebRequest* request);
 
@@ -38,6 +42,7 @@ private:
     std::unordered_map<CURL*, WebRequest*> http_;
     std::vector<WebRequest*> local_;
     std::vector<WebRequest*> runningLocal_;
+    std::vector<std::shared_ptr<void>> kept_;
 
     std::string caKey_;
     std::shared_ptr<const std::string> caBundle_;

@@ -15,6 +15,7 @@
 namespace engine {
 
 struct WebRequest::Transfer {
+    WebRequest* owner = nullptr;  // null once the request let go of the transfer
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     curl_slist* resolve = nullptr;
@@ -84,7 +85,10 @@ std::unique_ptr<WebRequest> WebRequest::Post(std::string url, std::string_view b
 
 WebRequest::WebRequest(std::string url, std::string method) : url_(std::move(url)), method_(std::move(method)) {}
 
-WebRequest::~WebRequest() { Dispose(); }
+WebRequest::~WebRequest() {
+    Dispose();
+    *alive_ = false;
+}
 
 void WebRequest::SetRequestHeader(std::string name, std::string value) {
     auto it = std::find_if(requestHeaders_.begin(), requestHeaders_.end(),
@@ -129,16 +133,39 @@ void WebRequest::Dispose() {
 }
 
 void WebRequest::Release() {
+    if (inHandler_ && download_) {
+        // Disposed from inside its own download handler: the handler is still running, and so may the
+        // transfer be; both are kept until the transport's current pass is over.
+        HttpTransport::Instance().KeepUntilPollEnds(std::shared_ptr<DownloadHandler>(std::move(download_)));
+    }
     if (!transfer_) return;
     if (transfer_->local) HttpTransport::Instance().UnqueueLocal(this);
+    transfer_->owner = nullptr;
+    if (inHandler_ && transfer_->easy) {
+        HttpTransport::Instance().Orphan(transfer_->easy);
+        HttpTransport::Instance().KeepUntilPollEnds(std::shared_ptr<Transfer>(std::move(transfer_)));
+        return;
+    }
     transfer_.reset();
+}
+
+bool WebRequest::CallHandler(const std::function<bool(DownloadHandler&)>& call) {
+    // The handler may dispose (or destroy) this request; `alive` tells afterwards without touching it.
+    const auto alive = alive_;
+    inHandler_ = true;
+    const bool ok = call(*download_);
+    if (!*alive) return false;
+    inHandler_ = false;
+    return ok;
 }
 
 void WebRequest::Finish(WebRequestResult result, std::string error) {
     Release();
     const bool ok = result == WebRequestResult::Success;
     if (download_) {
-        const bool handled = download_->Complete(ok);
+        const auto alive = alive_;
+        const bool handled = CallHandler([ok](DownloadHandler& h) { return h.Complete(ok); });
+        if (!*alive || !download_) return;  // disposed from inside Complete
         download_->isDone_ = true;
         if (ok && !handled) {
             result = WebRequestResult::DataProcessingError;
@@ -222,16 +249,20 @@ void WebRequest::StartHttp() {
     t.headers = curl_slist_append(t.headers, "Expect:");
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
 
+    // The callbacks reach the request through its transfer, which forgets the request when it is disposed.
+    t.owner = this;
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
-        auto* self = static_cast<WebRequest*>(user);
-        return self->OnHeaderLine(std::string_view(data, size * count)) ? size * count : 0;
+        auto* transfer = static_cast<Transfer*>(user);
+        if (!transfer->owner) return 0;
+        return transfer->owner->OnHeaderLine(std::string_view(data, size * count)) ? size * count : 0;
     });
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
-        auto* self = static_cast<WebRequest*>(user);
-        return self->OnBody(data, size * count) ? size * count : 0;
+        auto* transfer = static_cast<Transfer*>(user);
+        if (!transfer->owner) return 0;
+        return transfer->owner->OnBody(data, size * count) ? size * count : 0;
     });
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     HttpTransport::Instance().Add(this, e);
 }
 
@@ -268,7 +299,10 @@ bool WebRequest::OnBody(const char* data, std::size_t size) {
     }
     downloadedBytes_ += size;
     if (!download_) return true;
-    return download_->ReceiveData(std::span(reinterpret_cast<const std::uint8_t*>(data), size));
+    // Nothing of this request is touched after the handler: it may have been disposed meanwhile.
+    return CallHandler([chunk = std::span(reinterpret_cast<const std::uint8_t*>(data), size)](DownloadHandler& h) {
+        return h.ReceiveData(chunk);
+    });
 }
 
 void WebRequest::OnHttpDone(int code) {
@@ -311,13 +345,16 @@ void WebRequest::RunLocal() {
         Finish(WebRequestResult::ConnectionError, parseError);
         return;
     }
-    auto outcome = ReadLocal(*local, [this](std::span<const std::uint8_t> chunk, std::uint64_t total) {
+    const auto alive = alive_;
+    auto outcome = ReadLocal(*local, [this, alive](std::span<const std::uint8_t> chunk, std::uint64_t total) {
+        if (!*alive) return false;
         if (expectedBytes_ < 0) {
             expectedBytes_ = static_cast<std::int64_t>(total);
             if (download_) download_->ReceiveContentLength(total);
         }
         return OnBody(reinterpret_cast<const char*>(chunk.data()), chunk.size());
     });
+    if (!*alive || isDone()) return;  // disposed by its handler while reading
     switch (outcome.status) {
     case LocalReadStatus::Ok:
         responseCode_ = 200;

@@ -10,8 +10,8 @@
 // an HTTP error (a response with status >= 400; a missing local file or archive entry counts as 404) or a
 // data-processing error (the body arrived but could not be stored or decoded).
 //
-// A request may be disposed or destroyed anywhere on the main thread - in its own OnCompleted callback too -
-// except inside its download handler's callbacks (ReceiveData/Complete, a sink), which run inside the transfer.
+// A request may be disposed or destroyed anywhere on the main thread, its own callbacks (OnCompleted, a
+// download handler's ReceiveData/Complete, a sink) included.
 #include "engine/io/DownloadHandler.h"
 #include "engine/io/UploadHandler.h"
 #include "engine/io/WWWForm.h"
@@ -121,6 +121,7 @@ private:
     void OnHttpDone(int curlCode);
     bool OnHeaderLine(std::string_view line);
     bool OnBody(const char* data, std::size_t size);
+    bool CallHandler(const std::function<bool(DownloadHandler&)>& call);
     void Release();
 
     std::string url_;
@@ -140,6 +141,8 @@ private:
     std::uint64_t downloadedBytes_ = 0;
     std::int64_t expectedBytes_ = -1;
     std::unique_ptr<Transfer> transfer_;
+    bool inHandler_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace engine

@@ -7,8 +7,10 @@
 namespace engine {
 namespace {
 
-// 2020-01-01 00:00 UTC: every entry gets this time so that archives are reproducible.
-constexpr time_t kFixedTime = 1577836800;
+// 2020-01-01 00:00 in MS-DOS date/time form, set directly so that neither the clock nor the time zone
+// changes the archive bytes.
+constexpr zip_uint16_t kFixedDosDate = ((2020 - 1980) << 9) | (1 << 5) | 1;
+constexpr zip_uint16_t kFixedDosTime = 0;
 
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -62,7 +64,7 @@ bool ZipWriter::Add(std::string_view name, std::span<const std::uint8_t> bytes, 
     }
     const auto i = static_cast<zip_uint64_t>(index);
     if (zip_set_file_compression(archive_, i, compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, compress ? 9 : 0) != 0 ||
-        zip_file_set_mtime(archive_, i, kFixedTime, 0) != 0) {
+        zip_file_set_dostime(archive_, i, kFixedDosTime, kFixedDosDate, 0) != 0) {
         SetError(error, "cannot set entry attributes of " + entryName + ": " + zip_strerror(archive_));
         return false;
     }

@@ -75,6 +75,11 @@ struct LuaBoxOf : LuaBox {
 LuaBox* ToBox(lua_State* L, int idx);
 
 bool Closing(lua_State* L);
+
+// The weakly cached box of object p as class cls: pushed and true, or nothing pushed and false.
+bool PushCachedBox(lua_State* L, const LuaClassInfo& cls, void* p);
+// Caches the box on top of the stack (left there) as the one for object p.
+void CacheBox(lua_State* L, void* p);
 [[noreturn]] void ThrowClosing();
 
 // Allocates a box with `Holder` built from `args`, sets the class metatable and returns it on the stack.

@@ -52,6 +52,7 @@ public:
     std::shared_ptr<LuaCore> keepAlive;  // set while a close waits for the running call to return
     std::string traceback;               // filled by the message handler of the failing call
     std::string warning;                 // pieces of a warning being assembled
+    int boxCache = LUA_NOREF;            // registry ref: weak table object pointer → its box
 
     std::vector<LuaLoader> loaders;
     std::map<std::string, lua_CFunction, std::less<>> builtins;

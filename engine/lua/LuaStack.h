@@ -133,11 +133,14 @@ struct LuaType {
         }
         const LuaClassInfo& cls = lua_detail::ClassOf<T>(L);
         if constexpr (LuaHandle<T>::kWeak) {
+            // One userdata per live object, so scripts can use objects as table keys and rawequal works.
+            if (lua_detail::PushCachedBox(L, cls, p)) return;
             using H = typename LuaHandle<T>::Type;
             auto* box = lua_detail::NewBox<H>(L, cls, LuaHandle<T>::Make(p));
             box->resolve = [](lua_detail::LuaBox* b) -> void* {
                 return LuaHandle<T>::Get(static_cast<lua_detail::LuaBoxOf<H>*>(b)->holder);
             };
+            lua_detail::CacheBox(L, p);
         } else {
             if constexpr (std::is_copy_constructible_v<T>) {
                 if (cls.valueType) {

@@ -2,6 +2,8 @@
 
 #include "engine/assets/Font.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/ui/AssetField.h"
+#include "engine/assets/Material.h"
 #include "engine/text/FontFace.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -87,7 +89,9 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     }
 }
 
-VORN_COMPONENT(Text, engine::Property("text", &Text::text, &Text::text),
+VORN_COMPONENT(Text, engine::AssetProperty("font", &Text::font, &Text::font),
+               engine::AssetProperty("material", &Text::material, &Text::material),
+               engine::Property("text", &Text::text, &Text::text),
                engine::Property("color", &Text::color, &Text::color),
                engine::Property("fontSize", &Text::fontSize, &Text::fontSize),
                engine::Property("lineSpacing", &Text::lineSpacing, &Text::lineSpacing),

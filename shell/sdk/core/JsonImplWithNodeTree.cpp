@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log/Debug.h"
+#include "shell/sdk/core/ZephCompactWriter.h"
 #include "shell/sdk/core/ZephEntity.h"
 #include "shell/sdk/core/ZephParam.h"
 
@@ -135,6 +136,10 @@ void JsonImplWithNodeTree::JsonStringToZephEntity(const ZephText& jsonStr, ZephE
 
 std::string JsonImplWithNodeTree::ZephEntityToJsonString(const ZephEntity* obj, bool withNull,
                                                          const ZephMarkerType* jsonOutAttrType) {
+    if (obj != nullptr && !withNull) {
+        std::string out;
+        if (ZephCompactWriter::TryWrite(*obj, out)) return out;
+    }
     return ZephEntityToJSONObject(obj, withNull, jsonOutAttrType).ToString();
 }
 

@@ -14,7 +14,18 @@ namespace ZephSDK {
 
 namespace CaseFold {
 // Ordinal comparison ignoring case, as the SDK's keys compare.
+// Two ASCII texts compare by ASCII letters alone; anything else takes the full case mapping.
 inline bool Equals(std::string_view a, std::string_view b) {
+    if (a.size() == b.size()) {
+        std::size_t i = 0;
+        for (; i < a.size(); ++i) {
+            auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+            if ((x | y) >= 0x80) break;
+            if (x == y) continue;
+            if ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z') return false;
+        }
+        if (i == a.size()) return true;
+    }
     return engine::Str::Equals(a, b, engine::StringComparison::OrdinalIgnoreCase);
 }
 }  // namespace CaseFold

@@ -16,6 +16,11 @@ ZephEntity& ZephEntity::put(std::string_view key, const ZephText& val) {
     return *this;
 }
 
+ZephEntity& ZephEntity::put(std::string_view key, ZephText&& val) {
+    _mapStr.Set(key, std::move(val));
+    return *this;
+}
+
 ZephEntity& ZephEntity::putObj(std::string_view key, ZephValue val) {
     if (!_mapObj.Add(key, std::move(val))) throw ZephDuplicateKeyError(std::string(key));
     return *this;

@@ -43,6 +43,8 @@ public:
     // Open text members. A null value is kept (and read back as null).
     ZephEntity& put(std::string_view key, const ZephText& val);
     ZephEntity& put(std::string_view key, const std::string& val) { return put(key, ZephText(val)); }
+    ZephEntity& put(std::string_view key, std::string&& val) { return put(key, ZephText(std::move(val))); }
+    ZephEntity& put(std::string_view key, ZephText&& val);
     ZephEntity& put(std::string_view key, std::string_view val) { return put(key, ZephText(std::string(val))); }
     ZephEntity& put(std::string_view key, const char* val) { return put(key, val ? ZephText(val) : ZephText()); }
     ZephEntity& put(std::string_view key, std::nullopt_t) { return put(key, ZephText()); }

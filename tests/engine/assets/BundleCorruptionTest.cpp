@@ -144,12 +144,19 @@ TEST(BundleCorruptionTest, AnEntryWhosePayloadIsNotItsTypeLoadsAsNothing) {
     badTexture.Set("height", 100000);
     badTexture.Set("rgba", AssetValue::Bytes{});
     ASSERT_TRUE(w.Add("t", AssetType::Texture2D, badTexture));
+    // Within the size limits but without its pixels: refused before 256 MiB are taken for them.
+    AssetValue hollowTexture;
+    hollowTexture.Set("width", 8192);
+    hollowTexture.Set("height", 8192);
+    hollowTexture.Set("rgba", AssetValue::Bytes{1, 2, 3, 4});
+    ASSERT_TRUE(w.Add("h", AssetType::Texture2D, hollowTexture));
     auto b = AssetBundle::LoadFromMemory(w.Build());
     ASSERT_TRUE(b);
     std::string error;
     EXPECT_FALSE(b->LoadAsset("f", AssetType::Any, &error));
     EXPECT_NE(error.find("font"), std::string::npos) << error;
     EXPECT_FALSE(b->LoadAsset("t"));
+    EXPECT_FALSE(b->LoadAsset("h"));
     EXPECT_TRUE(b->LoadAllAssets().empty());
 }
 

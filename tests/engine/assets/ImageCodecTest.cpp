@@ -93,6 +93,9 @@ TEST(ImageCodecTest, JpegDecodesToOpaqueRgba) {
 
 TEST(ImageCodecTest, DamagedOrOversizedImagesLeaveTheTextureAlone) {
     Texture2D t(2, 2);
+    EXPECT_FALSE(t.Reinitialize(8192, 8192)) << "more pixels than a texture may have";
+    EXPECT_FALSE(t.Reinitialize(-1, 4));
+    EXPECT_EQ(t.width(), 2);
     t.SetPixel32(1, 1, {1, 2, 3, 4});
     auto png = *ImageCodec::EncodePng(37, 11, Gradient(37, 11));
     auto jpg = FlatJpeg(16, 16, 1, 2, 3);

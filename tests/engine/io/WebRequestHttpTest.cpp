@@ -315,6 +315,38 @@ TEST_F(WebRequestHttp, DisposeInTheMiddleCancelsAndRemovesThePartialFile) {
     EXPECT_EQ(WebRequest::ActiveCount(), 0u);
 }
 
+TEST_F(WebRequestHttp, ARequestMayBeDestroyedFromInsideItsOwnHandler) {
+    ASSERT_TRUE(server_->AddRules({{"path", "/1.0/big.bin"}, {"trickle", {{"bytes", 64 * 1024}, {"interval_ms", 1}}}}));
+    std::unique_ptr<WebRequest> r;
+    int chunks = 0;
+    r = WebRequest::Get(server_->HttpsUrl() + "/1.0/big.bin",
+                        std::make_unique<engine::DownloadHandlerSink>([&](std::span<const std::uint8_t>) {
+                            ++chunks;
+                            r.reset();  // the request and this handler's owner go away mid-transfer
+                            return true;
+                        }));
+    r->SendWebRequest();
+    for (int i = 0; i < 2000 && r; ++i) {
+        WebRequest::PollAll();
+        WebRequest::WaitForActivity(10);
+    }
+    EXPECT_FALSE(r);
+    WebRequest::PollAll();
+    EXPECT_EQ(chunks, 1);
+    EXPECT_EQ(WebRequest::ActiveCount(), 0u);
+
+    // Disposed (not destroyed) when the body is complete: it reads as aborted and calls nobody back.
+    auto d = WebRequest::Get(server_->HttpsUrl() + "/1.0/a.txt");
+    WebRequest* raw = d.get();
+    bool called = false;
+    d->downloadHandler(std::make_unique<engine::DownloadHandlerSink>(
+        [](std::span<const std::uint8_t>) { return true; }, [&](bool) { raw->Dispose(); }));
+    d->OnCompleted([&](WebRequest&) { called = true; });
+    ASSERT_TRUE(WebRequest::RunUntilDone(*d));
+    EXPECT_EQ(d->error(), "Request aborted");
+    EXPECT_FALSE(called);
+}
+
 struct Host : engine::Behaviour {};
 
 engine::Routine LoadInRoutine(std::string url, std::string& text, long long& frames) {

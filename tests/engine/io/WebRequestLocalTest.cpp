@@ -92,6 +92,23 @@ TEST_F(WebRequestLocal, CompletesOnTheNextPollAndNotAfterDispose) {
     EXPECT_TRUE(disposed->isNetworkError());
 }
 
+TEST_F(WebRequestLocal, ARequestMayBeDestroyedFromInsideItsOwnHandler) {
+    std::ofstream(dir_ / "big.bin", std::ios::binary) << std::string(1 << 20, 'x');
+    std::unique_ptr<WebRequest> r;
+    int chunks = 0;
+    r = WebRequest::Get("file://" + (dir_ / "big.bin").string(),
+                        std::make_unique<engine::DownloadHandlerSink>([&](std::span<const std::uint8_t>) {
+                            ++chunks;
+                            r.reset();
+                            return true;
+                        }));
+    r->SendWebRequest();
+    WebRequest::PollAll();
+    EXPECT_FALSE(r);
+    EXPECT_EQ(chunks, 1);
+    EXPECT_EQ(WebRequest::ActiveCount(), 0u);
+}
+
 TEST(LocalUrl, DecodesPathsAndEntries) {
     auto jar = engine::ParseLocalUrl("jar:file:///data/app/base.apk!/assets/Android/a%20b.ab");
     ASSERT_TRUE(jar);

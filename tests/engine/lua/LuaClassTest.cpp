@@ -223,7 +223,9 @@ TEST_F(LuaClassTest, InheritanceReachesBaseMembersAndDynamicTypes) {
         assert(Zoo.Describe(dog) == "rex:woof")
         local cat = Zoo.Get(1)
         assert(cat.Fetch == nil and cat:Speak() == "...")
-        assert(Zoo.Get(0) == dog, "two handles of one object are equal")
+        assert(rawequal(Zoo.Get(0), dog), "one userdata per object")
+        local seen = { [dog] = "first" }
+        assert(seen[Zoo.Get(0)] == "first", "objects work as table keys")
         assert(Zoo.Get(1) ~= dog)
         assert(Zoo.Describe(nil) == "nobody" and Zoo.Get(5) == nil)
         local ok, err = pcall(Zoo.Describe, Vec2())
@@ -239,6 +241,11 @@ TEST_F(LuaClassTest, DestroyedObjectsReadAsDestroyed) {
         assert(not IsNull(dog) and IsNull(nil) and not IsNull(5))
     )lua");
     Zoo::animals[0].reset();  // destroyed while Lua still holds it
+    Zoo::animals.push_back(std::make_unique<Dog>());  // may well reuse the address
+    Run(R"lua(
+        local fresh = Zoo.Get(1)
+        assert(not IsNull(fresh) and not rawequal(fresh, dog) and fresh ~= dog)
+    )lua");
     Run(R"lua(
         assert(IsNull(dog))
         assert(tostring(dog) == "Dog (destroyed)")
@@ -249,6 +256,7 @@ TEST_F(LuaClassTest, DestroyedObjectsReadAsDestroyed) {
         ok, err = pcall(Zoo.Describe, dog)
         assert(not ok and err:find("the Dog has been destroyed", 1, true), err)
         assert(Zoo.Legs(dog) == -1, "a Ref parameter receives a null handle")
+        assert(Zoo.Describe(nil) == "nobody")
         ok, err = pcall(function() dog.legs = 3 end)
         assert(not ok and err:find("attempt to access 'legs' of a destroyed Dog", 1, true), err)
     )lua");

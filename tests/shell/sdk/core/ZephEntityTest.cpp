@@ -289,3 +289,28 @@ TEST(ZephRecordMapping, ListFromNonArrayIsReportedAndAbandoned) {
     EXPECT_EQ(s.plain, "p");
     EXPECT_TRUE(log.Has("ZephJson SetValue(Sample, ) err: "));
 }
+
+// The direct writer must give the node tree's text byte for byte, and decline what it cannot.
+TEST(ZephEntityWriting, DirectTextEqualsTheNodeTree) {
+    std::vector<std::shared_ptr<ZephParam>> cases;
+    cases.push_back(std::make_shared<ZephParam>(R"({"s":"q\"\\\n\t\u0001\u001f\u007f/中","n":-5,"f":[1.5,2,1e300],"b":[true,false]})"));
+    cases.push_back(std::make_shared<ZephParam>(R"({"o":{"l":[{"x":"1"},{}],"e":[]},"k":"v"})"));
+    auto bad = std::make_shared<ZephParam>();
+    bad->put("bad\xff", "x\xc3\x28").put("ok", "y");  // not UTF-8: the node tree replaces the bytes
+    cases.push_back(bad);
+    auto clash = std::make_shared<ZephParam>();
+    clash->put("same", "text");
+    clash->putObj("same", 7);  // an object member of a text member's key replaces it in place
+    cases.push_back(clash);
+    auto typed = std::make_shared<ZephParam>();
+    typed->putObj("r", std::make_shared<ZephResult>(R"({"code":1})"));
+    typed->putObj("f", 0.1f);
+    typed->putObj("i64", std::int64_t{1} << 60);
+    cases.push_back(typed);
+    for (const auto& p : cases) {
+        std::string tree = JsonImplWithNodeTree::ZephEntityToJSONObject(p.get(), false, nullptr).ToString();
+        EXPECT_EQ(p->toJson(), tree);
+    }
+    EXPECT_EQ(clash->toJson(), R"({"same":7})");
+    EXPECT_EQ(typed->toJson(), R"({"r":{"code":1},"f":0.1,"i64":1152921504606846976})");
+}
