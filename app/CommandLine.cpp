@@ -33,6 +33,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
         ->capture_default_str();
     cli.add_option("--input", out.inputScript, "Input script of touches to play (see docs/architecture.md)")
         ->check(CLI::ExistingFile);
+    cli.add_option("--screenshot", out.screenshot, "Write a PNG of the screen to FILE (at the end of the run)");
+    cli.add_option("--screenshot-frame", out.screenshotFrame, "Take the screenshot after frame N instead")
+        ->check(CLI::NonNegativeNumber);
     cli.add_flag("--print-settings", out.printSettings, "Print the effective settings (secrets hidden) and exit");
     try {
         cli.parse(argc, argv);

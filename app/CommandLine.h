@@ -16,6 +16,8 @@ struct CommandLine {
     std::string logLevel = "log";
     std::string inputScript;
     bool printSettings = false;
+    std::string screenshot;      // PNG of the screen
+    long long screenshotFrame = -1;  // after this frame; -1: at the end of the run
 };
 
 // Parses argv; on --help or an error returns false with `exitCode` set and the text already printed.

@@ -12,6 +12,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/log/Debug.h"
+#include "engine/render/Screenshot.h"
+#include "shell/sdk/facade/ZephSDKClient.h"
+#include "engine/assets/Resources.h"
+#include "shell/boot/BootScene.h"
+#include "shell/boot/FirstUtil.h"
 
 namespace {
 
@@ -33,6 +38,10 @@ int Run(const vorn::app::CommandLine& cmd) {
     engine::Debug::SetConsoleLevel(level);
 
     settings.Set("app.target", cmd.target);
+    if (!ZephSDK::ZephSDKClient::UseTarget(cmd.target)) {
+        std::fprintf(stderr, "vorn-shell: the %s target has no SDK client in this build\n", cmd.target.c_str());
+        return 2;
+    }
     engine::Application::LoadFromSettings();
     auto& facts = engine::Application::facts();
     facts.persistentDataPath = cmd.dataPath;
@@ -53,6 +62,10 @@ int Run(const vorn::app::CommandLine& cmd) {
     options.virtualClock = cmd.virtualTime;
     options.virtualStep = 1.0 / (fps > 0 ? fps : 60.0);
     engine::Player player(options);
+    // Before the network pollers, so the picture shows the end of the frame it names.
+    std::unique_ptr<engine::render::ScreenshotRequest> shot;
+    if (!cmd.screenshot.empty())
+        shot = std::make_unique<engine::render::ScreenshotRequest>(player, cmd.screenshot, cmd.screenshotFrame);
     if (!cmd.inputScript.empty()) {
         auto script = std::make_shared<engine::InputScript>();
         std::string error;
@@ -63,12 +76,21 @@ int Run(const vorn::app::CommandLine& cmd) {
         player.SetInputScript(script);
     }
 
-    engine::SceneManager::RegisterScene("Boot", [](engine::Scene&) { engine::GameObject::Create("Boot"); });
-    engine::SceneManager::LoadScene("Boot");
+    if (!facts.packagePath.empty()) {
+        std::string error;
+        if (!engine::Resources::Mount(facts.packagePath, &error))
+            std::fprintf(stderr, "vorn-shell: the package's built-in store: %s\n", error.c_str());
+    }
+    vorn::BootScene::Register();
+    engine::SceneManager::LoadScene(vorn::BootScene::kName);
 
     const long long frames = player.RunUntilQuit(cmd.frames, cmd.seconds);
+    if (shot && !shot->Finish()) return 1;
+    if (shot) std::printf("vorn-shell: screenshot %s\n", cmd.screenshot.c_str());
     std::printf("vorn-shell: %lld frames, %.2f game seconds, %.2f wall seconds\n", frames,
                 engine::Time::timeAsDouble(), player.wallSeconds());
+    std::printf("vorn-shell: boot step log:\n");
+    for (const auto& step : vorn::FirstUtil::stepLogList) std::printf("  %s\n", step.c_str());
     return 0;
 }
 

@@ -34,7 +34,7 @@ const char* AssetTypeName(AssetType type);
 std::optional<AssetType> AssetTypeFromName(std::string_view name);
 
 // Shared from this so that a component field set from a template (a plain pointer) can hold the asset
-// with real ownership.
+// with real ownership (engine/assets/AssetFields.h, engine/ui/AssetField.h).
 class Asset : public Object, public std::enable_shared_from_this<Asset> {
 public:
     explicit Asset(std::string name = {}) : Object(std::move(name)) {}

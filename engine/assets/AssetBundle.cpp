@@ -8,6 +8,8 @@
 
 #include "engine/assets/AssetBundleCreateRequest.h"
 #include "engine/assets/AssetCodec.h"
+#include "engine/io/LocalUrl.h"
+#include "engine/io/ZipArchive.h"
 #include "engine/log/Debug.h"
 
 namespace engine {
@@ -49,8 +51,29 @@ AssetBundle::Opened AssetBundle::Open(std::vector<std::uint8_t> bytes) {
     return o;
 }
 
-AssetBundle::Opened AssetBundle::OpenFile(const std::string& path) {
+AssetBundle::Opened AssetBundle::OpenFile(const std::string& address) {
     Opened o;
+    std::string path = address;
+    if (IsLocalUrl(address)) {
+        auto url = ParseLocalUrl(address, &o.error);
+        if (!url) {
+            o.error = "bad bundle address " + address + ": " + o.error;
+            return o;
+        }
+        if (url->kind == LocalUrl::Kind::Jar) {
+            // Opened here rather than through a shared cache: this runs on a worker thread.
+            auto archive = ZipArchive::Open(url->path, &o.error);
+            auto bytes = archive ? archive->Read(url->entry, &o.error, kMaxFileSize) : std::nullopt;
+            if (!bytes) {
+                o.error = "cannot read bundle " + address + ": " + o.error;
+                return o;
+            }
+            o = Open(std::move(*bytes));
+            if (!o.error.empty()) o.error = address + ": " + o.error;
+            return o;
+        }
+        path = url->path;
+    }
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) {

@@ -27,6 +27,7 @@ public:
 
     // Null (and a reason) for a missing, damaged or duplicate bundle.
     static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<std::uint8_t> bytes, std::string* error = nullptr);
+    // `path` is a file path, a file:// address or a jar:file://ARCHIVE!/ENTRY address (a package file).
     static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path, std::string* error = nullptr);
     // The file is read and checked on a worker thread; the bundle is registered when the request is first
     // seen done (isDone on the main thread).
@@ -77,7 +78,7 @@ private:
         std::string error;
     };
     static Opened Open(std::vector<std::uint8_t> bytes);
-    static Opened OpenFile(const std::string& path);
+    static Opened OpenFile(const std::string& address);
     // Registers the opened bundle under its name; null with a reason when that name is taken.
     static std::shared_ptr<AssetBundle> Register(Opened opened, std::string* error);
 

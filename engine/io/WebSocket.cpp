@@ -143,6 +143,8 @@ protected:
 
     void WriteDone(const error_code& ec) {
         writing_ = false;
+        // An end in the meantime has already failed every queued message, this one included.
+        if (ended_) return;
         if (ec) {
             Fail("WebSocket send failed: " + ec.message(), 1006);
             return;
@@ -228,6 +230,7 @@ auto Limit(Duration d) {
 template <typename Stream>
 class StreamSession final : public WebSocket::Session {
     static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+    static constexpr std::size_t kReadChunk = 64 * 1024;
 
 public:
     StreamSession(std::string url, WebSocketOptions options)
@@ -299,7 +302,7 @@ private:
         timeout.idle_timeout = Limit(Options().idleTimeout);
         timeout.keep_alive_pings = true;
         ws_.set_option(timeout);
-        ws_.read_message_max(Options().maxMessageSize);
+        ws_.read_message_max(0);  // checked per piece in OnRead
         ws_.auto_fragment(false);
         ws_.set_option(websocket::stream_base::decorator(
             [](websocket::request_type& req) { req.set(beast::http::field::user_agent, "vorn-shell"); }));
@@ -313,8 +316,10 @@ private:
         if (!Ended()) Read();
     }
 
+    // Frames are read piecewise so that the size limit is ours: a message over it fails the link at once,
+    // before it is buffered whole.
     void Read() {
-        ws_.async_read(buffer_, [s = self()](error_code ec, std::size_t) { s->OnRead(ec); });
+        ws_.async_read_some(buffer_, kReadChunk, [s = self()](error_code ec, std::size_t) { s->OnRead(ec); });
     }
 
     void OnRead(error_code ec) {
@@ -328,16 +333,18 @@ private:
         if (ec) {
             // Our own close in progress finishes in OnClosed.
             if (State() == WebSocketState::Closing && ec == asio::error::operation_aborted) return;
-            if (ec == websocket::error::message_too_big)
-                return Fail("WebSocket message larger than " + std::to_string(Options().maxMessageSize) + " bytes", 1009);
             if (ec == beast::error::timeout) return Fail("WebSocket timed out: the server does not answer", 1006);
             return Fail("WebSocket connection lost: " + ec.message(), 1006);
         }
-        auto data = buffer_.data();
-        const auto* begin = static_cast<const std::uint8_t*>(data.data());
-        std::vector<std::uint8_t> message(begin, begin + data.size());
-        buffer_.consume(buffer_.size());
-        Received(std::move(message), ws_.got_binary());
+        if (buffer_.size() > Options().maxMessageSize)
+            return Fail("WebSocket message larger than " + std::to_string(Options().maxMessageSize) + " bytes", 1009);
+        if (ws_.is_message_done()) {
+            auto data = buffer_.data();
+            const auto* begin = static_cast<const std::uint8_t*>(data.data());
+            std::vector<std::uint8_t> message(begin, begin + data.size());
+            buffer_.consume(buffer_.size());
+            Received(std::move(message), ws_.got_binary());
+        }
         if (!Ended()) Read();
     }
 

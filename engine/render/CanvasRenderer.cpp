@@ -1,6 +1,7 @@
 #include "engine/render/CanvasRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/app/Screen.h"
@@ -10,6 +11,7 @@
 #include "engine/render/Rasterizer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
 
 namespace engine::render {
 
@@ -41,6 +43,18 @@ void DrawCanvases(RgbaImage& target) {
             screen.assign(mesh.begin(), mesh.end());
             const Transform* t = g->transform();
             for (UIVertex& v : screen) v.position = t->TransformPoint(v.position);
+            // Masks: a Mask may hide its own graphic; every mask above clips.
+            if (auto* mask = g->GetComponent<Mask>(); mask && mask->isActiveAndEnabled() && !mask->showMaskGraphic) continue;
+            Rect clip;
+            if (RectMask2D::ClipRectFor(*g, clip)) {
+                if (clip.width <= 0 || clip.height <= 0) continue;
+                const int x0 = static_cast<int>(std::ceil(clip.xMin() - 0.5f)), y0 = static_cast<int>(std::ceil(clip.yMin() - 0.5f));
+                const int x1 = static_cast<int>(std::ceil(clip.xMax() - 0.5f)), y1 = static_cast<int>(std::ceil(clip.yMax() - 0.5f));
+                if (x1 <= x0 || y1 <= y0) continue;
+                raster.Clip({x0, y0, x1 - x0, y1 - y0});
+            } else {
+                raster.Clip({});
+            }
             const auto material = g->material();
             const bool gray = material && material->shader() && material->shader()->program() == "ui-gray";
             raster.DrawTriangles(screen.data(), screen.size(), g->mainTexture(), g->tint(), gray);

@@ -39,7 +39,11 @@ void Canvas::Awake() {
     if (!dynamic_cast<RectTransform*>(transform())) gameObject()->AddComponent<RectTransform>();
 }
 
-void Canvas::OnEnable() { Enabled().push_back(this); }
+void Canvas::OnEnable() {
+    Enabled().push_back(this);
+    // Sized at once, so scripts that read the canvas rectangle before the first frame ends see the screen.
+    UpdateRootRect();
+}
 void Canvas::OnDisable() { std::erase(Enabled(), this); }
 
 bool Canvas::isRootCanvas() const {

@@ -50,6 +50,8 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    // Follows screen size changes (after the scaler's Update).
+    void LateUpdate() override { UpdateRootRect(); }
 
 private:
     void UpdateRootRect();

@@ -5,6 +5,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -51,6 +52,10 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
             if (n.z < 0) continue;
         }
         if (!g->Raycast(data.position, cam)) continue;
+        if (Rect clip; RectMask2D::ClipRectFor(*g, clip)) {
+            const Vector2 p = data.position;
+            if (p.x < clip.xMin() || p.x > clip.xMax() || p.y < clip.yMin() || p.y > clip.yMax()) continue;
+        }
         RaycastResult r;
         r.gameObject = g->gameObject();
         r.graphic = g;

@@ -21,6 +21,12 @@ public:
     static void SimpleXor(std::span<std::uint8_t> data, std::uint8_t key);
     // Same as FirstUtil::ReadAllLines.
     static std::vector<std::string> ReadAllLines(std::string_view txt);
+
+    // The package's bundle folder: "jar:file://PACKAGE!/assets/Android/".
+    static std::string GetStreamingAssetsPathABLoad();
+    // Whole seconds of the system file-time count (100-ns ticks since 1601-01-01): the cache-breaking
+    // version of a CDN address.
+    static long long FileTimeSeconds();
 };
 
 }  // namespace vorn

@@ -9,6 +9,8 @@ namespace vorn {
 
 struct MainLuaEntry {
     static inline std::function<void(const std::string& param)> AndroidCallBack;
+    // The script global "LuaAlert" (type 1: the device's disk is full); empty while no Lua host runs.
+    static inline std::function<void(int type)> LuaAlert;
 };
 
 }  // namespace vorn

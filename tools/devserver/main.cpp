@@ -2,6 +2,8 @@
 // and fault injection for tests and the demo. See docs/devserver.md.
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/WebService.h"
+#include "tools/devserver/game/GameService.h"
+#include "engine/app/Settings.h"
 
 #include <CLI/CLI.hpp>
 
@@ -20,7 +22,14 @@ int main(int argc, char** argv) {
     app.add_option("--http-port", options.httpPort, "0 = ephemeral");
     app.add_option("--https-port", options.httpsPort, "0 = ephemeral");
     app.add_flag("--verbose", options.verbose, "print connection errors");
+    std::string settingsFile;
+    app.add_option("--settings", settingsFile, "settings file merged over the built-in defaults (the game key)");
     CLI11_PARSE(app, argc, argv);
+    std::string settingsError;
+    if (!settingsFile.empty() && !engine::Settings::Current().LoadFile(settingsFile, &settingsError)) {
+        std::fprintf(stderr, "vorn-devserver: %s\n", settingsError.c_str());
+        return 2;
+    }
     for (const auto& h : hosts) {
         const auto eq = h.find('=');
         if (eq == std::string::npos || eq == 0) {
@@ -33,6 +42,7 @@ int main(int argc, char** argv) {
     devserver::DevServer server(options);
     // Services share the io_context; add new ones here.
     server.AddService(std::make_unique<devserver::WebService>());
+    server.AddService(std::make_unique<devserver::GameService>());
 
     std::string error;
     if (!server.Start(&error)) {

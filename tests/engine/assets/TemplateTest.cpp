@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BundleTestUtil.h"
+#include "engine/assets/AssetFields.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/TemplateInstance.h"
@@ -25,6 +26,8 @@ public:
     std::vector<int> steps;
     engine::Sprite* icon = nullptr;
     engine::Object* target = nullptr;
+    std::shared_ptr<engine::Sprite> sharedIcon;
+    std::vector<std::shared_ptr<engine::Sprite>> sprites;
     int countSeenInAwake = -1;
     void Awake() override { countSeenInAwake = count; }
 };
@@ -35,7 +38,9 @@ VORN_COMPONENT(probe::TemplateProbe, engine::Field("count", &probe::TemplateProb
                engine::Field("speed", &probe::TemplateProbe::speed), engine::Field("label", &probe::TemplateProbe::label),
                engine::Field("flag", &probe::TemplateProbe::flag), engine::Field("offset", &probe::TemplateProbe::offset),
                engine::Field("tint", &probe::TemplateProbe::tint), engine::Field("steps", &probe::TemplateProbe::steps),
-               engine::Field("icon", &probe::TemplateProbe::icon), engine::Field("target", &probe::TemplateProbe::target))
+               engine::Field("icon", &probe::TemplateProbe::icon), engine::Field("target", &probe::TemplateProbe::target),
+               engine::Field("sharedIcon", &probe::TemplateProbe::sharedIcon),
+               engine::Field("sprites", &probe::TemplateProbe::sprites))
 
 using namespace engine;
 using probe::TemplateProbe;
@@ -70,6 +75,11 @@ std::shared_ptr<ObjectTemplate> PanelTemplate() {
     steps.Push(5);
     p.fields.Set("steps", std::move(steps));
     p.fields.Set("icon", AssetRef{"", "icon", AssetType::Sprite});
+    p.fields.Set("sharedIcon", AssetRef{"", "icon", AssetType::Sprite});
+    AssetValue sprites = AssetValue::MakeArray();
+    sprites.Push(AssetRef{"", "icon", AssetType::Sprite});
+    sprites.Push(AssetRef{"", "missing", AssetType::Sprite});
+    p.fields.Set("sprites", std::move(sprites));
     AssetValue target;
     target.Set("$object", "0/0");
     target.Set("$component", "TemplateProbe");
@@ -131,6 +141,10 @@ TEST_F(TemplateTest, InstantiateBuildsTheTreeWithFieldsSetBeforeAwake) {
     EXPECT_EQ(p->tint, (Color{1, 0, 0, 0.5f}));
     EXPECT_EQ(p->steps, (std::vector<int>{4, 5}));
     EXPECT_EQ(p->icon, bundle->LoadAsset<Sprite>("icon").get());
+    EXPECT_EQ(p->sharedIcon, bundle->LoadAsset<Sprite>("icon")) << "shared fields share the loaded asset";
+    ASSERT_EQ(p->sprites.size(), 2u);
+    EXPECT_EQ(p->sprites[0], p->sharedIcon);
+    EXPECT_FALSE(p->sprites[1]) << "an unresolved reference is an empty entry";
     ASSERT_EQ(go->transform()->childCount(), 1);
     GameObject* bar = go->transform()->GetChild(0)->gameObject();
     EXPECT_FALSE(bar->activeSelf());
@@ -169,6 +183,27 @@ TEST_F(TemplateTest, InstanceKeepsItsAssetsAfterTheBundleAndTemplateAreGone) {
     ASSERT_TRUE(p->icon->texture());
     EXPECT_EQ(p->icon->texture()->width(), 8);
     EXPECT_TRUE(go->GetComponent<TemplateInstance>());
+}
+
+TEST_F(TemplateTest, SpecialisedTransformReplacesThePlainOne) {
+    TemplateNode root;
+    root.name = "Canvas";
+    TemplateComponent plain{"Transform", AssetValue()};
+    plain.fields.Set("localScale", Tagged("$vector3", {2, 2, 2}));
+    TemplateComponent rect{"RectTransform", AssetValue()};
+    rect.fields.Set("sizeDelta", Tagged("$vector2", {300, 40}));
+    root.components = {plain, rect};
+    TemplateNode child;
+    child.name = "Label";
+    root.children.push_back(child);
+    GameObject* go = TemplateInstantiator::Instantiate(std::make_shared<ObjectTemplate>(root));
+    ASSERT_TRUE(go);
+    const auto* info = ComponentRegistry::Find("RectTransform");
+    ASSERT_TRUE(info) << "the UI layer registers RectTransform";
+    EXPECT_TRUE(info->isInstance(*go->transform()));
+    EXPECT_EQ(ComponentRegistry::Of(*go->transform())->FindField("sizeDelta")->get(*go->transform()).value,
+              FieldValue(Vector2{300, 40}).value);
+    EXPECT_EQ(go->transform()->GetChild(0)->parent(), go->transform());
 }
 
 TEST_F(TemplateTest, DestroyedTemplateMakesNothing) {

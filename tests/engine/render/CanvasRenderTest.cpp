@@ -21,6 +21,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -78,6 +79,32 @@ TEST_F(CanvasRender, HigherSortingOrderDrawsOnTop) {
     Add<Image>(bottom, "Green", {0, 0}, {10, 10})->color({0, 1, 0, 1});
     image = RenderScreen();
     EXPECT_EQ(image.At(80, 24), (Color32{0, 255, 0, 255}));
+}
+
+TEST_F(CanvasRender, MasksClipWhatIsBelowThem) {
+    Canvas* canvas = MakeCanvas("Canvas", 0);
+    auto* view = Add<Image>(canvas, "View", {0, 0}, {20, 20});  // screen x 70..90, y 14..34
+    view->color({0, 0, 1, 1});
+    auto* mask = view->gameObject()->AddComponent<RectMask2D>();
+    GameObject* itemObject = GameObject::Create("Item", view->transform());
+    auto* rt = itemObject->AddComponent<RectTransform>();
+    rt->sizeDelta({60, 10});
+    auto* item = itemObject->AddComponent<Image>();
+    item->color({1, 0, 0, 1});
+    RgbaImage image = RenderScreen();
+    EXPECT_EQ(image.At(80, 24), (Color32{255, 0, 0, 255}));  // inside the view
+    EXPECT_EQ(image.At(70, 24), (Color32{255, 0, 0, 255}));  // first column inside
+    EXPECT_EQ(image.At(69, 24), (Color32{0, 0, 0, 255}));    // clipped
+    EXPECT_EQ(image.At(95, 24), (Color32{0, 0, 0, 255}));
+    EXPECT_EQ(image.At(80, 16), (Color32{0, 0, 255, 255}));  // the view itself is not clipped by its RectMask2D
+    mask->enabled(false);
+    EXPECT_EQ(RenderScreen().At(60, 24), (Color32{255, 0, 0, 255}));
+    // A Mask that hides its graphic: the view is gone, its content still clipped.
+    mask->gameObject()->AddComponent<Mask>()->showMaskGraphic = false;
+    image = RenderScreen();
+    EXPECT_EQ(image.At(80, 16), (Color32{0, 0, 0, 255}));
+    EXPECT_EQ(image.At(80, 24), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(image.At(60, 24), (Color32{0, 0, 0, 255}));
 }
 
 TEST_F(CanvasRender, GrayMaterialDrawsGray) {

@@ -9,6 +9,7 @@
 #include "engine/app/Player.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
@@ -98,9 +99,22 @@ TEST_F(EventDispatch, RaycastOrderBySortingOrderThenHierarchy) {
     // A graphic that is no raycast target is skipped.
     Box("Glass", canvasObject->transform(), {0, 0}, {300, 300})->GetComponent<Image>()->raycastTarget(false);
 
+    // A child reaching outside a masked parent is not hit outside the mask.
+    GameObject* masked = Box("Masked", canvasObject->transform(), {150, 0}, {20, 20});
+    masked->AddComponent<RectMask2D>();
+    Box("Overhang", masked->transform(), {0, 0}, {80, 20});
+
     PointerEventData data;
-    data.position = {200, 150};
     std::vector<RaycastResult> hits;
+    data.position = {350 - 30, 150};  // on the overhang, outside the mask
+    eventSystem->RaycastAll(data, hits);
+    EXPECT_TRUE(hits.empty());
+    data.position = {350, 150};
+    eventSystem->RaycastAll(data, hits);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].gameObject->name(), "Overhang");
+
+    data.position = {200, 150};
     eventSystem->RaycastAll(data, hits);
     std::vector<std::string> names;
     for (const RaycastResult& r : hits) names.push_back(r.gameObject->name());

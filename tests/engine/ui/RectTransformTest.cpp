@@ -97,6 +97,14 @@ TEST_F(RectTransformMath, ScreenPointToLocalPoint) {
     EXPECT_NEAR(local.y, 20, 1e-3);
 }
 
+TEST_F(RectTransformMath, ANewCanvasCoversTheScreenAtOnce) {
+    GameObject* go = GameObject::Create("Second");
+    go->AddComponent<Canvas>();
+    const Rect r = RT(go)->rect();
+    EXPECT_EQ(r.size(), (Vector2{400, 300}));
+    EXPECT_EQ(RT(go)->position(), (Vector3{200, 150, 0}));
+}
+
 TEST_F(RectTransformMath, CanvasScalerMatchesWidthOrHeight) {
     auto* scaler = canvasObject->AddComponent<CanvasScaler>();
     scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;

@@ -2,6 +2,7 @@
 // and the activity's calls and messages back to the boot object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "shell/platform/AndroidActionHandler.h"
 #include "shell/platform/AndroidSdkZeph.h"
 #include "shell/platform/PlatformUtil.h"
+#include "shell/sdk/facade/SpecialApiTarnjm.h"
 #include "shell/sdk/facade/UpdateStateCode.h"
 #include "shell/sdk/facade/ZephSDK.h"
 
@@ -110,6 +112,7 @@ TEST_F(AndroidRoundTrip, RecordsComeBackSynchronously) {
     EXPECT_EQ(platform->zephpidraw, "100");
     EXPECT_EQ(platform->zephptag, "android");
     EXPECT_EQ(vorn::PlatformUtil::GetDeviceInfo()->deviceId, "vorn-device-0001");
+    EXPECT_FALSE(ZephSDK::SpecialApiTarnjm::IsTarnjm());  // raw platform id "100", read once
     Scenario(R"({"apis":{"getDeviceInfo":{"result":{"deviceId":"d2"}}}})");
     EXPECT_EQ(vorn::PlatformUtil::GetDeviceInfo()->deviceId, "d2");
 }
@@ -173,4 +176,23 @@ TEST_F(AndroidRoundTrip, ActivityExceptionsAreLogged) {
     Scenario(R"({"activity":{"CallAndroidFunc":{"throw":"java.lang.SecurityException: denied"}}})");
     vorn::AndroidSdkZeph::Instance().CallSDKFun("x");
     EXPECT_TRUE(Logged("java.lang.SecurityException: denied"));
+}
+
+TEST_F(AndroidRoundTrip, ChannelOperationsPassTheChannelsOwnCode) {
+    Scenario(R"({"apis":{"TarnAssiSupportFunc":{"code":-1,"delay":0},"TarnSenselessIsSupportPay":{"code":5,"delay":0}}})");
+    ZephSDK::ZephSDK::invoke("setCallbackInitState", nullptr, Back(got));  // as the boot does first
+    ZephSDK::SpecialApiTarnjm::ShowOCS(Back(got));
+    ZephSDK::SpecialApiTarnjm::IsSupportPay(Back(got));
+    player.RunFrames(4);
+    auto calls = AndroidHost::Get().SdkCalls();
+    bool sawParam = false;
+    for (const auto& c : calls)
+        if (c.args.size() == 2 && c.args[0] == "TarnAssiSupportFunc")
+            sawParam = ZephSDK::ZephParam(c.args[1]).get("Tarn_api_assi_funcs") == "2003";
+    EXPECT_TRUE(sawParam);
+    ASSERT_EQ(got.size(), 3u);
+    std::vector<std::int32_t> codes;
+    for (const auto& g : got) codes.push_back(g.code);
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<std::int32_t>{1, 1, 5}));  // init 1, -1 -> 1, 5 unchanged
 }

@@ -9,6 +9,7 @@
 
 #include "engine/app/Settings.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleCreateRequest.h"
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -193,6 +194,21 @@ TEST_F(PackTest, PackageArchiveHoldsTheListedFilesTextsAndStore) {
     ASSERT_TRUE(logo);
     ASSERT_TRUE(logo->texture()) << "the store keeps folders in names, also in references";
     EXPECT_EQ(logo->texture()->width(), 4);
+}
+
+TEST_F(PackTest, PackageBundlesOpenByTheirJarAddress) {
+    const std::string apk = fs::absolute(Out() / "vorn-test.apk").string();
+    auto request = AssetBundle::LoadFromFileAsync("jar:file://" + apk + "!/assets/Android/firstui/loadingview.ab");
+    request->Wait();
+    ASSERT_TRUE(request->assetBundle()) << request->error();
+    EXPECT_TRUE(request->assetBundle()->LoadAsset<ObjectTemplate>("LoadingView"));
+
+    std::string error;
+    const std::string cdnFile = fs::absolute(Cdn("1.0.001") / "lib/anim/hero.ab").string();
+    EXPECT_TRUE(AssetBundle::LoadFromFile("file://" + cdnFile, &error)) << error;
+    EXPECT_FALSE(AssetBundle::LoadFromFile("jar:file://" + apk + "!/assets/Android/none.ab", &error));
+    EXPECT_NE(error.find("none.ab"), std::string::npos) << error;
+    EXPECT_FALSE(AssetBundle::LoadFromFile("jar:file://" + apk + ".missing!/assets/Android/Android", &error));
 }
 
 TEST_F(PackTest, SameInputGivesTheSameBytes) {

@@ -142,6 +142,13 @@ TEST(ZephEntityMembers, KeysIgnoreCaseAndKeepFirstSpelling) {
     EXPECT_TRUE(IsNullValue(p.getObj("nothing")));
 }
 
+TEST(ZephEntityMembers, FromMergesAnotherEntitysMembers) {
+    ZephParam a(R"({"x":"1","o":{"k":"v"}})");
+    ZephResult r;
+    r.from(&a).from(nullptr);
+    EXPECT_EQ(r.toJson(), R"({"code":0,"x":"1","o":{"k":"v"}})");
+}
+
 TEST(ZephEntityMembers, OpenObjectsAreSharedNotCopied) {
     auto child = std::make_shared<ZephParam>();
     ZephParam p;

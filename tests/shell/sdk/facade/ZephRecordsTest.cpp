@@ -5,6 +5,8 @@
 #include "shell/sdk/facade/OauthInfo.h"
 #include "shell/sdk/facade/PlatformInfo.h"
 #include "shell/sdk/facade/ShareFactory.h"
+#include "shell/sdk/facade/SpecialApiTarnjm.h"
+#include "shell/sdk/facade/SpecialApiUtil.h"
 #include "shell/sdk/facade/TencentLocationData.h"
 
 using namespace ZephSDK;
@@ -50,4 +52,12 @@ TEST(ZephRecords, ShareFactoryTypes) {
     EXPECT_EQ(ShareFactory::createImage("i")->toJson(), R"({"shareType":"image","imagePath":"i"})");
     EXPECT_EQ(ShareFactory::createImageWithText("i", "t")->toJson(),
               R"({"shareType":"imageWithText","desc":"t","imagePath":"i"})");
+}
+
+TEST(ZephRecords, ChannelCodesAndNames) {
+    const std::pair<std::int32_t, std::int32_t> codes[] = {{-2, 2}, {-1, 1}, {0, 0}, {1, 0}, {5, 5}, {-7, -7}};
+    for (auto [in, out] : codes) EXPECT_EQ(SpecialApiUtil::GetRawSpecialCode(in), out) << in;
+    EXPECT_EQ(SpecialApiTarnjm::getNameById(SpecialApiTarnjm::SHOW_OCS), "客服");
+    EXPECT_EQ(SpecialApiTarnjm::getNameById(5001), "圈子");
+    EXPECT_EQ(SpecialApiTarnjm::getNameById(42), "新东西?");
 }

@@ -71,6 +71,17 @@ TEST(ZephSDKFacade, FirstInvokeCreatesTheHolderOnceAndUtilitiesDoNot) {
     EXPECT_EQ(ZephSDK::ZephSDK::ZephCallbackHolder::Instance(), holder);
     EXPECT_EQ(HolderObjects(), 1);
     EXPECT_EQ(holder->gameObject()->scene(), &engine::World::Get().persistentScene());
+
+    TLog::SetDebug(true);
+    EXPECT_EQ(ZephParam(vorn::hosts::AndroidHost::Get().SdkCalls().back().args[1]).get("debug"), "True");
+
+    // One client per process: once made, the target cannot change.
+    EXPECT_EQ(ZephSDKClient::Target(), "android");
+    EXPECT_FALSE(ZephSDKClient::UseTarget("editor"));
+    EXPECT_FALSE(ZephSDKClient::UseTarget("no-such-target"));
+    auto* client = dynamic_cast<ZephSDKClient*>(ZephSDK::ZephSDK::invoker().client());
+    ASSERT_NE(client, nullptr);
+    EXPECT_NE(dynamic_cast<ZephSDKClientAndroid*>(client->target()), nullptr);
 }
 
 TEST(ZephSDKClientAndroidTest, MissingClassAnswersNullAndFalseAfterOneLog) {

@@ -1,0 +1,154 @@
+#pragma once
+// The boot component: from the first frame to the hand-off to the game scene. It reads the package and
+// out-directory texts and file lists, repairs the out directory, builds the loading view, checks the
+// content version against the update CDN, waits for the publisher SDK's init answer and then adds
+// MainControl to "MainController". It lives for the whole process and pumps both telemetry queues every
+// frame.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+
+namespace engine {
+class AssetBundle;
+class GameObject;
+class ObjectTemplate;
+class TextAsset;
+class Texture2D;
+class WebRequest;
+}  // namespace engine
+
+namespace vorn {
+
+class LoadingView;
+
+class UpdateWork : public engine::Behaviour {
+public:
+    static UpdateWork* Instance() { return instance_.get(); }
+    static bool IsStopUpdate() { return isStopUpdate_; }
+    static void IsStopUpdate(bool value) { isStopUpdate_ = value; }
+    static constexpr int LoadMaxNumWWW = 5;
+
+    UpdateWork();
+    ~UpdateWork() override;
+
+    // ---- supplied by the scene ----
+    std::shared_ptr<engine::TextAsset> packVersion;
+    std::shared_ptr<engine::TextAsset> firstLang;
+    std::shared_ptr<engine::TextAsset> gameDefine;  // not read by the boot
+
+    // ---- view ----
+    int ProcessPercent() const { return _processPercent; }
+    void ProcessPercent(int value);
+    void NextProcessPercent(int value);
+    void _infoTips(std::string_view value);
+    const std::string& cachedInfoTips() const { return _cachedInfoTips; }
+    void SetInfoTip(std::string_view tips) { _infoTips(tips); }
+    // An on-screen trace for the development web build only.
+    void AddInfoTip(std::string_view tips);
+    void LoadAgain();
+    // Points the update root at the internal CDN (command mode).
+    void SetCmdUpdateUrl();
+
+    // ---- boot file location ----
+    // Plain boot files: the out copy when present, else the package copy (isLocal).
+    std::string GetPathNoTarget(std::string_view fielName, bool& isLocal) const;
+    // Bundles: the out copy when the out list names it and it is present, else the package copy.
+    std::string GetPath(std::string_view fielName, bool& isLocal) const;
+    bool isFileExists(std::string_view fielName) const;
+
+    // ---- configuration ----
+    void InitLocalInfo();
+    void InitData();
+    void InitCheck(std::string_view txt);
+    void InitLang(std::string_view m_Data);
+
+    // ---- update roots and key files ----
+    // The update root with its cache-breaking piece: "{0}" becomes "/cdnconfig_" + seconds since 1601.
+    std::string FormatRoot(std::string_view root) const;
+    std::string GetUrl(std::string_view fileName, bool isBakHost) const;
+    std::string GetUrl1(std::string_view fileName, bool isBakHost) const;
+    std::string GetUri(std::string_view fileName, bool isBakHost) const;
+    std::string GetUri1(std::string_view fileName, bool isBakHost) const;
+    std::string changePath(std::string_view fileName, std::string_view version, bool isBakHost) const;
+    void InitBakHost();
+    void InitLoadRootPathBakHost();
+    engine::Routine LoadRootKeyTxt(std::string path, int percentAdd);
+    engine::Routine LoadKeyTxt(std::string path, int percentAdd);
+    void BeginDownLoad(const std::string& path, int percentAdd);
+    void BeginDownLoadAb(const std::string& path, bool isLocal, int percentAdd);
+    bool CheckEndLoad();
+    std::string EndDownLoadTxt(bool isKeyFile, bool isBakHost);
+    std::shared_ptr<engine::AssetBundle> EndLoadAssetBundle(bool isLocal);
+    std::string getWebTxt(std::unique_ptr<engine::WebRequest> www, bool isLocal, bool showLog);
+    std::shared_ptr<engine::Texture2D> getWebTex(std::unique_ptr<engine::WebRequest> www, bool isLocal);
+    std::string GetErrorInfo(std::string_view keyInfo) const;
+    static std::string GetErrorInfo2(const engine::WebRequest& www, std::string_view keyInfo);
+
+    // ---- out directory ----
+    void InitOutDir();
+    void WriteOutText(std::string_view path, std::string_view text);
+    bool DeleteDir(const std::string& path);
+    // The "older than the package" test of InitOutDir: the out version text's first line against the
+    // package version, compared as dotted numbers.
+    static bool IsOutContentOlder(std::string_view outVersionFirstLine, std::string_view packVersion);
+
+    // ---- engine calls ----
+    void Awake() override;
+    void Update() override;
+
+    // ---- boot state (read by tests and the view) ----
+    int _processPercent = 0;
+    std::unique_ptr<engine::WebRequest> _wwwDown;
+    engine::Ref<LoadingView> load;
+    engine::Ref<engine::GameObject> LoadingUI;
+    std::shared_ptr<engine::ObjectTemplate> abLoadingPrefab;
+    bool _updateOk = false;
+    std::string _updateUrl;
+    std::string _sdkName;
+    bool _isNewApk = false;
+    int _isPlayMovie = 0;
+    std::string localVersion, localGameDefine, loccalFileList;
+    std::string outLocalVersion, outLocalGameDefine, outloccalFileList;
+    bool isInitPack = false;
+    bool isFinish = false;
+    std::string luaMainUrl, luaMainCrc;
+    bool isZephInitFail = false;
+    bool isPlayVideo = false;
+    std::string tempGrayUpdateUrl;
+    bool _listnerInput = true;
+    bool _isCmd = false;
+    std::string _cachedInfoTips;
+    int checkProcSign = 0;
+
+    // ---- download bookkeeping (the hot update) ----
+    std::string loadRootPath;
+    std::map<std::string, std::unique_ptr<engine::WebRequest>, std::less<>> loadingDic;
+    int allSize = 0, currSize = 0, startValue = 0, leftValue = 0;
+
+private:
+    engine::Routine InitAndroid();
+    engine::Routine WorkerUIAndroid();
+    engine::Routine WorkerFunction();
+    engine::Routine LoadScenes();
+    engine::Routine DownloadUpdate(std::string svrVer);
+    engine::Routine LoadKeyFileAttempts(std::string path, bool versioned);
+    void CheckZephSdkInit();
+    void CheckUpdate();
+    void InitUi();
+    void AddEventSystom();
+    // Reads a boot text from `url` (package or out copy); "" after reporting a failure.
+    engine::Routine ReadLocalText(std::string url, bool isLocal, std::string& into);
+    void ReportLocalFailure(const std::string& url, const std::string& error);
+    void ReportBadNumber(std::string_view key, std::string_view value);
+
+    static inline engine::Ref<UpdateWork> instance_;
+    static inline bool isStopUpdate_ = false;
+};
+
+}  // namespace vorn

@@ -1,0 +1,167 @@
+// UpdateWork: creation and repair of the out directory at start-up.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/text/Format.h"
+#include "engine/text/Str.h"
+#include "shell/boot/FileList.h"
+#include "shell/boot/FirstResource.h"
+#include "shell/boot/FirstUtil.h"
+#include "shell/boot/KeyValueText.h"
+#include "shell/boot/MsgType.h"
+#include "shell/boot/UpdateWork.h"
+#include "shell/host/Log.h"
+#include "shell/telemetry/FirstRecordMsg.h"
+
+namespace vorn {
+
+namespace fs = std::filesystem;
+using engine::Str;
+
+namespace {
+
+// Boot texts of the out directory are small; a larger file is not one of ours.
+constexpr std::uintmax_t kMaxOutTextBytes = 1u << 20;
+
+std::string FirstLineOf(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxOutTextBytes) return "";
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const auto lines = FirstUtil::ReadAllLines(buffer.str());
+    return lines.empty() ? std::string() : lines.front();
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > (64u << 20)) return "";
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+void ReportException(const std::exception& e, int code) {
+    Log::Exception(e);
+    FirstRecordMsg::Error(std::string(e.what()), code);
+}
+
+// Dotted version pieces as numbers; a piece that is not a number counts as -1 (older than any number).
+std::vector<long long> VersionPieces(std::string_view version) {
+    std::vector<long long> pieces;
+    for (const std::string& p : Str::Split(version, '.')) {
+        std::int64_t n = 0;
+        pieces.push_back(Str::TryParseInt(p, n) && n >= 0 ? n : -1);
+    }
+    return pieces;
+}
+
+}  // namespace
+
+bool UpdateWork::IsOutContentOlder(std::string_view outVersionFirstLine, std::string_view packVersion) {
+    // The first line is "version=X" (written by the content updater) or a bare version.
+    std::string outVersion = Str::Trim(outVersionFirstLine);
+    const auto pairs = KeyValueText::Read(outVersion);
+    if (!pairs.empty()) outVersion = pairs.front().second;
+    if (outVersion.empty()) return true;
+    const auto out = VersionPieces(outVersion);
+    const auto pack = VersionPieces(packVersion);
+    const std::size_t n = std::max(out.size(), pack.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const long long a = i < out.size() ? out[i] : 0;
+        const long long b = i < pack.size() ? pack[i] : 0;
+        if (a != b) return a < b;
+    }
+    return false;
+}
+
+void UpdateWork::InitOutDir() {
+    const std::string outDir = FirstUtil::OutDir();
+    std::error_code ec;
+    if (!fs::is_directory(outDir, ec)) {
+        try {
+            FirstUtil::CreateDirectory(outDir);
+        } catch (const std::exception& e) {
+            ReportException(e, MsgType::HandleFileException);
+            DeleteDir(outDir);
+            try {
+                FirstUtil::CreateDirectory(outDir);
+            } catch (const std::exception& again) {
+                ReportException(again, MsgType::HandleFileException);
+            }
+        }
+        WriteOutText("filelist.txt", "");
+        WriteOutText("version.txt", localVersion);
+        WriteOutText("initPack.txt", "0");
+        WriteOutText("packversion.txt", FirstUtil::PackVersion);
+        FirstUtil::WriteLog(engine::Format("create out dir {0}", FirstUtil::PackVersion));
+        _isNewApk = true;
+        return;
+    }
+    if (FirstLineOf(outDir + "packversion.txt") == FirstUtil::PackVersion) {
+        FirstUtil::WriteLog("PackVersion match ok");
+        return;
+    }
+    WriteOutText("packversion.txt", FirstUtil::PackVersion);
+    WriteOutText("initPack.txt", "0");
+    if (!IsOutContentOlder(FirstLineOf(outDir + "version.txt"), FirstUtil::PackVersion)) return;
+    try {
+        FirstResource::InitAppFileList(loccalFileList);
+        FirstResource::InitSdFileList(ReadWhole(outDir + "filelist.txt"));
+        auto& out = *FirstResource::_sdFileDic;
+        const auto& app = *FirstResource::_appFileDic;
+        for (auto it = out.begin(); it != out.end();) {
+            auto inPackage = app.find(it->first);
+            if (inPackage != app.end() && inPackage->second != it->second) it = out.erase(it);
+            else ++it;
+        }
+        std::vector<FileListEntry> entries;
+        for (const auto& [name, crc] : out) entries.push_back({name, crc, FirstResource::GetFileSize(name)});
+        const std::string text = FileList::Write(entries);
+        std::ofstream file(outDir + "filelist.txt", std::ios::binary | std::ios::trunc);
+        file << text;
+        file.close();
+        if (!file) throw fs::filesystem_error("cannot write", fs::path(outDir + "filelist.txt"),
+                                              std::make_error_code(std::errc::io_error));
+    } catch (const std::exception& e) {
+        ReportException(e, MsgType::WriteFileError);
+    }
+}
+
+void UpdateWork::WriteOutText(std::string_view path, std::string_view text) {
+    const std::string full = FirstUtil::OutDir() + std::string(path);
+    try {
+        // ASCII: one "?" per character outside it (continuation bytes of a UTF-8 sequence add nothing).
+        std::string ascii;
+        ascii.reserve(text.size());
+        for (const char c : text) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x80) ascii += c;
+            else if (b >= 0xC0) ascii += '?';
+        }
+        std::ofstream out(full, std::ios::binary | std::ios::trunc);
+        out << ascii;
+        out.close();
+        if (!out) throw fs::filesystem_error("cannot write", fs::path(full), std::make_error_code(std::errc::io_error));
+        FirstUtil::WriteLog(engine::Format("WriteText: {0} ok!", full));
+    } catch (const std::exception& e) {
+        ReportException(e, MsgType::WriteFileError);
+    }
+}
+
+bool UpdateWork::DeleteDir(const std::string& path) {
+    FirstUtil::WriteLog("delete:" + path);
+    std::error_code ec;
+    if (!fs::is_directory(path, ec)) return false;
+    try {
+        for (const auto& entry : fs::directory_iterator(path)) fs::remove_all(entry.path());
+        return true;
+    } catch (const std::exception& e) {
+        ReportException(e, MsgType::HandleFileException);
+        return false;
+    }
+}
+
+}  // namespace vorn

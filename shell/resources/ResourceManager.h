@@ -1,0 +1,150 @@
+#pragma once
+// The asset service: assets by logical path from bundles in the package, the writable directory or the
+// content server, with dependencies first, at most ten bundle loads at a time, CRC-checked and stored server
+// copies, user counts and release. Every result arrives through a callback, also when already loaded.
+// Also: the start-up file index and the Lua script bundles, and plain web loads and form posts.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/assets/AssetBundleManifest.h"
+#include "engine/core/Object.h"
+#include "engine/io/WWWForm.h"
+#include "engine/routine/Routine.h"
+#include "shell/host/SingletonSpawningComponent.h"
+#include "shell/resources/LoadResourceInfo.h"
+
+namespace engine {
+class AssetBundle;
+class WebRequest;
+}  // namespace engine
+
+namespace vorn {
+
+// The loaded object (an asset or a bundle) or nothing, and the path text.
+using LoadedObject = std::shared_ptr<engine::Object>;
+using LoadAssetFinish = std::function<void(LoadedObject, const std::string&)>;
+
+class ResourceManager : public SingletonSpawningComponent<ResourceManager> {
+public:
+    static constexpr std::string_view ABExtension = ".ab";
+    static constexpr std::string_view AtlasPrefabName = "_atlas";
+    static constexpr int MaxLoadWwwNum = 10;
+
+    using FileDic = std::map<std::string, std::string, std::less<>>;
+
+    // Process-wide state.
+    static inline int currentLoadNum = 0;
+    static inline FileDic appFileDic, sdFileDic, serverFileDic;
+    static inline std::map<std::string, int, std::less<>> fileSizeDic;
+    static inline std::map<std::string, std::string, std::less<>> ResReplaceDic;
+    static inline bool IsReadFromAB = true;
+
+    // ---- loading (asset-bundle loader) ----
+    void LoadAsset(const std::string& path, LoadAssetFinish backAction, int type = 0, bool logTime = false);
+    void LoadMultAssets(const std::vector<std::string>& paths, LoadAssetFinish backAction, int sourceType,
+                        bool returnBackPer, bool logTime = false);
+    bool HaveAsset(const std::string& path, bool checkType = false);
+    // The already loaded object of a path as T, or nothing.
+    template <typename T>
+    std::shared_ptr<T> LoadExistsAsset(const std::string& path, bool showError = true) {
+        return std::dynamic_pointer_cast<T>(LoadExistsObject(path, showError, [](const engine::Object& o) {
+            return dynamic_cast<const T*>(&o) != nullptr;
+        }));
+    }
+    void MualAddAsset(const std::string& path, LoadedObject obj, int sourceType);
+    void UnloadAsset(const std::string& path);
+    void UnloadAsset1(const std::string& path);
+    void RemoveAsset(const std::string& path);
+    void ClearLuaCallBack();
+    int InitProgressPaths(const std::vector<std::string>& paths, int type);
+    int GetCurrProgress() const;
+    unsigned OnlyKey() { return ++_onlyKey; }
+    static std::string ChangeHttpPath(std::string_view fileName, bool isCache, std::string_view version, bool isBakHost);
+    static std::string GetErrorInfo(const engine::WebRequest& request, std::string_view keyInfo);
+    bool WriteOutFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
+    // ---- start-up (file index and Lua loading) ----
+    void InitFileDic(const FileDic& appDic, const FileDic& sdDic, const FileDic& serDic, std::function<void()> callBack);
+    bool ContainAsset(std::string_view path) const;
+    void GetBankPath(const std::string& path, std::function<void(std::string)> callback);
+    void ParseLua(LoadedObject o, const std::string& path);
+    void CheckInitComlete();
+
+    // ---- web loads ----
+    // Load types: 1 text (a TextAsset), 2 bytes (a TextAsset holding them), 3 texture, 4 bundle.
+    void LoadHttpAsset(const std::string& url, int loadType, LoadAssetFinish callback);
+    void LoadHttpAssetNotLog(const std::string& url, int loadType, LoadAssetFinish callback);
+    // Posts the form; callback(response text), or callback(nothing) on a network or HTTP error.
+    void VornPost(const std::string& url, const engine::WWWForm& form,
+                  std::function<void(std::optional<std::string>)> callback);
+
+    // ---- state, public for the scripts' API and tests ----
+    std::map<std::string, LoadResourceInfo, std::less<>> ResourceInfos;
+    std::map<std::string, LoadedObject, std::less<>> haveLoadDic;
+    std::map<std::string, std::vector<LoadAssetFinish>, std::less<>> loadingDic;
+    std::map<std::string, std::vector<LoadAssetFinish>, std::less<>> LoadWaitingDic;
+    std::vector<std::string> LoadWaitingList;
+    std::map<std::string, std::vector<std::string>, std::less<>> depenceDic;
+    std::map<std::string, int, std::less<>> resUseNum;
+    std::map<std::string, int, std::less<>> loadWebFailDic;
+    std::shared_ptr<engine::AssetBundleManifest> abDepenceInfos;
+    std::map<unsigned, LoadAssetFinish> AssetsLoadCallback;
+    struct LogLoadTime {
+        float startTime = 0, endTime = 0;
+        std::vector<std::string> dependences;
+    };
+    std::map<std::string, LogLoadTime, std::less<>> _logTimeDic;
+    std::vector<std::string> _allPropgressPaths;
+    bool _haveShowDiskFull = false;
+    std::function<void()> InitInfoBackAction;
+    int loadLua = 0;
+    bool loadCommon = false;
+    HotUpdateInfo updateInfo;
+    std::vector<std::string> hotUpdateList;
+
+    void OnDestroy() override;
+    // Back to the state of a new process (tests).
+    static void ResetStatics();
+
+private:
+    LoadResourceInfo& GetOrCreateInfo(const std::string& path, int type, bool fromDepence, bool checkExitType);
+    LoadResourceInfo Resolve(const std::string& path, int type, bool fromDepence, bool checkExitType) const;
+    LoadedObject Deliverable(const LoadedObject& stored, const LoadResourceInfo& info, int type) const;
+    LoadedObject LoadExistsObject(const std::string& path, bool showError,
+                                  const std::function<bool(const engine::Object&)>& isT);
+    void DellDepenceAssent(LoadResourceInfo info, LoadAssetFinish callback, bool logTime);
+    void AddPathToLoadingList(const LoadResourceInfo& info, LoadAssetFinish callback, bool isLoadWait = false);
+    void LoadWaiting();
+    engine::Routine LoadAB(LoadResourceInfo info);
+    engine::Routine LoadWebAB(LoadResourceInfo info);
+    void ParseAb(const std::shared_ptr<engine::AssetBundle>& bundle, const LoadResourceInfo& info, LoadedObject& stored);
+    void LoadWebFail(const LoadResourceInfo& info);
+    void LoadFinishHandler(const LoadResourceInfo& info, LoadedObject obj);
+    void AddResUseNum(const LoadResourceInfo& info, const LoadAssetFinish& callback);
+    void UnloadAsset(const LoadResourceInfo& info, const LoadResourceInfo& parentInfo);
+    void ShowDiskFull(std::string_view msg);
+
+    // Opens a bundle from a file or a package address ("jar:file://"), unscrambling package bytes with
+    // xorKey when it is not 0. `error` says why when `out` stays empty.
+    static engine::Routine OpenBundle(std::string path, std::uint8_t xorKey, std::shared_ptr<engine::AssetBundle>& out,
+                                      std::string& error);
+    engine::Routine InitResourceInfo();
+    void CommonFirstLoad();
+    engine::Routine InitLua();
+    engine::Routine LoadHttpAssetReal(std::string url, int loadType, LoadAssetFinish callback, bool isLog);
+    engine::Routine PostReal(std::string url, engine::WWWForm form, std::function<void(std::optional<std::string>)> cb);
+    engine::Routine FetchBank(std::string path, std::string crc, std::function<void(std::string)> callback);
+
+    unsigned _onlyKey = 0;
+    int _commonCalls = 0;
+};
+
+}  // namespace vorn

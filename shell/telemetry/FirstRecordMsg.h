@@ -1,0 +1,47 @@
+#pragma once
+// The boot's telemetry queue: usable from the first frame, before the resource manager exists. Records are
+// queued here (at most 100; more are dropped) and posted one per frame to the collection endpoint.
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+struct FirstRecordMsgVo {
+    std::string msg;
+    int msgType = 0;
+};
+
+class FirstRecordMsg {
+public:
+    static constexpr std::size_t kMaxQueued = 100;
+    static constexpr std::string_view NewDeviceTag = "NewDeviceTag";
+
+    static inline bool IsNewDevice = false;
+    static inline std::string Record_Url;
+    static inline std::optional<std::string> host;
+    static inline std::string device, did, device_name, os, os_version, Nm, Mno, channel, game_version, geo;
+    static inline std::deque<FirstRecordMsgVo> msgCacheList;
+    static inline bool isSending = false;
+
+    // New-device marker, collection endpoint (settings telemetry.apm_host, apm_base_url, app_key) and the
+    // device values from the operating system.
+    static void Init();
+    static void SetDeviceInfo();
+    // Device values from the publisher SDK's device and platform records.
+    static void SetPlatformInfo();
+    static void SetIosDeviceInfo(std::string uuid, std::string dName, std::string dType);
+
+    // Queued only on a new device.
+    static void Record(int type, std::string_view recordMsg);
+    // Queued unless the text is empty.
+    static void Error(std::string_view recordMsg, int msgType);
+    // Appended unless the queue is full.
+    static void Send(std::string_view recordMsg, int msgType);
+
+    // Everything back to the start (tests).
+    static void ResetState();
+};
+
+}  // namespace vorn

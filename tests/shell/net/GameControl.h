@@ -1,0 +1,40 @@
+#pragma once
+// Test side of a game connection against vorn-devserver: a frame pump, the devserver's "/_game" control
+// channel, and a CA that signed nothing of the devserver's.
+#include "engine/app/Player.h"
+#include "engine/io/WebSocket.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace nettest {
+
+// Runs frames of `player` until pred() holds; the wall-clock limit only keeps a broken test from hanging.
+bool Pump(engine::Player& player, const std::function<bool()>& pred);
+
+class GameControl {
+public:
+    GameControl(engine::Player& player, int httpPort);
+    ~GameControl();
+    bool connected() const { return open_; }
+    // Sends one command and waits for its answer; null when none came.
+    nlohmann::json Do(nlohmann::json command);
+    std::vector<nlohmann::json> Records();
+    // Waits until the server has recorded a record of this kind (and returns the records).
+    std::vector<nlohmann::json> WaitFor(const std::string& kind, std::size_t count = 1);
+
+private:
+    engine::Player& player_;
+    std::unique_ptr<engine::WebSocket> ws_;
+    bool open_ = false;
+    std::optional<std::string> answer_;
+};
+
+// A CA certificate made for this test run that signed nothing of the devserver's.
+const std::string& ForeignCaFile();
+
+}  // namespace nettest

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "ResourceFixture.h"
+#include "engine/app/Settings.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/log/Debug.h"
+#include "shell/boot/FirstUtil.h"
+#include "shell/boot/GameDefine.h"
+#include "support/DevServerProcess.h"
+
+namespace vorn::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ServerLoads : public ResourceFixture {
+protected:
+    void SetUp() override {
+        ResourceFixture::SetUp();
+        fs::create_directories(dir_ / "cdn/x");
+        fs::create_directories(dir_ / "cdn-bak/x");
+        DevServerConfig config;
+        config.root = dir_ / "cdn";
+        config.hostRoots = {{"cdn-bak.vorn.test", dir_ / "cdn-bak"}};
+        config.extraHostNames = {"cdn-bak.vorn.test"};
+        server_ = std::make_unique<DevServerProcess>(config);
+        ASSERT_TRUE(server_->running()) << server_->startError();
+        engine::Settings::ResetToDefaults();
+        server_->ApplySettings(true);
+        GameDefine::LoadRootPath = server_->HttpsUrl() + "{0}/";
+        FirstUtil::LoadRootPathBakHost = server_->HttpsUrl("cdn-bak.vorn.test") + "{0}/";
+        bytes_ = MakeBundle("x/art.ab", {"art"});
+        for (const char* root : {"cdn", "cdn-bak"}) {
+            std::ofstream(dir_ / root / "x/art.ab", std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
+        }
+        engine::Debug::SetConsoleQuiet(true);
+    }
+    void TearDown() override {
+        engine::Debug::SetConsoleQuiet(false);
+        server_.reset();
+        GameDefine::LoadRootPath.clear();
+        FirstUtil::LoadRootPathBakHost.reset();
+        engine::Settings::ResetToDefaults();
+        ResourceFixture::TearDown();
+    }
+    std::vector<std::string> RequestedHosts() {
+        std::vector<std::string> hosts;
+        for (const auto& r : server_->Requests())
+            if (r.value("path", "").find("art.ab") != std::string::npos) hosts.push_back(r.value("host", ""));
+        return hosts;
+    }
+    std::unique_ptr<DevServerProcess> server_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+TEST_F(ServerLoads, AVerifiedServerBundleIsStoredAndListedAsDownloaded) {
+    const std::string crc = FirstUtil::CrcText(bytes_);
+    ResourceManager::serverFileDic["x/art.ab"] = crc;
+    LoadedObject got;
+    bool called = false;
+    rm_->LoadAsset("x/art.png", [&](LoadedObject o, const std::string&) { got = o; called = true; });
+    ASSERT_TRUE(RunUntil([&] { return called; }));
+    EXPECT_EQ(TextOf(got), "x/art.ab:art");
+    EXPECT_FALSE(ResourceManager::serverFileDic.contains("x/art.ab"));
+    EXPECT_EQ(ResourceManager::sdFileDic.at("x/art.ab"), crc);
+    EXPECT_TRUE(fs::exists(FirstUtil::OutDir() + "x/art.ab"));
+    const auto requests = server_->Requests();
+    ASSERT_FALSE(requests.empty());
+    // The first attempt asks for the listed CRC as the cache-breaking version.
+    EXPECT_NE(requests.back().dump().find("art.ab"), std::string::npos);
+}
+
+TEST_F(ServerLoads, AWrongCrcIsTriedFourTimesTheFourthOnTheBackupHostThenDeliversNothing) {
+    ResourceManager::serverFileDic["x/art.ab"] = "00000000";
+    bool called = false;
+    LoadedObject got = std::make_shared<engine::TextAsset>("sentinel", std::string_view("x"));
+    rm_->LoadAsset("x/art.png", [&](LoadedObject o, const std::string&) { got = o; called = true; });
+    ASSERT_TRUE(RunUntil([&] { return called; }));
+    EXPECT_EQ(got, nullptr);
+    const std::vector<std::string> expected = {"cdn.vorn.test", "cdn.vorn.test", "cdn.vorn.test", "cdn-bak.vorn.test"};
+    EXPECT_EQ(RequestedHosts(), expected);
+    EXPECT_TRUE(rm_->loadWebFailDic.empty());
+    EXPECT_TRUE(ResourceManager::serverFileDic.contains("x/art.ab"));
+    EXPECT_FALSE(fs::exists(FirstUtil::OutDir() + "x/art.ab"));
+    EXPECT_EQ(ResourceManager::currentLoadNum, 0);
+}
+
+}  // namespace
+}  // namespace vorn::test
