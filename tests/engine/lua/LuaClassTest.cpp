@@ -121,14 +121,7 @@ protected:
     }
     void TearDown() override { Zoo::animals.clear(); }
 
-    // Runs a chunk that must succeed; failures show the logged error.
-    void Run(const char* chunk) {
-        LogCapture log;
-        const bool ok = env.DoString(chunk, "test");
-        std::string errors;
-        for (const auto& l : log.lines) errors += l.condition + "\n";
-        EXPECT_TRUE(ok) << errors;
-    }
+    void Run(const char* chunk) { EXPECT_TRUE(RunsCleanly(env, chunk)); }
 
     LuaEnv env;
 };
