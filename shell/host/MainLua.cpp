@@ -15,6 +15,7 @@
 #include "shell/host/binding/LuaApi.h"
 #include "shell/map/AStarLuaModule.h"
 #include "shell/net/NetHost.h"
+#include "shell/resources/ResourceManager.h"
 
 namespace vorn {
 
@@ -128,15 +129,12 @@ void MainLua::OnDestroy() {
     if (luaOnDestroy) luaOnDestroy();
     ClearGlobals();
     DestroyGame();
-    ClearResourceLuaCallBacks();
+    // Exists(), not Instance(): the teardown must not create a resource manager.
+    if (ResourceManager::Exists()) ResourceManager::Instance()->ClearLuaCallBack();
     if (_luaEnv) {
         _luaEnv->Dispose();
         _luaEnv.reset();
     }
-}
-
-void MainLua::ClearResourceLuaCallBacks() {
-    // RESOURCE_MANAGER_PENDING
 }
 
 void MainLua::CallGlobal(const char* name) {

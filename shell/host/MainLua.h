@@ -11,13 +11,10 @@
 #include <span>
 #include <string>
 
+#include "engine/assets/TextAsset.h"
 #include "engine/lua/LuaCallback.h"
 #include "engine/lua/LuaEnv.h"
 #include "shell/host/SingletonComponent.h"
-
-namespace engine {
-class TextAsset;
-}
 
 namespace vorn {
 
@@ -68,7 +65,6 @@ private:
     void ClearGlobals();
     void InstallEntries();
     void RemoveEntries();
-    void ClearResourceLuaCallBacks();
 
     std::unique_ptr<engine::LuaEnv> _luaEnv;
     VoidD luaOnDestroy;

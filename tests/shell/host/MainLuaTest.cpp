@@ -11,6 +11,7 @@
 #include "shell/host/MyPos.h"
 #include "shell/host/ProfilerOverlay.h"
 #include "shell/platform/AndroidActionHandler.h"
+#include "shell/resources/ResourceManager.h"
 
 namespace vorn::test {
 namespace {
@@ -113,6 +114,16 @@ TEST_F(MainLuaTest, QuitRunsDestroyGameTwiceAndTheScriptSeesIsQuitApp) {
     EXPECT_FALSE(MainLuaEntry::AndroidCallBack);
     EXPECT_FALSE(MainLuaEntry::LuaAlert);
     NetHost::ListenerToc({3}, 1);
+}
+
+TEST_F(MainLuaTest, DestructionDropsTheResourceManagersPendingScriptCallbacks) {
+    ResourceManager* resources = ResourceManager::Instance();
+    ASSERT_NE(resources, nullptr);
+    MainLua* host = StartHost("function LoadDone(asset, path) end");
+    resources->AssetsLoadCallback[1] = host->luaEnv()->GetCallback<void(LoadedObject, const std::string&)>("LoadDone");
+    engine::Object::DestroyImmediate(host->gameObject());
+    EXPECT_TRUE(resources->AssetsLoadCallback.empty());
+    EXPECT_TRUE(ResourceManager::Exists());
 }
 
 TEST_F(MainLuaTest, ModulesAreServedOnceFromLuaDicAndAstarIsBuiltIn) {
