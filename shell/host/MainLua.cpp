@@ -100,7 +100,10 @@ void MainLua::RemoveEntries() {
 }
 
 void MainLua::Update() {
-    if (_updateD) _updateD(engine::Time::time(), engine::Time::realtimeSinceStartup(), engine::Time::deltaTime());
+    if (_updateD) {
+        const engine::TimeState& t = engine::Time::state();
+        _updateD(static_cast<float>(t.time), static_cast<float>(t.realtimeSinceStartup), static_cast<float>(t.deltaTime));
+    }
     if (++_stepCount >= TICK_COUNT) {
         if (_luaEnv) _luaEnv->Tick();
         _stepCount = 0;
