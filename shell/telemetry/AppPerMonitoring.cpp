@@ -5,6 +5,7 @@
 
 #include "engine/app/Time.h"
 #include "engine/io/WWWForm.h"
+#include "shell/host/Log.h"
 #include "shell/resources/ResourceManager.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 #include "shell/telemetry/RecordMsg.h"
@@ -21,6 +22,10 @@ std::int64_t AppPerMonitoring::NowSeconds() {
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() -
         engine::Time::realtimeSinceStartupAsDouble();
     return static_cast<std::int64_t>(startWall + engine::Time::realtimeSinceStartupAsDouble());
+}
+
+void AppPerMonitoring::ReportStoppedQueue(const std::exception& e) {
+    Log::Error(std::string("telemetry: a queue stopped: ") + e.what());
 }
 
 void AppPerMonitoring::AddField(engine::WWWForm& form, std::string_view fieldName, std::string_view value) {

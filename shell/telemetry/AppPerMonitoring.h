@@ -2,6 +2,7 @@
 // The form that carries one telemetry record to the collection endpoint. One shared instance; its fields are
 // overwritten for every post, and "log_time", once set, stays for the whole process.
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,37 @@ public:
     // through.
     void PostForm(int type);
     void Run(int type) { PostForm(type); }
+
+    // The device values of a queue class (FirstRecordMsg or RecordMsg, which hold the same members).
+    template <typename Queue>
+    void TakeDeviceOf() {
+        did = Queue::did;
+        device = Queue::device;
+        device_name = Queue::device_name;
+        game_version = Queue::game_version;
+        os = Queue::os;
+        os_version = Queue::os_version;
+        Mno = Queue::Mno;
+        Nm = Queue::Nm;
+        channel = Queue::channel;
+        geo = Queue::geo;
+    }
+
+    // One frame of a queue: unless a post is in flight, the head record leaves the queue and is handed to
+    // `send`; an error while handing it over stops that queue for the rest of the process.
+    template <typename Queue, typename Send>
+    static void PumpHead(Send send) {
+        if (Queue::isSending || Queue::msgCacheList.empty()) return;
+        auto record = std::move(Queue::msgCacheList.front());
+        Queue::msgCacheList.pop_front();
+        try {
+            send(record);
+        } catch (const std::exception& e) {
+            Queue::isSending = true;
+            ReportStoppedQueue(e);
+        }
+    }
+    static void ReportStoppedQueue(const std::exception& e);
 
     // Seconds since 1970 on the Player's clock: the wall time at start plus the real time since start, so a
     // virtual clock moves it too.

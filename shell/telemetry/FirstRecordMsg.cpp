@@ -8,7 +8,6 @@
 #include "engine/text/Str.h"
 #include "shell/boot/BootSdk.h"
 #include "shell/boot/FirstUtil.h"
-#include "shell/host/Log.h"
 #include "shell/telemetry/AppPerMonitoring.h"
 
 namespace vorn {
@@ -74,15 +73,7 @@ void FirstRecordMsg::Send(std::string_view recordMsg, int msgType) {
 }
 
 void FirstRecordMsg::Update() {
-    if (isSending || msgCacheList.empty()) return;
-    const FirstRecordMsgVo record = std::move(msgCacheList.front());
-    msgCacheList.pop_front();
-    try {
-        SendAPM(record.msg, record.msgType);
-    } catch (const std::exception& e) {
-        isSending = true;
-        Log::Error(std::string("telemetry: boot queue stopped: ") + e.what());
-    }
+    AppPerMonitoring::PumpHead<FirstRecordMsg>([](const auto& record) { SendAPM(record.msg, record.msgType); });
 }
 
 void FirstRecordMsg::SendAPM(std::string_view recordMsg, int msgType) {
@@ -94,16 +85,7 @@ void FirstRecordMsg::SendAPM(std::string_view recordMsg, int msgType) {
     apm.server_id = 0;
     apm.uid = "0";
     apm.code_msg = std::string(recordMsg);
-    apm.did = did;
-    apm.device = device;
-    apm.device_name = device_name;
-    apm.game_version = game_version;
-    apm.os = os;
-    apm.os_version = os_version;
-    apm.Mno = Mno;
-    apm.Nm = Nm;
-    apm.channel = channel;
-    apm.geo = geo;
+    apm.TakeDeviceOf<FirstRecordMsg>();
     apm.f_code = 7001;
     apm.PostForm(1);
     FirstUtil::WriteLog(recordMsg);

@@ -43,15 +43,8 @@ void RecordMsg::OnLogCallback(const std::string& condition, const std::string& s
 }
 
 void RecordMsg::Update() {
-    if (!initialized || isSending || msgCacheList.empty()) return;
-    const RecordMsgVo record = std::move(msgCacheList.front());
-    msgCacheList.pop_front();
-    try {
-        SendAPM(record.msgType, record.msg);
-    } catch (const std::exception& e) {
-        isSending = true;
-        Log::Error(std::string("telemetry: game queue stopped: ") + e.what());
-    }
+    if (!initialized) return;
+    AppPerMonitoring::PumpHead<RecordMsg>([](const auto& record) { SendAPM(record.msgType, record.msg); });
 }
 
 void RecordMsg::SendAPM(int type, std::string_view recordMsg) {
@@ -63,16 +56,7 @@ void RecordMsg::SendAPM(int type, std::string_view recordMsg) {
     apm.server_id = selectServerId;
     apm.uid = suid;
     apm.code_msg = roleName + ":::" + longRoleId + ":::" + std::string(recordMsg);
-    apm.did = did;
-    apm.device = device;
-    apm.device_name = device_name;
-    apm.game_version = game_version;
-    apm.os = os;
-    apm.os_version = os_version;
-    apm.Mno = Mno;
-    apm.Nm = Nm;
-    apm.channel = channel;
-    apm.geo = geo;
+    apm.TakeDeviceOf<RecordMsg>();
     apm.f_code = 7001;
     apm.Run(2);
     Log::Debug(recordMsg);
