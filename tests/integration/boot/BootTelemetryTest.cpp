@@ -6,6 +6,7 @@
 #include "shell/telemetry/AppPerMonitoring.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 #include "shell/telemetry/RecordMsg.h"
+#include "shell/telemetry/RecordType.h"
 
 namespace vorn::test {
 namespace {
@@ -85,7 +86,10 @@ TEST_F(BootTelemetry, ACollectorAnswering500DoesNotStallTheQueue) {
     int postErrors = 0;
     for (const auto& text : RecordMsg::recordDic) postErrors += text.find(" Post error: ") != std::string::npos ? 1 : 0;
     EXPECT_EQ(postErrors, 1);
-    EXPECT_EQ(FormsWithCode(3006).size(), 1u);
+    int postErrorForms = 0;
+    for (const auto& form : FormsWithCode(RecordType::DownNetResFail))
+        postErrorForms += Field(form, "code_msg").find(" Post error: ") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(postErrorForms, 1);
 }
 
 }  // namespace
