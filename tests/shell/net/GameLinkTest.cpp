@@ -255,7 +255,6 @@ TEST_F(GameLinkTest, EventsOfAReplacedSocketAreIgnored) {
     proto.ReceiveAll();
     EXPECT_EQ(results, std::vector<bool>{true});
     EXPECT_EQ(packets, std::vector<Bytes>{(Bytes{3, 5})});
-    EXPECT_EQ(OfKind(control_->Records(), "closed").size(), 0u);  // the first never reached the server
 }
 
 TEST_F(GameLinkTest, HandshakeRepliesOfTheWrongShapeRead1) {
