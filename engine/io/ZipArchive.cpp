@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace engine {
@@ -112,16 +113,22 @@ std::optional<std::vector<std::uint8_t>> ZipArchive::Read(std::string_view name,
         return std::nullopt;
     }
     // The size comes from the directory; the data must match it exactly (libzip checks the CRC at the end).
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(entry.size));
-    std::size_t done = 0;
+    // The buffer grows with the data actually read, so a directory that claims a huge entry costs no more
+    // memory than the entry really holds.
+    const auto size = static_cast<std::size_t>(entry.size);
+    std::vector<std::uint8_t> out;
+    out.reserve(std::min<std::size_t>(size, 4u << 20));
     bool ok = true;
-    while (done < out.size()) {
-        const zip_int64_t n = zip_fread(file, out.data() + done, out.size() - done);
+    while (out.size() < size) {
+        const std::size_t done = out.size();
+        const std::size_t want = std::min<std::size_t>(size - done, 1u << 20);
+        out.resize(done + want);
+        const zip_int64_t n = zip_fread(file, out.data() + done, want);
         if (n <= 0) {
             ok = false;
             break;
         }
-        done += static_cast<std::size_t>(n);
+        out.resize(done + static_cast<std::size_t>(n));
     }
     if (ok) {
         std::uint8_t extra = 0;

@@ -81,14 +81,6 @@ int MessageHandler(lua_State* S) {
 
 namespace {
 
-void InstructionHook(lua_State* L, lua_Debug*);
-
-void ArmHook(lua_State* L, LuaCore& core) {
-    if (core.limits.instructionsPerCall == 0) return;
-    core.budget = static_cast<std::int64_t>(core.limits.instructionsPerCall);
-    lua_sethook(L, InstructionHook, LUA_MASKCOUNT, 1000);
-}
-
 void InstructionHook(lua_State* L, lua_Debug*) {
     LuaCore& core = CoreOf(L);
     core.budget -= 1000;
@@ -100,9 +92,13 @@ void InstructionHook(lua_State* L, lua_Debug*) {
 
 }  // namespace
 
-namespace {
+void ArmInstructionLimit(lua_State* L, LuaCore& core) {
+    if (core.limits.instructionsPerCall == 0) return;
+    core.budget = static_cast<std::int64_t>(core.limits.instructionsPerCall);
+    lua_sethook(L, InstructionHook, LUA_MASKCOUNT, 1000);
+}
 
-void LogCallFailure(lua_State* L, LuaCore& core, int status, const char* what) {
+bool CallFailed(lua_State* L, LuaCore& core, int status, const char* what) {
     std::string message = Describe(L, -1);
     lua_pop(L, 1);
     if (status == LUA_ERRMEM) message = "not enough memory";
@@ -113,22 +109,6 @@ void LogCallFailure(lua_State* L, LuaCore& core, int status, const char* what) {
     }
     Debug::Write(LogType::Error, condition, core.traceback);
     core.traceback.clear();
-}
-
-}  // namespace
-
-bool CallProtected(lua_State* L, int handler, int nargs, int nresults, const char* what) {
-    LuaCore& core = CoreOf(L);
-    if (core.depth == 0 && core.limits.instructionsPerCall != 0) ArmHook(L, core);
-    const bool savedEnforce = core.enforceLimits;
-    core.enforceLimits = true;
-    ++core.depth;
-    const int status = lua_pcall(L, nargs, nresults, handler);
-    --core.depth;
-    core.enforceLimits = savedEnforce;
-    if (status == LUA_OK) [[likely]]
-        return true;
-    LogCallFailure(L, core, status, what);
     return false;
 }
 

@@ -109,7 +109,22 @@ inline int PushMessageHandler(lua_State* L) {
 }
 // lua_pcall of the function below `nargs` arguments with the handler at `handler`. On failure the
 // error and its traceback go to the engine log, the error value is popped and false is returned.
-bool CallProtected(lua_State* L, int handler, int nargs, int nresults, const char* what);
+// Kept inline: it runs for every frame callback.
+void ArmInstructionLimit(lua_State* L, LuaCore& core);
+bool CallFailed(lua_State* L, LuaCore& core, int status, const char* what);
+inline bool CallProtected(lua_State* L, int handler, int nargs, int nresults, const char* what) {
+    LuaCore& core = CoreOf(L);
+    if (core.depth == 0 && core.limits.instructionsPerCall != 0) ArmInstructionLimit(L, core);
+    const bool savedEnforce = core.enforceLimits;
+    core.enforceLimits = true;
+    ++core.depth;
+    const int status = lua_pcall(L, nargs, nresults, handler);
+    --core.depth;
+    core.enforceLimits = savedEnforce;
+    if (status == LUA_OK) [[likely]]
+        return true;
+    return CallFailed(L, core, status, what);
+}
 
 // Text of any Lua value for messages (uses __tostring and __name), without raising.
 std::string Describe(lua_State* L, int idx);

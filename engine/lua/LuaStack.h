@@ -354,6 +354,16 @@ struct LuaType<std::optional<T>> {
     static std::string Name(lua_State* L) { return LuaType<T>::Name(L) + " or nil"; }
 };
 
+// Pointers to bound classes (in lists, optionals, globals): nil is null.
+template <class T>
+    requires(std::is_class_v<T>)
+struct LuaType<T*> {
+    static int Match(lua_State* L, int idx) { return lua_isnoneornil(L, idx) ? 1 : LuaType<T>::Match(L, idx); }
+    static T* Get(lua_State* L, int idx) { return lua_isnoneornil(L, idx) ? nullptr : LuaType<T>::TryPointer(L, idx); }
+    static void Push(lua_State* L, T* p) { LuaType<T>::PushRef(L, p); }
+    static std::string Name(lua_State* L) { return LuaType<T>::Name(L) + " or nil"; }
+};
+
 // Weak handles as parameters and results: a destroyed or absent object is a null handle.
 template <class T>
 struct LuaType<Ref<T>> {

@@ -216,8 +216,8 @@ engine::Routine UpdateWork::WorkerUIAndroid() {
 void UpdateWork::AddEventSystom() {
     engine::GameObject* go = engine::GameObject::Create("EventSystem");
     // The input toolkit registers these; without it the object only marks where they belong.
-    go->AddComponent("EventSystem");
-    go->AddComponent("StandaloneInputModule");
+    for (const char* type : {"EventSystem", "StandaloneInputModule"})
+        if (engine::ComponentRegistry::Find(type)) go->AddComponent(type);
     engine::Object::DontDestroyOnLoad(go);
 }
 

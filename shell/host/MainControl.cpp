@@ -1,11 +1,18 @@
 #include "shell/host/MainControl.h"
 
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/Font.h"
 #include "engine/core/ComponentRegistry.h"
+#include "shell/boot/FirstResource.h"
 #include "shell/boot/FirstUtil.h"
 #include "shell/boot/GameDefine.h"
 #include "shell/boot/GameSetting.h"
 #include "shell/boot/Global.h"
 #include "shell/boot/UpdateWork.h"
+#include "shell/host/Log.h"
+#include "shell/host/MainLua.h"
+#include "shell/resources/CommonUtil.h"
+#include "shell/resources/ResourceManager.h"
 #include "shell/telemetry/RecordMsg.h"
 
 namespace vorn {
@@ -42,8 +49,45 @@ void MainControl::InitFirstUtil() {
     if (FirstUtil::ApkId == "WebGL_hyxq_weixin_dev") {
         if (UpdateWork* work = UpdateWork::Instance()) work->SetInfoTip("MainControl.InitFirstUtil");
     }
-    // The resource manager takes over the boot's file lists once it exists (InitFileDic); until then the
-    // lists stay with FirstResource.
+
+    // A list the boot never read (no package list, no out list, no server answer) is an empty one.
+    static const FirstResource::FileDic kNone;
+    auto listOf = [](const FirstResource::FileDic* dic) -> const FirstResource::FileDic& { return dic ? *dic : kNone; };
+    engine::Ref<MainControl> self(this);
+    ResourceManager* resources = ResourceManager::Instance();
+    if (resources == nullptr) {
+        Log::Error("MainControl: no resource manager, the game cannot start");
+        return;
+    }
+    resources->InitFileDic(listOf(FirstResource::AppFileDic()), listOf(FirstResource::SdFileDic()),
+                           listOf(FirstResource::ServerFileDic()), [self] {
+                               if (MainControl* control = self.get()) control->FirstInit();
+                           });
+    // The resource manager keeps its own copies.
+    if (FirstResource::_appFileDic) FirstResource::_appFileDic->clear();
+    if (FirstResource::_sdFileDic) FirstResource::_sdFileDic->clear();
+    if (FirstResource::_serverFileDic) FirstResource::_serverFileDic->clear();
+    FirstResource::_fileSizeDic.clear();
+    RegisterBootFont();
 }
+
+void MainControl::RegisterBootFont() {
+    // Later loads of the font bundle reuse the font the boot already holds.
+    std::shared_ptr<engine::Font> font;
+    if (FirstUtil::FontAb) font = FirstUtil::FontAb->LoadAsset<engine::Font>("gamefont");
+    if (!font) {
+        Log::Error("MainControl: the boot's font bundle holds no \"gamefont\"");
+        return;
+    }
+    if (ResourceManager* resources = ResourceManager::Instance()) resources->MualAddAsset(CommonUtil::GameFontPath, font, 1);
+}
+
+void MainControl::FirstInit() {
+    if (SetGameFont) SetGameFont();
+    InitLua();
+    if (MainLua* lua = _luaModule.get()) lua->FirstInit();
+}
+
+void MainControl::InitLua() { _luaModule = AddComponent<MainLua>(); }
 
 }  // namespace vorn

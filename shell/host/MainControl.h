@@ -1,9 +1,13 @@
 #pragma once
 // The game scene's root component, added to "MainController" at the hand-off. It copies the boot state into
-// GameDefine and Global and starts the game's telemetry queue; the resource manager and the Lua host come
-// after it.
+// GameDefine and Global, starts the game's telemetry queue, hands the boot's file lists to the resource
+// manager and, once the resource manager has loaded the scripts and the common bundles, sets the game font
+// and creates the Lua host.
 #include <chrono>
+#include <functional>
 
+#include "engine/core/Object.h"
+#include "shell/host/MainLua.h"
 #include "shell/host/SingletonComponent.h"
 
 namespace vorn {
@@ -12,11 +16,24 @@ class MainControl : public SingletonComponent<MainControl> {
 public:
     void Awake() override;
 
+    // Sets the game font before the Lua host starts. Empty until the font service installs itself; the
+    // start-up then goes on with the font the boot loaded.
+    static inline std::function<void()> SetGameFont;
+
+    // The Lua host, once created.
+    MainLua* luaModule() const { return _luaModule.get(); }
+
     std::chrono::system_clock::time_point _awakeTime;
 
 private:
     void InitCs();
     void InitFirstUtil();
+    void RegisterBootFont();
+    // The resource manager's completion callback.
+    void FirstInit();
+    void InitLua();
+
+    engine::Ref<MainLua> _luaModule;
 };
 
 }  // namespace vorn

@@ -1,6 +1,9 @@
 #pragma once
 // Collects engine log lines for assertions and keeps the console quiet while a test runs.
 #include "engine/log/Debug.h"
+#include "engine/lua/LuaEnv.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -39,3 +42,12 @@ public:
 private:
     engine::LogSubscription sub_;
 };
+
+// Runs a chunk that must succeed; a failure shows what the engine log said.
+inline ::testing::AssertionResult RunsCleanly(engine::LuaEnv& env, const char* chunk) {
+    LogCapture log;
+    if (env.DoString(chunk, "test")) return ::testing::AssertionSuccess();
+    std::string errors;
+    for (const auto& l : log.lines) errors += l.condition + "\n";
+    return ::testing::AssertionFailure() << errors;
+}

@@ -121,14 +121,7 @@ protected:
     }
     void TearDown() override { Zoo::animals.clear(); }
 
-    // Runs a chunk that must succeed; failures show the logged error.
-    void Run(const char* chunk) {
-        LogCapture log;
-        const bool ok = env.DoString(chunk, "test");
-        std::string errors;
-        for (const auto& l : log.lines) errors += l.condition + "\n";
-        EXPECT_TRUE(ok) << errors;
-    }
+    void Run(const char* chunk) { EXPECT_TRUE(RunsCleanly(env, chunk)); }
 
     LuaEnv env;
 };
@@ -232,6 +225,27 @@ TEST_F(LuaClassTest, InheritanceReachesBaseMembersAndDynamicTypes) {
         assert(not ok and err:find("Animal or nil expected, got Vec2", 1, true), err)
     )lua");
     EXPECT_EQ(Zoo::animals[0]->name(), "rex");
+
+    // Lists of objects and object globals, both ways.
+    env.SetFunction("All", [] {
+        std::vector<Animal*> all;
+        for (auto& a : Zoo::animals) all.push_back(a.get());
+        return all;
+    });
+    env.SetFunction("CountLegs", [](const std::vector<Animal*>& list) {
+        int n = 0;
+        for (Animal* a : list) n += a ? a->legs : 0;
+        return n;
+    });
+    Run(R"lua(
+        local all = All()
+        assert(#all == 2 and all[1]:Fetch(1) == 2 and all[2].name == "cat")
+        assert(CountLegs(all) == 8 and CountLegs({}) == 0)
+        assert(not pcall(CountLegs, {Vec2()}))
+        favourite = all[2]
+    )lua");
+    EXPECT_EQ(env.GetGlobal<Animal*>("favourite"), std::optional<Animal*>(Zoo::animals[1].get()));
+    EXPECT_EQ(env.GetGlobal<Dog*>("favourite"), std::nullopt);  // a cat is no dog
 }
 
 TEST_F(LuaClassTest, DestroyedObjectsReadAsDestroyed) {

@@ -16,13 +16,7 @@ enum class Channel : int { Wechat = 3, Pomo = 9 };
 
 class LuaConversionTest : public ::testing::Test {
 protected:
-    void Run(const char* chunk) {
-        LogCapture log;
-        const bool ok = env.DoString(chunk, "test");
-        std::string errors;
-        for (const auto& l : log.lines) errors += l.condition + "\n";
-        EXPECT_TRUE(ok) << errors;
-    }
+    void Run(const char* chunk) { EXPECT_TRUE(RunsCleanly(env, chunk)); }
     LuaEnv env;
 };
 

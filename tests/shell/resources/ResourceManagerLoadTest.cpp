@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ResourceFixture.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/assets/Texture2D.h"
 #include "engine/log/Debug.h"
 #include "shell/boot/FirstUtil.h"
 
@@ -157,6 +159,83 @@ TEST_F(Loader, ClearedCallbacksAreNotCalledButTheLoadCompletes) {
     rm_->ClearLuaCallBack();
     ASSERT_TRUE(RunUntil([&] { return rm_->haveLoadDic.contains("late.ab"); }));
     EXPECT_FALSE(called);
+}
+
+}  // namespace
+}  // namespace vorn::test
+
+namespace vorn::test {
+namespace {
+
+TEST_F(Loader, ProgressSetsExistingAssetsAndForgetting) {
+    AddDownloaded("p/main.ab", {"main"});
+    AddDownloaded("p/dep.ab", {"dep"});
+    SetManifest({{"p/main.ab", {"p/dep.ab"}}});
+    EXPECT_EQ(rm_->InitProgressPaths({"p/main.prefab"}, 0), 2);
+    EXPECT_EQ(rm_->GetCurrProgress(), 0);
+    bool called = false;
+    rm_->LoadAsset("p/main.prefab", [&](LoadedObject, const std::string&) { called = true; });
+    ASSERT_TRUE(RunUntil([&] { return called; }));
+    EXPECT_EQ(rm_->GetCurrProgress(), 2);
+
+    EXPECT_EQ(rm_->LoadExistsAsset<engine::TextAsset>("p/main.prefab")->text(), "p/main.ab:main");
+    EXPECT_EQ(rm_->LoadExistsAsset<engine::Texture2D>("p/main.prefab", false), nullptr);  // wrong type
+    engine::Debug::SetConsoleQuiet(true);
+    EXPECT_EQ(rm_->LoadExistsAsset<engine::TextAsset>("never/asked.prefab"), nullptr);
+    engine::Debug::SetConsoleQuiet(false);
+
+    // An object loaded elsewhere (the boot's font) registered under its listed path is served from the cache.
+    ResourceManager::appFileDic["lib/ttffont/gamefont.ab"] = "0000abcd";
+    auto font = std::make_shared<engine::TextAsset>("gamefont", std::string_view("ttf"));
+    rm_->MualAddAsset("lib/ttffont/gamefont.ab", font, 1);
+    LoadedObject served;
+    rm_->LoadAsset("lib/ttffont/gamefont.ab", [&](LoadedObject o, const std::string&) { served = o; }, 1);
+    EXPECT_EQ(served, font);
+
+    rm_->RemoveAsset("p/main.prefab");
+    EXPECT_FALSE(rm_->haveLoadDic.contains("p/main.ab"));
+    EXPECT_FALSE(rm_->ResourceInfos.contains("p/main.prefab"));
+    rm_->UnloadAsset1("p/dep.ab");  // by bundle name: releases at once, whatever the count
+    EXPECT_FALSE(rm_->haveLoadDic.contains("p/dep.ab"));
+}
+
+TEST_F(Loader, RawFilePathsForDownloadedAndPackageFiles) {
+    ResourceManager::sdFileDic["banks/master.bank"] = "00000001";
+    std::vector<std::string> answers;
+    rm_->GetBankPath("banks/master.bank", [&](std::string p) { answers.push_back(p); });
+    rm_->GetBankPath("banks/other.bank", [&](std::string p) { answers.push_back(p); });
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0], FirstUtil::OutDir() + "banks/master.bank");
+    EXPECT_EQ(answers[1].rfind("jar:file://", 0), 0u);
+    EXPECT_NE(answers[1].find("!/assets/banks/other.bank"), std::string::npos);
+}
+
+TEST_F(Loader, AWriteOutsideTheWritableDirectoryIsRefused) {
+    const std::vector<std::uint8_t> bytes = {1, 2, 3};
+    engine::Debug::SetConsoleQuiet(true);
+    EXPECT_FALSE(rm_->WriteOutFile("../escape.bin", bytes));
+    EXPECT_FALSE(rm_->WriteOutFile("/abs.bin", bytes));
+    engine::Debug::SetConsoleQuiet(false);
+    EXPECT_TRUE(rm_->WriteOutFile("ok/inside.bin", bytes));
+    EXPECT_TRUE(std::filesystem::exists(FirstUtil::OutDir() + "ok/inside.bin"));
+}
+
+}  // namespace
+}  // namespace vorn::test
+
+#include "shell/host/MainLuaEntry.h"
+
+namespace vorn::test {
+namespace {
+
+TEST_F(Loader, TheDiskFullAlertReachesTheScriptsOncePerRun) {
+    std::vector<int> alerts;
+    MainLuaEntry::LuaAlert = [&](int type) { alerts.push_back(type); };
+    rm_->ShowDiskFull("Permission denied");
+    rm_->ShowDiskFull("Disk full. Cannot write out/a.ab");
+    rm_->ShowDiskFull("Disk full. Cannot write out/b.ab");
+    MainLuaEntry::LuaAlert = nullptr;
+    EXPECT_EQ(alerts, std::vector<int>{1});
 }
 
 }  // namespace

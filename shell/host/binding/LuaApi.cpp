@@ -1,0 +1,13 @@
+#include "shell/host/binding/LuaApi.h"
+
+namespace vorn {
+
+void BindLuaApi(engine::LuaEnv& env) {
+    BindLog(env);
+    BindCommonVar(env);
+    BindGameDefine(env);
+    BindZephSDK(env);
+    BindMyPos(env);
+}
+
+}  // namespace vorn

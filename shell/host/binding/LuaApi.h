@@ -1,0 +1,18 @@
+#pragma once
+// The shell's classes as the scripts see them. One file per exposed class or class group, each with its
+// Bind function; BindLuaApi registers all of them on a fresh environment before "LuaStart" runs.
+namespace engine {
+class LuaEnv;
+}
+
+namespace vorn {
+
+void BindLuaApi(engine::LuaEnv& env);
+
+void BindLog(engine::LuaEnv& env);         // Log
+void BindCommonVar(engine::LuaEnv& env);   // CommonVar
+void BindGameDefine(engine::LuaEnv& env);  // GameDefine
+void BindZephSDK(engine::LuaEnv& env);     // ZephSDK.ZephSDK, ZephSDK.ZephParam
+void BindMyPos(engine::LuaEnv& env);       // MyPos
+
+}  // namespace vorn
