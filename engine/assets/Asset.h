@@ -45,6 +45,7 @@ public:
 
 protected:
     virtual void ReleaseData() {}
+    void DestroyDetached() override { DestroyAsset(); }
 };
 
 template <typename T>

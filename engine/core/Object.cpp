@@ -22,12 +22,14 @@ void Object::Destroy(Object* obj) {
     if (!obj || !obj->alive()) return;
     if (auto* go = dynamic_cast<GameObject*>(obj)) World::Get().ScheduleDestroy(go);
     else if (auto* c = dynamic_cast<Component*>(obj)) World::Get().ScheduleDestroy(c);
+    else obj->DestroyDetached();
 }
 
 void Object::DestroyImmediate(Object* obj) {
     if (!obj || !obj->alive()) return;
     if (auto* go = dynamic_cast<GameObject*>(obj)) World::Get().DestroyNow(go);
     else if (auto* c = dynamic_cast<Component*>(obj)) World::Get().DestroyNow(c);
+    else obj->DestroyDetached();
 }
 
 void Object::DontDestroyOnLoad(Object* obj) {

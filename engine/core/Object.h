@@ -37,6 +37,8 @@ protected:
     friend class World;
     // Called by the owner when the object is really going away; handles turn null.
     void MarkDead() { life_->target = nullptr; }
+    // Destroy/DestroyImmediate of an object that lives outside the scenes (an asset): it releases itself.
+    virtual void DestroyDetached() {}
 
 private:
     std::string name_;

@@ -30,6 +30,7 @@
 #include "shell/sdk/core/ZephCode.h"
 #include "shell/sdk/core/ZephParam.h"
 #include "shell/telemetry/FirstRecordMsg.h"
+#include "shell/telemetry/RecordMsg.h"
 
 namespace vorn {
 
@@ -325,6 +326,8 @@ engine::Routine UpdateWork::DownloadUpdate(std::string svrVer) {
 // ---------------------------------------------------------------- every frame and the hand-off
 
 void UpdateWork::Update() {
+    FirstRecordMsg::Update();
+    RecordMsg::Update();
     if (isFinish) return;
     if (_updateOk) {
         if (!IsStopUpdate() && !isPlayVideo && FirstUtil::ZephInitState != 0) {

@@ -160,3 +160,16 @@ TEST(ObjectModel, LayersByNameAndMask) {
 }
 
 }  // namespace
+
+#include "engine/assets/TextAsset.h"
+
+namespace {
+
+TEST(ObjectModel, DestroyingAnAssetReleasesItAtOnce) {
+    auto asset = std::make_shared<engine::TextAsset>("t", std::string_view("text"));
+    engine::Ref<engine::TextAsset> ref(asset.get());
+    engine::Object::Destroy(asset.get());
+    EXPECT_FALSE(ref);
+}
+
+}  // namespace

@@ -86,6 +86,9 @@ void BootRun::SetUp() {
         resolve += "\"" + std::string(host) + ":" + std::to_string(server_->httpsPort()) + ":127.0.0.1\",";
     resolve += "]";
     engine::Settings::Current().LoadString("[net.http]\nresolve = " + resolve + "\n");
+    // Telemetry goes to the devserver's collector.
+    engine::Settings::Current().Set("telemetry.apm_base_url",
+                                    "https://apm.vorn.test:" + std::to_string(server_->httpsPort()));
     server_->ClearRules();
     server_->ClearLog();
     fs::remove_all(dir_ / "cdn");
@@ -187,15 +190,32 @@ std::string BootRun::StepLog() const {
     return all;
 }
 
-int BootRun::RecordsWithCode(int code) const {
+std::vector<std::pair<int, std::string>> BootRun::Records() {
+    // Every boot record posted so far, then those still queued.
+    RunUntil([] { return FirstRecordMsg::msgCacheList.empty() && !FirstRecordMsg::isSending; }, 50000);
+    std::vector<std::pair<int, std::string>> out;
+    for (const auto& form : server_->Forms()) {
+        int code = 0;
+        std::string msg;
+        for (const auto& field : form["fields"]) {
+            if (field.value("name", "") == "code") code = std::stoi(field.value("value", "0"));
+            if (field.value("name", "") == "code_msg") msg = field.value("value", "");
+        }
+        out.emplace_back(code, msg);
+    }
+    for (const auto& r : FirstRecordMsg::msgCacheList) out.emplace_back(r.msgType, r.msg);
+    return out;
+}
+
+int BootRun::RecordsWithCode(int code) {
     int n = 0;
-    for (const auto& r : FirstRecordMsg::msgCacheList) n += r.msgType == code ? 1 : 0;
+    for (const auto& [c, msg] : Records()) n += c == code ? 1 : 0;
     return n;
 }
 
-bool BootRun::RecordContains(int code, const std::string& text) const {
-    for (const auto& r : FirstRecordMsg::msgCacheList)
-        if (r.msgType == code && r.msg.find(text) != std::string::npos) return true;
+bool BootRun::RecordContains(int code, const std::string& text) {
+    for (const auto& [c, msg] : Records())
+        if (c == code && msg.find(text) != std::string::npos) return true;
     return false;
 }
 

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/app/Player.h"
 #include "support/DevServerProcess.h"
@@ -48,8 +50,11 @@ protected:
     // Observations.
     bool HasStep(const std::string& prefix) const;
     std::string StepLog() const;
-    int RecordsWithCode(int code) const;
-    bool RecordContains(int code, const std::string& text) const;
+    // Boot records (code, text) that reached the collector or are still queued; runs frames until the queue
+    // is empty first.
+    std::vector<std::pair<int, std::string>> Records();
+    int RecordsWithCode(int code);
+    bool RecordContains(int code, const std::string& text);
     bool HandedOff() const;
     // Devserver requests whose host and path end match.
     int RequestsTo(const std::string& host, const std::string& pathSuffix) const;
