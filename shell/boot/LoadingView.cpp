@@ -1,6 +1,9 @@
 #include "shell/boot/LoadingView.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/text/Format.h"
 #include "shell/boot/FirstLang.h"
 #include "shell/boot/FirstUtil.h"
 #include "shell/boot/UpdateWork.h"
@@ -21,6 +24,30 @@ void LoadingView::ShowLoading() {
 }
 
 void LoadingView::SetCmdBtn() { cmdButtonsShown_ = true; }
+
+void LoadingView::ShowAlert(float size, std::function<void()> onConfirm, std::function<void()> onCancel) {
+    engine::Transform* box = transform()->Find("go_alertcr");
+    if (!box) {
+        if (onConfirm) onConfirm();
+        return;
+    }
+    box->gameObject()->SetActive(true);
+    alertShown_ = true;
+    alertSizeText_ = FirstLang::FIRST_MSG_24 + engine::Format("{0:F1}MB", size);
+    onAlertConfirm_ = std::move(onConfirm);
+    onAlertCancel_ = std::move(onCancel);
+}
+
+void LoadingView::OnAlertConfirm() {
+    if (!alertShown_) return;
+    alertShown_ = false;
+    if (engine::Transform* box = transform()->Find("go_alertcr")) box->gameObject()->SetActive(false);
+    if (auto confirm = onAlertConfirm_) confirm();
+}
+
+void LoadingView::OnAlertCancel() {
+    if (auto cancel = onAlertCancel_) cancel();
+}
 
 void LoadingView::OnForceUpdate(engine::GameObject*) {
     FirstUtil::UseIn = 0;

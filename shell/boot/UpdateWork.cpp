@@ -313,16 +313,6 @@ engine::Routine UpdateWork::WorkerFunction() {
     co_await DownloadUpdate(serverVer);
 }
 
-engine::Routine UpdateWork::DownloadUpdate(std::string svrVer) {
-    // The hot update (file lists, difference, downloads into out_tmp/, installation) is not part of this
-    // build yet: the boot stays before the hand-off with the content it has, and says so.
-    const std::string text = "DownloadUpdate: content version " + Str::Substring(svrVer, 0, 64) +
-                             " is needed but this build cannot install updates";
-    Log::Error(text);
-    FirstRecordMsg::Error(text, MsgType::UpdateFail);
-    co_return;
-}
-
 // ---------------------------------------------------------------- every frame and the hand-off
 
 void UpdateWork::Update() {

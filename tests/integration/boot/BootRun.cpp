@@ -108,6 +108,7 @@ void BootRun::SetUp() {
     UpdateWork::IsStopUpdate(false);
     hosts::AndroidHost::Get().Reset();
     engine::Input::Reset();
+    engine::Application::facts().internetReachability = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
 }
 
 void BootRun::TearDown() {
@@ -134,30 +135,39 @@ std::string BootRun::MainRoot(const std::string& sub) const {
     return "https://cdn.vorn.test:" + std::to_string(server_->httpsPort()) + "/" + sub;
 }
 
+void BootRun::WritePackage(const std::string& packagePath, const BootPackage& package) {
+    engine::ZipWriter zip;
+    ASSERT_TRUE(zip.Create(packagePath));
+    zip.Add("assets/filelist.txt", Bytes(package.fileList));
+    zip.Add("assets/gameDefine.txt", Bytes(package.gameDefine));
+    zip.Add("assets/Priority.txt", Bytes(""));
+    for (const auto& [name, text] : package.extraFiles) zip.Add("assets/" + name, Bytes(text));
+    if (package.withLoadingView) {
+        engine::TemplateNode root;
+        root.name = "LoadingView";
+        if (package.withSizeAlert) {
+            engine::TemplateNode alert;
+            alert.name = "go_alertcr";
+            alert.active = false;
+            root.children.push_back(alert);
+        }
+        auto view = std::make_shared<engine::ObjectTemplate>(root);
+        view->name("LoadingView");
+        zip.Add("assets/Android/firstui/loadingview.ab", Bundle("firstui/loadingview", {view}), false);
+    }
+    auto version = std::make_shared<engine::TextAsset>("packVersion", std::string_view(package.version));
+    auto lang = std::make_shared<engine::TextAsset>("firstLang", std::string_view(package.firstLang));
+    auto define = std::make_shared<engine::TextAsset>("gameDefine", std::string_view(package.gameDefine));
+    zip.Add(engine::Resources::kStoreEntry, Bundle(engine::Resources::kStoreBundleName, {version, lang, define}),
+            false);
+    std::string error;
+    ASSERT_TRUE(zip.Close(&error)) << error;
+}
+
 void BootRun::Start(const BootPackage& package, const std::string& scenario) {
     const std::string packagePath = (caseDir_ / "package.zip").string();
-    {
-        engine::ZipWriter zip;
-        ASSERT_TRUE(zip.Create(packagePath));
-        zip.Add("assets/filelist.txt", Bytes(package.fileList));
-        zip.Add("assets/gameDefine.txt", Bytes(package.gameDefine));
-        zip.Add("assets/Priority.txt", Bytes(""));
-        for (const auto& [name, text] : package.extraFiles) zip.Add("assets/" + name, Bytes(text));
-        if (package.withLoadingView) {
-            engine::TemplateNode root;
-            root.name = "LoadingView";
-            auto view = std::make_shared<engine::ObjectTemplate>(root);
-            view->name("LoadingView");
-            zip.Add("assets/Android/firstui/loadingview.ab", Bundle("firstui/loadingview", {view}), false);
-        }
-        auto version = std::make_shared<engine::TextAsset>("packVersion", std::string_view(package.version));
-        auto lang = std::make_shared<engine::TextAsset>("firstLang", std::string_view(package.firstLang));
-        auto define = std::make_shared<engine::TextAsset>("gameDefine", std::string_view(package.gameDefine));
-        zip.Add(engine::Resources::kStoreEntry, Bundle(engine::Resources::kStoreBundleName, {version, lang, define}),
-                false);
-        std::string error;
-        ASSERT_TRUE(zip.Close(&error)) << error;
-    }
+    WritePackage(packagePath, package);
+    if (HasFatalFailure()) return;
     auto& facts = engine::Application::facts();
     facts.packagePath = packagePath;
     facts.persistentDataPath = (caseDir_ / "data").string();

@@ -24,6 +24,7 @@ struct BootPackage {
     std::string firstLang =
         "FIRST_MSG_4=版本文件获取失败\nFIRST_MSG_14=SDK初始化失败\nFIRST_MSG_23=资源版本:\n";
     bool withLoadingView = false;
+    bool withSizeAlert = false;  // the view template has its "go_alertcr" part
     std::map<std::string, std::string> extraFiles;  // more "assets/" entries
 };
 
@@ -42,6 +43,8 @@ protected:
     // "https://cdn.vorn.test:PORT/" (+ sub path).
     std::string MainRoot(const std::string& sub = "") const;
 
+    // Writes the package archive (also used to start vorn-shell itself).
+    static void WritePackage(const std::string& path, const BootPackage& package);
     // Builds the package, starts the Player and the boot scene; frames run by RunUntil / RunFrames.
     void Start(const BootPackage& package, const std::string& scenario = "");
     bool RunUntil(const std::function<bool()>& pred, long long maxFrames = 200000);
