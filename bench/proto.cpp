@@ -1,7 +1,8 @@
 // Game connection speed. (1) enc scrambles a frame in place: its time against memcpy of the same buffer.
 // (2) Round trips of 64-byte buff packets through the whole client (ProtoLayer → SocketLayer → WSS →
 // vorn-devserver's game server, echoing → back → ReceiveAll) at an uncapped frame rate, against a bare
-// Beast WSS client doing the same exchange on the same server in the same run.
+// Beast WSS client doing the same exchange on the same server in the same run (blocking, and polled).
+// The ratios printed are times: stack / bare, so the stack's rate is 1 / ratio of the bare one.
 #include "RatioReporter.h"
 
 #include "engine/app/Player.h"
@@ -159,16 +160,28 @@ void BM_RoundTripBareBeast(benchmark::State& state) {
     int seq = static_cast<int>(std::uint32_t{d[17]} << 24 | d[18] << 16 | d[19] << 8 | d[20]);
     buffer.consume(buffer.size());
     const Bytes body = Packet();
+    // Arg 0: blocking reads and writes (the thread sleeps in the kernel while the server works).
+    // Arg 1: the same exchange asynchronous and polled in a loop, the way a frame loop polls.
+    const bool polled = state.range(0) == 1;
     for (auto _ : state) {
-        ws.write(asio::buffer(Client::CProto::ProtoToBytes(body, ++seq)));
-        ws.read(buffer);
-        buffer.consume(buffer.size());
+        if (!polled) {
+            ws.write(asio::buffer(Client::CProto::ProtoToBytes(body, ++seq)));
+            ws.read(buffer);
+            buffer.consume(buffer.size());
+        } else {
+            auto frame = Client::CProto::ProtoToBytes(body, ++seq);
+            bool done = false;
+            ws.async_write(asio::buffer(frame), [](auto, std::size_t) {});
+            ws.async_read(buffer, [&](auto, std::size_t) { done = true; });
+            while (!done) { io.restart(); io.poll(); }
+            buffer.consume(buffer.size());
+        }
     }
     state.counters["round_trips_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     beast::error_code ignored;
     ws.close(beast::websocket::close_code::normal, ignored);
 }
-BENCHMARK(BM_RoundTripBareBeast)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RoundTripBareBeast)->UseRealTime()->MinTime(2.0)->Arg(0)->Arg(1);
 
 }  // namespace
 
@@ -177,5 +190,6 @@ int main(int argc, char** argv) {
                                       {{"BM_Enc/64", "BM_Memcpy/64"},
                                        {"BM_Enc/4096", "BM_Memcpy/4096"},
                                        {"BM_Enc/60000", "BM_Memcpy/60000"},
-                                       {"BM_RoundTripStack/min_time:2.000/real_time", "BM_RoundTripBareBeast/min_time:2.000/real_time"}});
+                                       {"BM_RoundTripStack/min_time:2.000/real_time", "BM_RoundTripBareBeast/0/min_time:2.000/real_time"},
+                                       {"BM_RoundTripStack/min_time:2.000/real_time", "BM_RoundTripBareBeast/1/min_time:2.000/real_time"}});
 }

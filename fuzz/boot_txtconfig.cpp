@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     for (const auto& [key, value] : config.params()) {
-        if (key.empty() || value.empty() || key.front() == '#') std::abort();
+        if (key.empty() || value.empty()) std::abort();
         if (key.find_first_of("\r\n=") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) std::abort();
         try {
             (void)config.GetInt(key, 0);

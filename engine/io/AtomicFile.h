@@ -3,6 +3,7 @@
 // truncated mix: the bytes go to a temporary file beside the target, are flushed to the disk, and the
 // temporary file is renamed over the target. Parent folders are created.
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,5 +13,42 @@ namespace engine {
 // False with a reason in `error` (it starts with "Disk full" when the device has no space left).
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error = nullptr);
 bool WriteFileAtomically(const std::string& path, std::string_view text, std::string* error = nullptr);
+
+// The same replacement for a body that arrives in pieces (a download, a copy), so it never has to be in
+// memory whole. The temporary file is `path` + `tempSuffix` (a fixed suffix lets the next attempt reuse
+// the name, so a crash leaves no stray files behind). Destroying an uncommitted writer removes the
+// temporary file and leaves the target as it was.
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool Open(const std::string& path, std::string_view tempSuffix, std::string* error = nullptr);
+    bool Write(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    // Closes the temporary file, flushing it to the disk first when `flush`.
+    bool Close(bool flush, std::string* error = nullptr);
+    // Close(flush) when still open, then renames the temporary file over the target.
+    bool Commit(bool flush, std::string* error = nullptr);
+    // Drops the temporary file.
+    void Abandon();
+
+    const std::string& path() const { return path_; }
+    const std::string& tempPath() const { return temp_; }
+    std::uint64_t bytesWritten() const { return written_; }
+
+private:
+    std::string path_;
+    std::string temp_;
+    int fd_ = -1;
+    bool pending_ = false;  // a temporary file exists that is not yet renamed
+    std::uint64_t written_ = 0;
+};
+
+// Renames `temp` over `target` (atomic on one file system) and flushes the folder entry when `flush`.
+bool ReplaceFile(const std::string& temp, const std::string& target, bool flush, std::string* error = nullptr);
+// Flushes everything written to the file system that holds `path` (one call for a batch of files).
+bool SyncFileSystem(const std::string& path, std::string* error = nullptr);
 
 }  // namespace engine

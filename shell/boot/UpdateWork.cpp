@@ -30,6 +30,7 @@
 #include "shell/sdk/core/ZephCode.h"
 #include "shell/sdk/core/ZephParam.h"
 #include "shell/telemetry/FirstRecordMsg.h"
+#include "shell/telemetry/RecordMsg.h"
 
 namespace vorn {
 
@@ -312,19 +313,11 @@ engine::Routine UpdateWork::WorkerFunction() {
     co_await DownloadUpdate(serverVer);
 }
 
-engine::Routine UpdateWork::DownloadUpdate(std::string svrVer) {
-    // The hot update (file lists, difference, downloads into out_tmp/, installation) is not part of this
-    // build yet: the boot stays before the hand-off with the content it has, and says so.
-    const std::string text = "DownloadUpdate: content version " + Str::Substring(svrVer, 0, 64) +
-                             " is needed but this build cannot install updates";
-    Log::Error(text);
-    FirstRecordMsg::Error(text, MsgType::UpdateFail);
-    co_return;
-}
-
 // ---------------------------------------------------------------- every frame and the hand-off
 
 void UpdateWork::Update() {
+    FirstRecordMsg::Update();
+    RecordMsg::Update();
     if (isFinish) return;
     if (_updateOk) {
         if (!IsStopUpdate() && !isPlayVideo && FirstUtil::ZephInitState != 0) {

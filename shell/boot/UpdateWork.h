@@ -5,10 +5,13 @@
 // MainControl to "MainController". It lives for the whole process and pumps both telemetry queues every
 // frame.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -130,8 +133,37 @@ public:
     std::string _cachedInfoTips;
     int checkProcSign = 0;
 
-    // ---- download bookkeeping (the hot update) ----
+    // ---- the hot update (UpdateWorkDownload.cpp: lists, difference, queue; UpdateWorkInstall.cpp) ----
+    // Handlers of the download-size alert: start the downloads / release the SDK and leave.
+    void OnConfirm();
+    void OnCancel();
+    // persistent + "out_tmp/": verified downloads of the running update.
+    static std::string OutTmpPath();
+    void LoadMultiAsset(const std::vector<std::string>& paths);
+    void LoadAsset(const std::string& path);
+    void LoadWaiting();
+    // kind: 0 done, 1 download failed, 2 CRC differs, 3 the temporary copy could not be written.
+    void HandlerLoadEnd(const std::string& path, int kind);
+    void RemoveLoading(std::string_view path);
+    void RecordFailMsg(std::string_view errorMsg);
+    // Writes a verified body into out_tmp/ (beside, then renamed); "" on success, else the reported text.
+    std::string WriteTmpFile(const std::string& path, std::span<const std::uint8_t> buf);
+    void LoadComplete();
+    // Installs the verified copies into out/, each replaced atomically; false (reported) when one failed.
+    bool CopyOutTmpFile(const std::vector<std::string>& fileList);
+    // Rewrites out/filelist.txt atomically from the out list; false (reported) when it could not.
+    bool WriteFileList();
+    void RemoveDir(const std::string& path);
+
     std::string loadRootPath;
+    std::map<std::string, std::string, std::less<>> oldFileDic;
+    std::vector<std::string> downList;
+    int allDown = 0;
+    int currIndex = 0;
+    int currLoadingNumWWW = 0;
+    std::deque<std::string> waitingList;
+    std::map<std::string, int, std::less<>> failDic;
+    bool IsLoadFail = false;
     std::map<std::string, std::unique_ptr<engine::WebRequest>, std::less<>> loadingDic;
     int allSize = 0, currSize = 0, startValue = 0, leftValue = 0;
 
@@ -141,6 +173,11 @@ private:
     engine::Routine WorkerFunction();
     engine::Routine LoadScenes();
     engine::Routine DownloadUpdate(std::string svrVer);
+    engine::Routine LoadAssetReal(std::string path);
+    // Reports a failed write of a temporary copy; returns the telemetry text.
+    std::string ReportTmpWriteFailure(const std::string& path, const std::string& message);
+    // Stops the update for good with the screen text of its kind (+ name) and the telemetry of the cause.
+    void StopUpdate(int kind, const std::string& path, std::string_view errorMsg);
     engine::Routine LoadKeyFileAttempts(std::string path, bool versioned);
     void CheckZephSdkInit();
     void CheckUpdate();

@@ -1,7 +1,9 @@
 #include "shell/net/CProto.h"
 
 #include "engine/app/Settings.h"
-#include "engine/log/Debug.h"
+#include "shell/host/Log.h"
+
+#include <fmt/format.h>
 #include "shell/net/NetHost.h"
 
 #include <algorithm>
@@ -22,13 +24,13 @@ ScrambleKey Load() {
     const auto& settings = engine::Settings::Current();
     auto table = settings.GetIntArray("game_net.mask_table");
     if (table.size() != key.mask.size())
-        engine::Debug::LogError(fmt::format("game_net.mask_table holds {} entries instead of {}; missing entries are 0",
+        vorn::Log::Error(fmt::format("game_net.mask_table holds {} entries instead of {}; missing entries are 0",
                                             table.size(), key.mask.size()));
     for (std::size_t i = 0; i < key.mask.size() && i < table.size(); ++i)
         key.mask[i] = static_cast<std::int32_t>(table[i]);
     key.modulus = settings.GetInt("game_net.checksum_modulus", 0);
     if (key.modulus <= 0) {
-        engine::Debug::LogError("game_net.checksum_modulus must be positive; checksums are not reduced");
+        vorn::Log::Error("game_net.checksum_modulus must be positive; checksums are not reduced");
         key.modulus = std::numeric_limits<std::int64_t>::max();
     }
     return key;

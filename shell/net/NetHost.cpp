@@ -1,13 +1,20 @@
 #include "shell/net/NetHost.h"
 
+#include "shell/telemetry/RecordMsg.h"
+
 namespace vorn {
 namespace {
 
+// Records go to the game telemetry unless a test puts its own recorder in.
 struct Hooks {
     NetHost::PacketHandler listenerToc;
     NetHost::PacketHandler heartBeatToc;
-    NetHost::ErrorRecorder recordError;
-    NetHost::ExceptionRecorder recordException;
+    NetHost::ErrorRecorder recordError = [](int type, const std::string& msg, bool repeat) {
+        RecordMsg::Error(type, msg, repeat);
+    };
+    NetHost::ExceptionRecorder recordException = [](int type, const std::string& stackTrace, const std::string& msg) {
+        RecordMsg::Exception(type, stackTrace, msg);
+    };
 };
 
 Hooks& Current() {

@@ -1,8 +1,8 @@
 #pragma once
 // What the game connection needs from the rest of the shell: the Lua host's packet and heartbeat
-// callbacks (MainLua.ListenerToc / MainLua.HeartBeatToc) and the game telemetry (RecordMsg.Error /
-// RecordMsg.Exception). Those install their functions here when they start; until then a call is skipped,
-// as a script global that was never bound is.
+// callbacks (MainLua installs its ListenerToc / HeartBeatToc while it lives; until then a packet is
+// skipped, as a script global that was never bound is) and the game telemetry (RecordMsg.Error /
+// RecordMsg.Exception by default; tests put their own recorders in).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,7 +20,7 @@ public:
     static void SetHeartBeatToc(PacketHandler handler);
     static void SetRecordError(ErrorRecorder recorder);
     static void SetRecordException(ExceptionRecorder recorder);
-    // Removes every hook (tests, shutdown).
+    // Back to no packet handlers and the telemetry recorders (tests, shutdown).
     static void Reset();
 
     static void ListenerToc(const std::vector<std::uint8_t>& bytes, unsigned socketType);

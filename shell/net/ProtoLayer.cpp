@@ -1,6 +1,8 @@
 #include "shell/net/ProtoLayer.h"
 
-#include "engine/log/Debug.h"
+#include "shell/host/Log.h"
+
+#include <fmt/format.h>
 #include "shell/net/CProto.h"
 #include "shell/net/NetHost.h"
 #include "shell/net/SocketLayer.h"
@@ -36,16 +38,16 @@ void ProtoLayer::SetType(std::uint8_t socketNameType) {
 }
 
 void ProtoLayer::DoConnect() {
-    engine::Debug::Log(fmt::format("Proto DoConnect,type:{0}", socketNameType_));
+    Log::Debug(fmt::format("Proto DoConnect,type:{0}", socketNameType_));
     recvLen_ = 0;
     const std::uint8_t body[] = {static_cast<std::uint8_t>(CProto::PType::connect)};
     auto frame = CProto::ProtoToBytes(body, 0);
     if (client_) client_->SendBytesAsync(frame);
-    engine::Debug::Log("Proto 发送了connect数据帧");
+    Log::Debug("Proto 发送了connect数据帧");
 }
 
 int ProtoLayer::DoCheckConnectBack() {
-    engine::Debug::Log(fmt::format("Proto DoConnect 接收字节,type:{0}", socketNameType_));
+    Log::Debug(fmt::format("Proto DoConnect 接收字节,type:{0}", socketNameType_));
     m_recvPackId = 0;
     const int length = CProto::UnWrapperBytes(*recvBuf_, recvLen_);
     if (length < 0) return 0;
@@ -59,10 +61,10 @@ int ProtoLayer::DoCheckConnectBack() {
 }
 
 void ProtoLayer::DoReconnect() {
-    engine::Debug::Log(fmt::format("Proto DoReconnect,type:{0}", socketNameType_));
+    Log::Debug(fmt::format("Proto DoReconnect,type:{0}", socketNameType_));
     recvLen_ = 0;
     if (!guid_) {
-        engine::Debug::LogError(fmt::format("Proto DoReconnect without a guid from an earlier connect, type:{0}",
+        Log::Error(fmt::format("Proto DoReconnect without a guid from an earlier connect, type:{0}",
                                             socketNameType_));
         return;
     }
@@ -76,11 +78,11 @@ void ProtoLayer::DoReconnect() {
         if (i) hex += '-';
         hex += fmt::format("{:02X}", (*guid_)[i]);
     }
-    engine::Debug::Log(fmt::format("Proto 发送 connect数据帧 m_guid长度：{0} 字节：{1}", guid_->size(), hex));
+    Log::Debug(fmt::format("Proto 发送 connect数据帧 m_guid长度：{0} 字节：{1}", guid_->size(), hex));
 }
 
 int ProtoLayer::DoCheckReconnectBack() {
-    engine::Debug::Log(fmt::format("Proto DoReconnect 接收字节,type:{0}", socketNameType_));
+    Log::Debug(fmt::format("Proto DoReconnect 接收字节,type:{0}", socketNameType_));
     const int length = CProto::UnWrapperBytes(*recvBuf_, recvLen_);
     if (length < 0) return 0;
     if (length != 5 || (*recvBuf_)[2] != static_cast<std::uint8_t>(CProto::PType::connect)) return 1;
@@ -116,7 +118,7 @@ void ProtoLayer::RecvBytes(std::span<const std::uint8_t> message) {
             "Proto receive buffer overflow, type:{0}: a message of {1} bytes does not fit ({2} of {3} bytes in use); "
             "the link is closed",
             socketNameType_, message.size(), recvLen_, RecvBufSize);
-        engine::Debug::LogError(text);
+        Log::Error(text);
         NetHost::RecordError(RecordType::SocketReceiveException, text, false);
         if (client_) client_->Close();
         return;

@@ -1,6 +1,8 @@
 #include "shell/net/SocketLayer.h"
 
-#include "engine/log/Debug.h"
+#include "shell/host/Log.h"
+
+#include <fmt/format.h>
 #include "shell/net/NetHost.h"
 #include "shell/net/ProtoLayer.h"
 #include "shell/net/WebSocketLayer.h"
@@ -75,7 +77,7 @@ void SocketLayer::DataCallback(WebSocketLayer* reporter, const std::vector<std::
 void SocketLayer::SendFailed(WebSocketLayer* reporter, const std::string& message) {
     if (!client_ || reporter != client_.get()) return;
     constexpr const char* where = "SocketLayer.SendBytes";
-    engine::Debug::LogException(std::runtime_error(message), where);
+    Log::Exception(std::runtime_error(message));
     NetHost::RecordException(RecordType::SocketSendException, where, message);
     Close();
 }

@@ -2,7 +2,9 @@
 
 #include "engine/app/Settings.h"
 #include "engine/io/WebSocket.h"
-#include "engine/log/Debug.h"
+#include "shell/host/Log.h"
+
+#include <fmt/format.h>
 #include "shell/net/NetHost.h"
 #include "shell/telemetry/RecordType.h"
 
@@ -36,7 +38,7 @@ void SocketLayer::WebSocketLayer::Connect(const std::string& host, int port, boo
     dataCallback_ = std::move(dataCallback);
     try {
         const std::string address = fmt::format("wss://{0}/s{1}", host, port);
-        engine::Debug::Log(fmt::format("Connect Socket {0}, type:{1}", address, SocketNameType));
+        Log::Debug(fmt::format("Connect Socket {0}, type:{1}", address, SocketNameType));
         if (isbgp) NetHost::RecordError(RecordType::EnterBgp, "1", true);
         client_ = std::make_unique<engine::WebSocket>(address, GameSocketOptions());
         const unsigned generation = ++generation_;
@@ -54,10 +56,10 @@ void SocketLayer::WebSocketLayer::Connect(const std::string& host, int port, boo
             if (auto layer = self.lock()) layer->OnMessage(generation, data, isBinary);
         });
         isConnecting_ = true;
-        engine::Debug::Log(fmt::format("Socket BeginConnect开始连接,type:{0}", SocketNameType));
+        Log::Debug(fmt::format("Socket BeginConnect开始连接,type:{0}", SocketNameType));
         client_->ConnectAsync();
     } catch (const std::exception& e) {
-        engine::Debug::LogException(e, "SocketLayer.WebSocketLayer.Connect");
+        Log::Exception(e);
         if (isConnecting_) ReportConnect(false);
         Close();
     }
@@ -67,11 +69,11 @@ void SocketLayer::WebSocketLayer::Close() {
     if (!client_) return;
     const auto state = client_->readyState();
     if (state == engine::WebSocketState::Open || state == engine::WebSocketState::Connecting) {
-        engine::Debug::Log(fmt::format("Socket Close requested, type:{0}", SocketNameType));
+        Log::Debug(fmt::format("Socket Close requested, type:{0}", SocketNameType));
         try {
             client_->CloseAsync();
         } catch (const std::exception& e) {
-            engine::Debug::LogException(e, "SocketLayer.WebSocketLayer.Close");
+            Log::Exception(e);
         }
     }
     client_.reset();
@@ -98,20 +100,20 @@ void SocketLayer::WebSocketLayer::ReportConnect(bool result) {
 
 void SocketLayer::WebSocketLayer::OnOpen(unsigned generation) {
     if (generation != generation_) return;
-    engine::Debug::Log("WebSocket sucessfully connected!");
+    Log::Debug("WebSocket sucessfully connected!");
     ReportConnect(true);
 }
 
 void SocketLayer::WebSocketLayer::OnError(unsigned generation, const std::string& message) {
     if (generation != generation_) return;
-    engine::Debug::LogError(message);
+    Log::Error(message);
     if (!isConnecting_) Close();
     else ReportConnect(false);
 }
 
 void SocketLayer::WebSocketLayer::OnClose(unsigned generation, const std::string& reason) {
     if (generation != generation_) return;
-    engine::Debug::Log("Socket Closed:" + reason);
+    Log::Debug("Socket Closed:" + reason);
     // A close after the link was open reports nothing; the scripts see it through Connected.
     if (isConnecting_) ReportConnect(false);
 }

@@ -70,6 +70,8 @@ public:
     static std::string ChangeHttpPath(std::string_view fileName, bool isCache, std::string_view version, bool isBakHost);
     static std::string GetErrorInfo(const engine::WebRequest& request, std::string_view keyInfo);
     bool WriteOutFile(const std::string& path, std::span<const std::uint8_t> bytes);
+    // Once per run, a write failure whose text says "Disk full" reaches the scripts' alert (type 1).
+    void ShowDiskFull(std::string_view msg);
 
     // ---- start-up (file index and Lua loading) ----
     void InitFileDic(const FileDic& appDic, const FileDic& sdDic, const FileDic& serDic, std::function<void()> callBack);
@@ -130,7 +132,6 @@ private:
     void LoadFinishHandler(const LoadResourceInfo& info, LoadedObject obj);
     void AddResUseNum(const LoadResourceInfo& info, const LoadAssetFinish& callback);
     void UnloadAsset(const LoadResourceInfo& info, const LoadResourceInfo& parentInfo);
-    void ShowDiskFull(std::string_view msg);
 
     // Opens a bundle from a file or a package address ("jar:file://"), unscrambling package bytes with
     // xorKey when it is not 0. `error` says why when `out` stays empty.

@@ -7,6 +7,8 @@
 #include "engine/app/Settings.h"
 #include "engine/text/Str.h"
 #include "shell/boot/BootSdk.h"
+#include "shell/boot/FirstUtil.h"
+#include "shell/telemetry/AppPerMonitoring.h"
 
 namespace vorn {
 
@@ -20,7 +22,9 @@ void FirstRecordMsg::Init() {
     const auto& settings = engine::Settings::Current();
     host = settings.GetString("telemetry.apm_host");
     device = "android";
-    Record_Url = settings.GetString("telemetry.apm_base_url") + "/api/apm/" + settings.GetString("telemetry.app_key");
+    // No base address: collection is off and records leave the queue unsent.
+    const std::string base = settings.GetString("telemetry.apm_base_url");
+    Record_Url = base.empty() ? std::string() : base + "/api/apm/" + settings.GetString("telemetry.app_key");
     SetDeviceInfo();
 }
 
@@ -66,6 +70,25 @@ void FirstRecordMsg::Error(std::string_view recordMsg, int msgType) {
 void FirstRecordMsg::Send(std::string_view recordMsg, int msgType) {
     if (msgCacheList.size() >= kMaxQueued) return;
     msgCacheList.push_back(FirstRecordMsgVo{std::string(recordMsg), msgType});
+}
+
+void FirstRecordMsg::Update() {
+    AppPerMonitoring::PumpHead<FirstRecordMsg>([](const auto& record) { SendAPM(record.msg, record.msgType); });
+}
+
+void FirstRecordMsg::SendAPM(std::string_view recordMsg, int msgType) {
+    if (Record_Url.empty()) return;
+    isSending = true;
+    AppPerMonitoring& apm = AppPerMonitoring::Inst();
+    apm.apiUrl = Record_Url;
+    apm.code = msgType;
+    apm.server_id = 0;
+    apm.uid = "0";
+    apm.code_msg = std::string(recordMsg);
+    apm.TakeDeviceOf<FirstRecordMsg>();
+    apm.f_code = 7001;
+    apm.PostForm(1);
+    FirstUtil::WriteLog(recordMsg);
 }
 
 void FirstRecordMsg::ResetState() {

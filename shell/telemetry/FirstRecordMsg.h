@@ -40,6 +40,12 @@ public:
     // Appended unless the queue is full.
     static void Send(std::string_view recordMsg, int msgType);
 
+    // Per frame: hands the head record to a post unless one is in flight. A record leaves the queue when its
+    // post starts; an error while handing it over stops this queue for the rest of the process.
+    static void Update();
+    static void SendAPM(std::string_view recordMsg, int msgType);
+    static void APMBack() { isSending = false; }
+
     // Everything back to the start (tests).
     static void ResetState();
 };

@@ -2,7 +2,10 @@
 
 #include "engine/app/Screen.h"
 #include "engine/text/Format.h"
+#include "shell/host/Log.h"
+#include "shell/telemetry/AppPerMonitoring.h"
 #include "shell/telemetry/FirstRecordMsg.h"
+#include "shell/telemetry/RecordType.h"
 
 namespace vorn {
 
@@ -20,6 +23,48 @@ void RecordMsg::Init() {
     geo = FirstRecordMsg::geo;
     IsNewDevice = FirstRecordMsg::IsNewDevice;
     screen = std::to_string(engine::Screen::width()) + "*" + std::to_string(engine::Screen::height());
+    LogHook() = engine::Debug::Subscribe(&RecordMsg::OnLogCallback);
+    initialized = true;
+}
+
+void RecordMsg::OnLogCallback(const std::string& condition, const std::string& stackTrace, engine::LogType type) {
+    if (type == engine::LogType::Exception && condition.find("Destination array was not long enough") != std::string::npos)
+        return;
+    const auto index = static_cast<std::size_t>(type);
+    if (index >= restSysLogCount.size() || restSysLogCount[index] <= 0) return;
+    --restSysLogCount[index];
+    const std::string text = engine::Format("Type:{0} Cond:{1} Stack:{2}", engine::LogTypeName(type), condition, stackTrace);
+    switch (type) {
+        case engine::LogType::Error: Error(RecordType::SystemError, text, false); break;
+        case engine::LogType::Assert: Error(RecordType::SystemAssert, text, false); break;
+        case engine::LogType::Exception: Error(RecordType::SystemException, text, false); break;
+        default: break;  // warnings and plain messages have no budget
+    }
+}
+
+void RecordMsg::Update() {
+    if (!initialized) return;
+    AppPerMonitoring::PumpHead<RecordMsg>([](const auto& record) { SendAPM(record.msgType, record.msg); });
+}
+
+void RecordMsg::SendAPM(int type, std::string_view recordMsg) {
+    if (Record_Url.empty()) return;
+    isSending = true;
+    AppPerMonitoring& apm = AppPerMonitoring::Inst();
+    apm.apiUrl = Record_Url;
+    apm.code = type;
+    apm.server_id = selectServerId;
+    apm.uid = suid;
+    apm.code_msg = roleName + ":::" + longRoleId + ":::" + std::string(recordMsg);
+    apm.TakeDeviceOf<RecordMsg>();
+    apm.f_code = 7001;
+    apm.Run(2);
+    Log::Debug(recordMsg);
+}
+
+engine::LogSubscription& RecordMsg::LogHook() {
+    static auto* hook = new engine::LogSubscription();
+    return *hook;
 }
 
 void RecordMsg::Record(int type, std::string_view recordMsg) {
@@ -52,6 +97,8 @@ void RecordMsg::Send(int type, std::string_view recordMsg) {
 }
 
 void RecordMsg::ResetState() {
+    LogHook().Reset();
+    initialized = false;
     for (std::string* s : {&Record_Url, &device, &did, &game_version, &os, &os_version, &device_name, &Nm, &Mno,
                            &channel, &geo, &roleName, &longRoleId, &screen})
         s->clear();

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "engine/log/Debug.h"
+
 namespace vorn {
 
 struct RecordMsgVo {
@@ -32,6 +34,9 @@ public:
     // Engine-log reports left per log type: error, assertion, warning, plain, exception.
     static inline std::array<int, 5> restSysLogCount = {20, 5, 0, 0, 20};
     static inline std::string screen;
+    // Set by Init: until the game scene starts, records wait in the queue instead of being dropped for
+    // want of the collection address.
+    static inline bool initialized = false;
 
     // Copies the boot queue's endpoint and device values; the screen size.
     static void Init();
@@ -43,7 +48,17 @@ public:
     static void Exception(int type, std::string_view stackTrace, std::string_view msg);
     static void Send(int type, std::string_view recordMsg);
 
+    static void Update();
+    static void SendAPM(int type, std::string_view recordMsg);
+    static void APMBack() { isSending = false; }
+    // Engine log messages: errors, assertions and exceptions within their budgets become records.
+    static void OnLogCallback(const std::string& condition, const std::string& stackTrace, engine::LogType type);
+
     static void ResetState();
+
+private:
+    // Kept until the process ends (never destroyed, so it cannot outlive the engine log's registry).
+    static engine::LogSubscription& LogHook();
 };
 
 }  // namespace vorn

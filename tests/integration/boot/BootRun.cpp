@@ -86,6 +86,9 @@ void BootRun::SetUp() {
         resolve += "\"" + std::string(host) + ":" + std::to_string(server_->httpsPort()) + ":127.0.0.1\",";
     resolve += "]";
     engine::Settings::Current().LoadString("[net.http]\nresolve = " + resolve + "\n");
+    // Telemetry goes to the devserver's collector.
+    engine::Settings::Current().Set("telemetry.apm_base_url",
+                                    "https://apm.vorn.test:" + std::to_string(server_->httpsPort()));
     server_->ClearRules();
     server_->ClearLog();
     fs::remove_all(dir_ / "cdn");
@@ -105,6 +108,7 @@ void BootRun::SetUp() {
     UpdateWork::IsStopUpdate(false);
     hosts::AndroidHost::Get().Reset();
     engine::Input::Reset();
+    engine::Application::facts().internetReachability = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
 }
 
 void BootRun::TearDown() {
@@ -131,30 +135,39 @@ std::string BootRun::MainRoot(const std::string& sub) const {
     return "https://cdn.vorn.test:" + std::to_string(server_->httpsPort()) + "/" + sub;
 }
 
+void BootRun::WritePackage(const std::string& packagePath, const BootPackage& package) {
+    engine::ZipWriter zip;
+    ASSERT_TRUE(zip.Create(packagePath));
+    zip.Add("assets/filelist.txt", Bytes(package.fileList));
+    zip.Add("assets/gameDefine.txt", Bytes(package.gameDefine));
+    zip.Add("assets/Priority.txt", Bytes(""));
+    for (const auto& [name, text] : package.extraFiles) zip.Add("assets/" + name, Bytes(text));
+    if (package.withLoadingView) {
+        engine::TemplateNode root;
+        root.name = "LoadingView";
+        if (package.withSizeAlert) {
+            engine::TemplateNode alert;
+            alert.name = "go_alertcr";
+            alert.active = false;
+            root.children.push_back(alert);
+        }
+        auto view = std::make_shared<engine::ObjectTemplate>(root);
+        view->name("LoadingView");
+        zip.Add("assets/Android/firstui/loadingview.ab", Bundle("firstui/loadingview", {view}), false);
+    }
+    auto version = std::make_shared<engine::TextAsset>("packVersion", std::string_view(package.version));
+    auto lang = std::make_shared<engine::TextAsset>("firstLang", std::string_view(package.firstLang));
+    auto define = std::make_shared<engine::TextAsset>("gameDefine", std::string_view(package.gameDefine));
+    zip.Add(engine::Resources::kStoreEntry, Bundle(engine::Resources::kStoreBundleName, {version, lang, define}),
+            false);
+    std::string error;
+    ASSERT_TRUE(zip.Close(&error)) << error;
+}
+
 void BootRun::Start(const BootPackage& package, const std::string& scenario) {
     const std::string packagePath = (caseDir_ / "package.zip").string();
-    {
-        engine::ZipWriter zip;
-        ASSERT_TRUE(zip.Create(packagePath));
-        zip.Add("assets/filelist.txt", Bytes(package.fileList));
-        zip.Add("assets/gameDefine.txt", Bytes(package.gameDefine));
-        zip.Add("assets/Priority.txt", Bytes(""));
-        for (const auto& [name, text] : package.extraFiles) zip.Add("assets/" + name, Bytes(text));
-        if (package.withLoadingView) {
-            engine::TemplateNode root;
-            root.name = "LoadingView";
-            auto view = std::make_shared<engine::ObjectTemplate>(root);
-            view->name("LoadingView");
-            zip.Add("assets/Android/firstui/loadingview.ab", Bundle("firstui/loadingview", {view}), false);
-        }
-        auto version = std::make_shared<engine::TextAsset>("packVersion", std::string_view(package.version));
-        auto lang = std::make_shared<engine::TextAsset>("firstLang", std::string_view(package.firstLang));
-        auto define = std::make_shared<engine::TextAsset>("gameDefine", std::string_view(package.gameDefine));
-        zip.Add(engine::Resources::kStoreEntry, Bundle(engine::Resources::kStoreBundleName, {version, lang, define}),
-                false);
-        std::string error;
-        ASSERT_TRUE(zip.Close(&error)) << error;
-    }
+    WritePackage(packagePath, package);
+    if (HasFatalFailure()) return;
     auto& facts = engine::Application::facts();
     facts.packagePath = packagePath;
     facts.persistentDataPath = (caseDir_ / "data").string();
@@ -187,15 +200,32 @@ std::string BootRun::StepLog() const {
     return all;
 }
 
-int BootRun::RecordsWithCode(int code) const {
+std::vector<std::pair<int, std::string>> BootRun::Records() {
+    // Every boot record posted so far, then those still queued.
+    RunUntil([] { return FirstRecordMsg::msgCacheList.empty() && !FirstRecordMsg::isSending; }, 50000);
+    std::vector<std::pair<int, std::string>> out;
+    for (const auto& form : server_->Forms()) {
+        int code = 0;
+        std::string msg;
+        for (const auto& field : form["fields"]) {
+            if (field.value("name", "") == "code") code = std::stoi(field.value("value", "0"));
+            if (field.value("name", "") == "code_msg") msg = field.value("value", "");
+        }
+        out.emplace_back(code, msg);
+    }
+    for (const auto& r : FirstRecordMsg::msgCacheList) out.emplace_back(r.msgType, r.msg);
+    return out;
+}
+
+int BootRun::RecordsWithCode(int code) {
     int n = 0;
-    for (const auto& r : FirstRecordMsg::msgCacheList) n += r.msgType == code ? 1 : 0;
+    for (const auto& [c, msg] : Records()) n += c == code ? 1 : 0;
     return n;
 }
 
-bool BootRun::RecordContains(int code, const std::string& text) const {
-    for (const auto& r : FirstRecordMsg::msgCacheList)
-        if (r.msgType == code && r.msg.find(text) != std::string::npos) return true;
+bool BootRun::RecordContains(int code, const std::string& text) {
+    for (const auto& [c, msg] : Records())
+        if (c == code && msg.find(text) != std::string::npos) return true;
     return false;
 }
 

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/app/Player.h"
 #include "support/DevServerProcess.h"
@@ -22,6 +24,7 @@ struct BootPackage {
     std::string firstLang =
         "FIRST_MSG_4=版本文件获取失败\nFIRST_MSG_14=SDK初始化失败\nFIRST_MSG_23=资源版本:\n";
     bool withLoadingView = false;
+    bool withSizeAlert = false;  // the view template has its "go_alertcr" part
     std::map<std::string, std::string> extraFiles;  // more "assets/" entries
 };
 
@@ -40,6 +43,8 @@ protected:
     // "https://cdn.vorn.test:PORT/" (+ sub path).
     std::string MainRoot(const std::string& sub = "") const;
 
+    // Writes the package archive (also used to start vorn-shell itself).
+    static void WritePackage(const std::string& path, const BootPackage& package);
     // Builds the package, starts the Player and the boot scene; frames run by RunUntil / RunFrames.
     void Start(const BootPackage& package, const std::string& scenario = "");
     bool RunUntil(const std::function<bool()>& pred, long long maxFrames = 200000);
@@ -48,8 +53,11 @@ protected:
     // Observations.
     bool HasStep(const std::string& prefix) const;
     std::string StepLog() const;
-    int RecordsWithCode(int code) const;
-    bool RecordContains(int code, const std::string& text) const;
+    // Boot records (code, text) that reached the collector or are still queued; runs frames until the queue
+    // is empty first.
+    std::vector<std::pair<int, std::string>> Records();
+    int RecordsWithCode(int code);
+    bool RecordContains(int code, const std::string& text);
     bool HandedOff() const;
     // Devserver requests whose host and path end match.
     int RequestsTo(const std::string& host, const std::string& pathSuffix) const;

@@ -74,9 +74,9 @@ TEST_F(BootVersionCheck, VersionOutcomes) {
         PreviousRun(c.outVersion, c.initPack);
         Start(Package(MainRoot()));
         ASSERT_TRUE(RunUntil([&] { return HasStep("3,Version:"); })) << StepLog();
-        RunUntil([&] { return HasStep("4,VersionFinish:") || RecordsWithCode(MsgType::UpdateFail) > 0; }, 20000);
+        RunUntil([&] { return HasStep("4,VersionFinish:") || HasStep("5,filelist:"); }, 20000);
         EXPECT_EQ(HasStep("4,VersionFinish:1.0.9"), c.noDownload) << StepLog();
-        EXPECT_EQ(RecordsWithCode(MsgType::UpdateFail) > 0, !c.noDownload);
+        EXPECT_EQ(HasStep("5,filelist:"), !c.noDownload) << StepLog();
         if (c.noDownload) {
             ASSERT_TRUE(RunUntil([&] { return HandedOff(); }, 2000));
             EXPECT_EQ(UpdateWork::Instance()->ProcessPercent(), 100);

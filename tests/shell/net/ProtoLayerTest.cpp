@@ -5,6 +5,7 @@
 #include "engine/log/Debug.h"
 #include "shell/net/NetHost.h"
 #include "shell/net/SocketLayer.h"
+#include "shell/telemetry/RecordMsg.h"
 #include "shell/telemetry/RecordType.h"
 #include "tests/shell/net/NetTestKey.h"
 
@@ -152,6 +153,18 @@ TEST_F(ProtoLayerTest, AMessageThatDoesNotFitIsRefusedAndTheBufferKept) {
     EXPECT_EQ(fresh.recvLen(), 0);
     fresh.RecvBytes(Bytes(65534, 3));
     EXPECT_EQ(fresh.recvLen(), 65536);
+}
+
+TEST(ProtoLayerTelemetryTest, WithoutARecorderTheOverflowGoesToTheGameTelemetry) {
+    NetHost::Reset();
+    vorn::RecordMsg::ResetState();
+    ProtoLayer proto;
+    proto.RecvBytes(Bytes(65534, 3));
+    proto.RecvBytes(Bytes{3, 1});
+    ASSERT_EQ(vorn::RecordMsg::msgCacheList.size(), 1u);
+    EXPECT_EQ(vorn::RecordMsg::msgCacheList.front().msgType, vorn::RecordType::SocketReceiveException);
+    EXPECT_NE(vorn::RecordMsg::msgCacheList.front().msg.find("does not fit"), std::string::npos);
+    vorn::RecordMsg::ResetState();
 }
 
 }  // namespace

@@ -222,3 +222,21 @@ TEST_F(Loader, AWriteOutsideTheWritableDirectoryIsRefused) {
 
 }  // namespace
 }  // namespace vorn::test
+
+#include "shell/host/MainLuaEntry.h"
+
+namespace vorn::test {
+namespace {
+
+TEST_F(Loader, TheDiskFullAlertReachesTheScriptsOncePerRun) {
+    std::vector<int> alerts;
+    MainLuaEntry::LuaAlert = [&](int type) { alerts.push_back(type); };
+    rm_->ShowDiskFull("Permission denied");
+    rm_->ShowDiskFull("Disk full. Cannot write out/a.ab");
+    rm_->ShowDiskFull("Disk full. Cannot write out/b.ab");
+    MainLuaEntry::LuaAlert = nullptr;
+    EXPECT_EQ(alerts, std::vector<int>{1});
+}
+
+}  // namespace
+}  // namespace vorn::test

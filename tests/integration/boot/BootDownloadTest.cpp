@@ -1,0 +1,424 @@
+// The hot update against vorn-devserver: the difference, the size question, retries on the backup root,
+// failures that stop the update, reuse of verified copies and installation into out/.
+#include <filesystem>
+#include <fstream>
+
+#include "BootRun.h"
+#include "engine/app/Application.h"
+#include "engine/log/Debug.h"
+#include "engine/text/Str.h"
+#include "shell/boot/FileList.h"
+#include "shell/boot/FirstLang.h"
+#include "shell/boot/FirstUtil.h"
+#include "shell/boot/LoadingView.h"
+#include "shell/boot/MsgType.h"
+#include "shell/boot/UpdateWork.h"
+
+namespace vorn::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ServerFile {
+    std::string name;
+    std::string content;
+    int listedKB = -1;  // -1: the real size
+};
+
+std::string Repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+class BootDownload : public BootRun {
+protected:
+    void SetUp() override {
+        BootRun::SetUp();
+        logs_.clear();
+        subscription_ = engine::Debug::Subscribe(
+            [this](const std::string& message, const std::string&, engine::LogType) { logs_.push_back(message); });
+    }
+    void TearDown() override {
+        subscription_ = {};
+        BootRun::TearDown();
+    }
+
+    BootPackage Package(bool view = false) {
+        BootPackage p;
+        p.gameDefine = "id=vorn_apk\nplatform=1\nupdate_url=" + MainRoot() + "\n";
+        p.firstLang += "FIRST_MSG_8=列表为空\nFIRST_MSG_10=停止更新\nFIRST_MSG_12=下载失败:\nFIRST_MSG_13=文件错误:\n"
+                       "FIRST_MSG_20=写入失败:\nFIRST_MSG_21=下载中\n";
+        p.withLoadingView = view;
+        p.withSizeAlert = view;
+        return p;
+    }
+    // An out directory of an earlier run at 1.0.9 with these installed files.
+    void Installed(const std::vector<ServerFile>& files) {
+        Out("packversion.txt", "1.0.9");
+        Out("version.txt", "version=1.0.9\n");
+        Out("initPack.txt", "1");
+        std::vector<FileListEntry> entries;
+        for (const auto& f : files) {
+            Out(f.name, f.content);
+            entries.push_back({f.name, Crc(f.content), FileList::SizeInKB(f.content.size())});
+        }
+        Out("filelist.txt", FileList::Write(entries));
+    }
+    // Version 1.1.0 on the CDN with these files (the server list is the base list plus "lua_main.ab").
+    std::string Serve(const std::vector<ServerFile>& files, bool backupToo = false) {
+        Cdn("check.txt", "");
+        Cdn("version.txt", "1.1.0\n");
+        std::vector<FileListEntry> entries;
+        for (const auto& f : files) {
+            Cdn("1.1.0/" + f.name, f.content);
+            if (backupToo) Cdn("1.1.0/" + f.name, f.content, true);
+            entries.push_back(
+                {f.name, Crc(f.content), f.listedKB >= 0 ? f.listedKB : FileList::SizeInKB(f.content.size())});
+        }
+        const std::string base = FileList::Write(entries);
+        Cdn("1.1.0/filelist.txt", base + "lua_main.ab\t00000000\t1\n");
+        Cdn("1.1.0/basefilelist_little.txt", base);
+        return base;
+    }
+    static std::string Crc(const std::string& s) {
+        return FirstUtil::CrcText(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
+    }
+    static std::vector<ServerFile> Files(int n, const std::string& prefix = "f") {
+        std::vector<ServerFile> files;
+        for (int i = 0; i < n; ++i) {
+            const std::string name = "lib/" + prefix + std::to_string(i) + ".ab";
+            files.push_back({name, Repeat("bytes of " + name + ";", 20 + i)});
+        }
+        return files;
+    }
+    UpdateWork& Work() { return *UpdateWork::Instance(); }
+    bool Done() { return UpdateWork::Instance() && HasStep("8,LoadComplete:") && Work().downList.empty(); }
+    bool Logged(const std::string& line) const {
+        return std::find(logs_.begin(), logs_.end(), line) != logs_.end();
+    }
+    int ContentRequests(const std::string& host) const { return RequestsTo(host, ".ab"); }
+    std::string ReadFile(const fs::path& p) const {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path DataDir() const { return caseDir_ / "data"; }
+
+    std::vector<std::string> logs_;
+    engine::LogSubscription subscription_;
+};
+
+TEST_F(BootDownload, ABaseListThatAllMatchesCompletesAtOnceAndRewritesTheOutList) {
+    const std::vector<ServerFile> files = {{"lib/a.ab", "aaaa"}, {"lib/b.ab", "bbbb"}};
+    Serve(files);
+    Installed({files[0]});
+    BootPackage package = Package();
+    package.fileList = "lib/b.ab\t" + Crc("bbbb") + "\t1\n";  // the package carries b
+    Start(package);
+    ASSERT_TRUE(RunUntil([&] { return HandedOff(); })) << StepLog();
+    EXPECT_TRUE(HasStep("7,initDownload:0")) << StepLog();
+    EXPECT_EQ(ContentRequests("cdn.vorn.test"), 0);
+    // Only files present in out/ are listed; b stays in the package.
+    EXPECT_EQ(ReadOut("filelist.txt"), "lib/a.ab\t" + Crc("aaaa") + "\t1\n");
+    EXPECT_TRUE(Logged("download all done."));
+    EXPECT_EQ(Work().ProcessPercent(), 100);
+}
+
+TEST_F(BootDownload, DownloadsTheDifferenceInstallsItAndTheProgressEndsAt100) {
+    std::vector<ServerFile> files = Files(12);
+    const std::vector<ServerFile> old = {files[0], {files[1].name, "an older copy"}};
+    Serve(files);
+    Installed(old);
+    Start(Package());
+    int lastPercent = 0;
+    bool monotonic = true;
+    ASSERT_TRUE(RunUntil([&] {
+        if (UpdateWork::Instance()) {
+            monotonic = monotonic && Work().ProcessPercent() >= lastPercent;
+            lastPercent = Work().ProcessPercent();
+        }
+        return HandedOff();
+    })) << StepLog();
+    EXPECT_TRUE(monotonic);
+    EXPECT_TRUE(HasStep("7,initDownload:11")) << StepLog();
+    EXPECT_EQ(RequestsTo("cdn.vorn.test", "/1.1.0/" + files[0].name), 0);
+    for (const auto& f : files) EXPECT_EQ(ReadOut(f.name), f.content) << f.name;
+    std::vector<FileListEntry> expected;
+    for (const auto& f : files) expected.push_back({f.name, Crc(f.content), FileList::SizeInKB(f.content.size())});
+    std::sort(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.name < b.name; });
+    EXPECT_EQ(ReadOut("filelist.txt"), FileList::Write(expected));
+    EXPECT_FALSE(fs::exists(DataDir() / "out_tmp"));
+    EXPECT_TRUE(Logged("WriteTmpFile: " + files[5].name + " ok!"));
+    EXPECT_EQ(Work().ProcessPercent(), 100);
+    EXPECT_EQ(Work().currLoadingNumWWW, 0);
+}
+
+TEST_F(BootDownload, TheSizeQuestion) {
+    struct Case {
+        const char* name;
+        int listedKB;
+        bool mobile;
+        const char* checkCtr;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"900 KB on a mobile network starts at once", 900, true, "0", false},
+        {"1025 KB on a mobile network asks", 1025, true, "0", true},
+        {"1025 KB on Wi-Fi starts at once", 1025, false, "0", false},
+        {"check mode 1 asks on Wi-Fi too", 10, false, "1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        std::vector<ServerFile> files = Files(2);
+        files[0].listedKB = c.listedKB - 1;
+        files[1].listedKB = 1;
+        Serve(files);
+        Cdn("check.txt", "vorn_apk_1.0.9;" + MainRoot() + ";;" + c.checkCtr + "\n");
+        Installed({});
+        engine::Application::facts().internetReachability =
+            c.mobile ? engine::NetworkReachability::ReachableViaCarrierDataNetwork
+                     : engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+        Start(Package(true));
+        ASSERT_TRUE(RunUntil([&] { return HasStep("7,initDownload:2"); })) << StepLog();
+        RunFrames(30);
+        LoadingView* view = Work().load.get();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->alertShown(), c.asks);
+        if (c.asks) {
+            EXPECT_EQ(ContentRequests("cdn.vorn.test"), 0);
+            view->OnAlertConfirm();
+        }
+        ASSERT_TRUE(RunUntil([&] { return Done(); })) << StepLog();
+        EXPECT_EQ(ReadOut(files[0].name), files[0].content);
+    }
+    // The box shows the size with one decimal of the two-decimal megabytes: 1300 KB is 1.27, shown 1.3.
+    TearDown();
+    SetUp();
+    std::vector<ServerFile> files = Files(1);
+    files[0].listedKB = 1300;
+    Serve(files);
+    Installed({});
+    engine::Application::facts().internetReachability = engine::NetworkReachability::ReachableViaCarrierDataNetwork;
+    Start(Package(true));
+    ASSERT_TRUE(RunUntil([&] { return Work().load && Work().load->alertShown(); }, 20000)) << StepLog();
+    EXPECT_EQ(Work().load->alertSizeText(), FirstLang::FIRST_MSG_24 + "1.3MB");
+}
+
+TEST_F(BootDownload, WithoutAViewTheQuestionConfirmsAtOnce) {
+    std::vector<ServerFile> files = Files(1);
+    files[0].listedKB = 5000;
+    Serve(files);
+    Installed({});
+    engine::Application::facts().internetReachability = engine::NetworkReachability::ReachableViaCarrierDataNetwork;
+    Start(Package(false));
+    ASSERT_TRUE(RunUntil([&] { return Done(); })) << StepLog();
+    EXPECT_EQ(ReadOut(files[0].name), files[0].content);
+}
+
+TEST_F(BootDownload, AFileThatFailsThreeTimesComesFromTheBackupRootOnTheFourthTry) {
+    const std::vector<ServerFile> files = Files(3);
+    Serve(files, true);
+    Installed({});
+    server_->AddRules(nlohmann::json::array(
+        {{{"host", "cdn.vorn.test"}, {"path", "/1.1.0/" + files[1].name}, {"status", 500}}}));
+    Start(Package());
+    ASSERT_TRUE(RunUntil([&] { return HandedOff(); })) << StepLog();
+    EXPECT_EQ(RequestsTo("cdn.vorn.test", "/1.1.0/" + files[1].name), 3);
+    EXPECT_EQ(RequestsTo("cdn-bak.vorn.test", "/1.1.0/" + files[1].name), 1);
+    EXPECT_EQ(RequestsTo("cdn-bak.vorn.test", "/1.1.0/" + files[0].name), 0);
+    EXPECT_EQ(RecordsWithCode(MsgType::DownLoadNetFileFail), 3);
+    EXPECT_TRUE(RecordContains(MsgType::DownLoadNetFileFail, "Host Update Res:\nurl:https://cdn.vorn.test:"));
+    EXPECT_TRUE(RecordContains(MsgType::DownLoadNetFileFail, "responseCode:500\n"));
+    EXPECT_EQ(RecordsWithCode(MsgType::UpdateFail), 0);
+    EXPECT_EQ(ReadOut(files[1].name), files[1].content);
+}
+
+TEST_F(BootDownload, AFourthFailureShowsItsMessageAndStartsNoFurtherFiles) {
+    struct Case {
+        const char* name;
+        nlohmann::json fault;
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"download fails", {{"status", 404}}, MsgType::DownLoadNetFileFail, "FIRST_MSG_12"},
+        {"CRC differs (kind 2)", {{"wrong_bytes", true}}, MsgType::CrcError, "FIRST_MSG_13"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        std::vector<ServerFile> files = Files(30);
+        files[0].content = Repeat("x", 4096);  // long enough for wrong_bytes
+        Serve(files, true);
+        Installed({});
+        nlohmann::json bad = c.fault;
+        bad["path"] = "/1.1.0/" + files[0].name;
+        // The others are slow, so the failing file uses up its tries while they are still running.
+        server_->AddRules(nlohmann::json::array({bad, {{"path", "/1.1.0/lib/*"}, {"delay_ms", 300}}}));
+        Start(Package());
+        ASSERT_TRUE(RunUntil([&] { return UpdateWork::Instance() && Work().IsLoadFail; })) << StepLog();
+        const std::string expected = (c.message == "FIRST_MSG_12" ? FirstLang::FIRST_MSG_12 : FirstLang::FIRST_MSG_13);
+        EXPECT_EQ(Work().cachedInfoTips(), expected + files[0].name);
+        EXPECT_EQ(RecordsWithCode(c.code), 4);
+        EXPECT_EQ(RecordsWithCode(MsgType::UpdateFail), 1);
+        EXPECT_TRUE(RecordContains(MsgType::UpdateFail, "UpdateFail:"));
+        if (c.code == MsgType::CrcError) {
+            EXPECT_TRUE(RecordContains(c.code, files[0].name + " crc error! down:"));
+            EXPECT_TRUE(RecordContains(c.code, "  need:" + Crc(files[0].content)));
+        }
+        // The files already running end; nothing new starts and nothing is installed.
+        RunUntil([&] { return Work().loadingDic.empty(); });
+        const int requested = ContentRequests("cdn.vorn.test") + ContentRequests("cdn-bak.vorn.test");
+        RunFrames(200);
+        EXPECT_EQ(ContentRequests("cdn.vorn.test") + ContentRequests("cdn-bak.vorn.test"), requested);
+        EXPECT_LT(requested, 3 + 1 + 29);
+        EXPECT_FALSE(HasStep("8,LoadComplete:"));
+        EXPECT_FALSE(HandedOff());
+        EXPECT_FALSE(fs::exists(DataDir() / "out" / files[1].name));
+        EXPECT_EQ(ReadOut("filelist.txt"), "");
+    }
+}
+
+TEST_F(BootDownload, BadListsStopBeforeAnyDownload) {
+    struct Case {
+        const char* name;
+        std::string serverList;
+        std::string baseList;
+        std::string message;
+        int code;
+    };
+    const Case cases[] = {
+        {"server list without lua_main.ab", "<html>portal</html>", "lib/a.ab\t00000000\t1\n", "FIRST_MSG_13filelist.txt",
+         MsgType::EnterGameLog},
+        {"empty base list", "lua_main.ab\t00000000\t1\n", "", "FIRST_MSG_8", 0},
+        {"base list with a name outside out/", "lua_main.ab\t00000000\t1\n",
+         "lib/a.ab\t00000000\t1\n../evil.ab\t00000000\t1\n", "FIRST_MSG_13../evil.ab", MsgType::UpdateFail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Cdn("check.txt", "");
+        Cdn("version.txt", "1.1.0\n");
+        Cdn("1.1.0/filelist.txt", c.serverList);
+        Cdn("1.1.0/basefilelist_little.txt", c.baseList);
+        Cdn("1.1.0/lib/a.ab", "a");
+        Cdn("evil.ab", "evil");
+        Installed({});
+        Start(Package());
+        RunUntil([&] { return HasStep("5,filelist:") && UpdateWork::Instance() && !Work().cachedInfoTips().empty(); },
+                 20000);
+        RunFrames(60);
+        std::string expected = c.message;
+        for (const char* key : {"FIRST_MSG_13", "FIRST_MSG_8"}) {
+            if (engine::Str::StartsWith(expected, key))
+                expected = (std::string(key) == "FIRST_MSG_13" ? FirstLang::FIRST_MSG_13 : FirstLang::FIRST_MSG_8) +
+                           expected.substr(std::string(key).size());
+        }
+        EXPECT_EQ(Work().cachedInfoTips(), expected);
+        if (c.code != 0) {
+            EXPECT_GE(RecordsWithCode(c.code), 1);
+        }
+        EXPECT_EQ(ContentRequests("cdn.vorn.test"), 0);
+        EXPECT_FALSE(fs::exists(DataDir() / "evil.ab"));
+        EXPECT_FALSE(HasStep("8,LoadComplete:"));
+        EXPECT_FALSE(HandedOff());
+    }
+    EXPECT_TRUE(RecordContains(MsgType::UpdateFail, "UpdateFail:../evil.ab unsafe name refused"));
+}
+
+TEST_F(BootDownload, TheSdkStopMidDownloadStartsNoFurtherFiles) {
+    const std::vector<ServerFile> files = Files(20);
+    Serve(files);
+    Installed({});
+    server_->AddRules(nlohmann::json::array({{{"path", "/1.1.0/lib/*"}, {"delay_ms", 200}}}));
+    Start(Package());
+    ASSERT_TRUE(RunUntil([&] { return UpdateWork::Instance() && !Work().loadingDic.empty(); })) << StepLog();
+    UpdateWork::IsStopUpdate(true);  // what the SDK's forced package update does
+    RunUntil([&] { return Work().loadingDic.empty(); });
+    RunFrames(100);
+    EXPECT_EQ(Work().cachedInfoTips(), FirstLang::FIRST_MSG_10);
+    EXPECT_EQ(ContentRequests("cdn.vorn.test"), 5);
+    EXPECT_FALSE(HasStep("8,LoadComplete:"));
+    EXPECT_FALSE(HandedOff());
+}
+
+TEST_F(BootDownload, VerifiedCopiesOfAnInterruptedRunArePassedByAndBadOnesFetchedAgain) {
+    const std::vector<ServerFile> files = Files(4);
+    Serve(files);
+    Installed({});
+    auto tmp = [&](const ServerFile& f, const std::string& content) {
+        fs::create_directories((DataDir() / "out_tmp" / f.name).parent_path());
+        std::ofstream(DataDir() / "out_tmp" / f.name, std::ios::binary) << content;
+    };
+    tmp(files[0], files[0].content);
+    tmp(files[1], files[1].content.substr(0, 10));  // cut short by a crash
+    Start(Package());
+    ASSERT_TRUE(RunUntil([&] { return HandedOff(); })) << StepLog();
+    EXPECT_TRUE(Logged("download pass by: " + files[0].name));
+    EXPECT_FALSE(Logged("download pass by: " + files[1].name));
+    EXPECT_EQ(RequestsTo("cdn.vorn.test", "/1.1.0/" + files[0].name), 0);
+    EXPECT_EQ(RequestsTo("cdn.vorn.test", "/1.1.0/" + files[1].name), 1);
+    for (const auto& f : files) EXPECT_EQ(ReadOut(f.name), f.content);
+}
+
+TEST_F(BootDownload, TheAndroidManifestIsAcceptedWhateverItsCrc) {
+    Cdn("check.txt", "");
+    Cdn("version.txt", "1.1.0\n");
+    Cdn("1.1.0/filelist.txt", "lua_main.ab\t00000000\t1\n");
+    Cdn("1.1.0/basefilelist_little.txt", "Android/Android\t12345678\t1\nlib/x.ab\t" + Crc("x") + "\t1\n");
+    Cdn("1.1.0/Android/Android", "manifest");
+    Cdn("1.1.0/lib/x.ab", "x");
+    Installed({});
+    Start(Package());
+    ASSERT_TRUE(RunUntil([&] { return HandedOff(); })) << StepLog();
+    EXPECT_EQ(ReadOut("Android/Android"), "manifest");
+    EXPECT_EQ(RecordsWithCode(MsgType::CrcError), 0);
+}
+
+TEST_F(BootDownload, AFullDiskStopsTheUpdateAndLeavesTheInstalledFilesAlone) {
+    // Writes into /dev/full fail with "no space left on the device".
+    struct Case {
+        const char* name;
+        std::string linkedFile;  // below the data directory
+        std::string textPrefix;
+    };
+    const std::vector<ServerFile> files = Files(3);
+    const Case cases[] = {
+        {"while downloading into out_tmp/", "out_tmp/" + files[1].name + ".part",
+         "HotUpdate:::ExceMessage:Disk full."},
+        {"while installing into out/", "out/" + files[1].name + ".installing", "CopyOutTmpFile: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Serve(files);
+        const std::vector<ServerFile> old = {{files[0].name, "old 0"}, {files[1].name, "old 1"}};
+        Installed(old);
+        const std::string listBefore = ReadOut("filelist.txt");
+        fs::create_directories((DataDir() / c.linkedFile).parent_path());
+        fs::create_symlink("/dev/full", DataDir() / c.linkedFile);
+        Start(Package());
+        ASSERT_TRUE(RunUntil([&] {
+            return UpdateWork::Instance() && !FirstLang::FIRST_MSG_20.empty() &&
+                   engine::Str::StartsWith(Work().cachedInfoTips(), FirstLang::FIRST_MSG_20);
+        })) << StepLog();
+        RunFrames(100);
+        EXPECT_EQ(Work().cachedInfoTips(), FirstLang::FIRST_MSG_20 + files[1].name);
+        EXPECT_TRUE(RecordContains(MsgType::WriteFileError, c.textPrefix)) << c.textPrefix;
+        EXPECT_FALSE(HandedOff());
+        // Installed files and their list are as they were.
+        EXPECT_EQ(ReadOut(files[0].name), "old 0");
+        EXPECT_EQ(ReadOut(files[1].name), "old 1");
+        EXPECT_EQ(ReadOut("filelist.txt"), listBefore);
+        // A full disk is not retried.
+        EXPECT_EQ(RequestsTo("cdn.vorn.test", "/1.1.0/" + files[1].name), 1);
+    }
+}
+
+}  // namespace
+}  // namespace vorn::test
