@@ -44,9 +44,12 @@ int Run(const vorn::app::CommandLine& cmd) {
     }
     engine::Application::LoadFromSettings();
     auto& facts = engine::Application::facts();
-    facts.persistentDataPath = cmd.dataPath;
-    facts.temporaryCachePath = cmd.dataPath + "/cache";
-    facts.packagePath = cmd.packagePath;
+    // Absolute, as the jar:file:// and file:// addresses built from them must be.
+    const std::string dataPath = std::filesystem::absolute(cmd.dataPath).lexically_normal().string();
+    facts.persistentDataPath = dataPath;
+    facts.temporaryCachePath = dataPath + "/cache";
+    facts.packagePath =
+        cmd.packagePath.empty() ? std::string() : std::filesystem::absolute(cmd.packagePath).lexically_normal().string();
     if (cmd.target == "editor") facts.isEditor = true;
     std::error_code ec;
     std::filesystem::create_directories(cmd.dataPath, ec);

@@ -83,6 +83,8 @@ void Slider::OnDrag(PointerEventData& e) {
 VORN_COMPONENT(Slider, engine::Property("minValue", &Slider::minValue, &Slider::minValue),
                engine::Property("maxValue", &Slider::maxValue, &Slider::maxValue),
                engine::Property("wholeNumbers", &Slider::wholeNumbers, &Slider::wholeNumbers),
-               engine::Property("value", &Slider::value, &Slider::value))
+               engine::Property("value", &Slider::value, &Slider::value),
+               engine::Field("direction", &Slider::direction), engine::Field("fillRect", &Slider::fillRect),
+               engine::Field("handleRect", &Slider::handleRect))
 
 }  // namespace engine

@@ -62,8 +62,8 @@ public:
     // Plain boot files: the out copy when present, else the package copy (isLocal).
     std::string GetPathNoTarget(std::string_view fielName, bool& isLocal) const;
     // Bundles: the out copy when the out list names it and it is present, else the package copy.
-    std::string GetPath(std::string_view fielName, bool& isLocal) const;
-    bool isFileExists(std::string_view fielName) const;
+    static std::string GetPath(std::string_view fielName, bool& isLocal);
+    static bool isFileExists(std::string_view fielName);
 
     // ---- configuration ----
     void InitLocalInfo();
@@ -88,6 +88,10 @@ public:
     bool CheckEndLoad();
     std::string EndDownLoadTxt(bool isKeyFile, bool isBakHost);
     std::shared_ptr<engine::AssetBundle> EndLoadAssetBundle(bool isLocal);
+    // Opens the bundle a finished request fetched (unscrambling package copies); failures are logged and
+    // queued as local-file failures, success only when asked.
+    static std::shared_ptr<engine::AssetBundle> BundleFromRequest(const engine::WebRequest& www, bool isLocal,
+                                                                  bool logSuccess);
     std::string getWebTxt(std::unique_ptr<engine::WebRequest> www, bool isLocal, bool showLog);
     std::shared_ptr<engine::Texture2D> getWebTex(std::unique_ptr<engine::WebRequest> www, bool isLocal);
     std::string GetErrorInfo(std::string_view keyInfo) const;

@@ -104,7 +104,7 @@ void UpdateWork::InitLang(std::string_view m_Data) {
     }
 }
 
-bool UpdateWork::isFileExists(std::string_view fielName) const {
+bool UpdateWork::isFileExists(std::string_view fielName) {
     std::error_code ec;
     return std::filesystem::is_regular_file(FirstUtil::OutDir() + std::string(fielName), ec);
 }
@@ -122,7 +122,7 @@ std::string UpdateWork::GetPathNoTarget(std::string_view fielName, bool& isLocal
     return FirstUtil::GetStreamingAssetsPathNoTarget() + std::string(fielName);
 }
 
-std::string UpdateWork::GetPath(std::string_view fielName, bool& isLocal) const {
+std::string UpdateWork::GetPath(std::string_view fielName, bool& isLocal) {
     isLocal = true;
     const std::string name = std::string(fielName) + ".ab";
     if (!engine::SafePath::IsSafeRelative(name)) {

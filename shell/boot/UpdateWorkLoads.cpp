@@ -169,25 +169,31 @@ std::string UpdateWork::GetErrorInfo2(const engine::WebRequest& www, std::string
 
 std::shared_ptr<engine::AssetBundle> UpdateWork::EndLoadAssetBundle(bool isLocal) {
     if (!_wwwDown) return nullptr;
-    const std::string url = _wwwDown->url();
+    std::shared_ptr<engine::AssetBundle> bundle = BundleFromRequest(*_wwwDown, isLocal, true);
+    Dispose(_wwwDown);
+    return bundle;
+}
+
+std::shared_ptr<engine::AssetBundle> UpdateWork::BundleFromRequest(const engine::WebRequest& www, bool isLocal,
+                                                                   bool logSuccess) {
+    const std::string url = www.url();
     std::string failure;
     std::shared_ptr<engine::AssetBundle> bundle;
-    if (!Succeeded(*_wwwDown)) {
-        failure = engine::Format("WWW Download Error:{0} Error Msg:{1}", url, _wwwDown->error());
+    if (!Succeeded(www)) {
+        failure = engine::Format("WWW Download Error:{0} Error Msg:{1}", url, www.error());
     } else {
-        std::vector<std::uint8_t> bytes = BodyBytes(*_wwwDown);
+        std::vector<std::uint8_t> bytes = BodyBytes(www);
         const std::size_t size = bytes.size();
         if (isLocal && FirstUtil::XorKey() != 0) FirstUtil::SimpleXor(bytes, FirstUtil::XorKey());
         std::string error;
         bundle = engine::AssetBundle::LoadFromMemory(std::move(bytes), &error);
-        if (bundle) FirstUtil::WriteLog(engine::Format("WWW Download Ok:{0} The File Size:{1}", url, size));
-        else failure = engine::Format("WWW Download Exception:{0} The File Size:{1}", url, size);
+        if (!bundle) failure = engine::Format("WWW Download Exception:{0} The File Size:{1}", url, size);
+        else if (logSuccess) FirstUtil::WriteLog(engine::Format("WWW Download Ok:{0} The File Size:{1}", url, size));
     }
     if (!failure.empty()) {
         Log::Error(failure);
         FirstRecordMsg::Error(failure, MsgType::LoadLocalFileFail);
     }
-    Dispose(_wwwDown);
     return bundle;
 }
 

@@ -40,6 +40,11 @@ const TlsFiles& TestTls() {
         TlsFiles f;
         f.dir = std::filesystem::temp_directory_path() / ("vorn-ws-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(f.dir);
+        static const auto dir = f.dir;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        });
         MakeCa(f.dir, "ca");
         MakeCa(f.dir, "other-ca");
         const auto d = f.dir.string();

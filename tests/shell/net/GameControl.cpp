@@ -76,6 +76,11 @@ const std::string& ForeignCaFile() {
     static const std::string file = [] {
         const auto dir = std::filesystem::temp_directory_path() / ("vorn-net-foreign-ca-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
+        static const auto where = dir;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(where, ignored);
+        });
         const auto pem = (dir / "ca.pem").string();
         const std::string cmd = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -keyout " +
                                 (dir / "ca.key").string() + " -out " + pem +
