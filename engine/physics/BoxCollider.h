@@ -6,7 +6,7 @@
 namespace engine {
 
 class BoxCollider final : public Component {
-  public:
+public:
     std::string typeName() const override { return "BoxCollider"; }
     Vector3 center() const { return center_; }
     void center(Vector3 value) { center_ = value; }
@@ -15,7 +15,7 @@ class BoxCollider final : public Component {
     bool isTrigger() const { return isTrigger_; }
     void isTrigger(bool value) { isTrigger_ = value; }
 
-  private:
+private:
     Vector3 center_;
     Vector3 size_{1, 1, 1};
     bool isTrigger_ = false;

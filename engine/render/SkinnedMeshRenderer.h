@@ -13,7 +13,7 @@ namespace engine {
 class Material;
 
 class SkinnedMeshRenderer final : public Component {
-  public:
+public:
     std::string typeName() const override { return "SkinnedMeshRenderer"; }
     bool enabled() const { return enabled_; }
     void enabled(bool value) { enabled_ = value; }
@@ -24,7 +24,7 @@ class SkinnedMeshRenderer final : public Component {
     const Bounds& bounds() const { return bounds_; }
     void bounds(Bounds value) { bounds_ = value; }
 
-  private:
+private:
     bool enabled_ = true;
     std::shared_ptr<Mesh> mesh_;
     std::vector<std::shared_ptr<Material>> materials_;

@@ -10,14 +10,14 @@ namespace engine {
 class Sprite;
 
 class SpriteRenderer final : public Component {
-  public:
+public:
     std::string typeName() const override { return "SpriteRenderer"; }
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void sprite(std::shared_ptr<Sprite> value) { sprite_ = std::move(value); }
     Color color() const { return color_; }
     void color(Color value) { color_ = value; }
 
-  private:
+private:
     std::shared_ptr<Sprite> sprite_;
     Color color_{1, 1, 1, 1};
 };

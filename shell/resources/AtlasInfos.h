@@ -10,7 +10,7 @@
 namespace vorn {
 
 class AtlasInfos : public engine::Behaviour {
-  public:
+public:
     std::string typeName() const override { return "AtlasInfos"; }
     std::vector<std::shared_ptr<engine::Sprite>> spts;
 };

@@ -16,7 +16,7 @@ class SpriteRenderer;
 namespace vorn {
 
 class AtlasUtil {
-  public:
+public:
     using SpriteDic = std::map<std::string, std::shared_ptr<engine::Sprite>, std::less<>>;
 
     static inline std::map<std::string, SpriteDic, std::less<>> _atlasDic;

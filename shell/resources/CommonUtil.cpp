@@ -204,10 +204,10 @@ void CommonUtil::RemoveOut() {
 }
 
 void CommonUtil::ResetStatics() {
-    GameFontPath = "lib/ttffont/gamefont.ab";
-    FontPrefabPath = "Prefab/UI/Common/FontPrefab";
-    ParticleAddPath = "Shader/Particle_Add_1";
-    ParticleAlphaBlendPath = "Shader/Particle_Alpha_Blend_1";
+    GameFontPath = kGameFontPath;
+    FontPrefabPath = kFontPrefabPath;
+    ParticleAddPath = kParticleAddPath;
+    ParticleAlphaBlendPath = kParticleAlphaBlendPath;
     _shaderDic.clear();
     GameFont.reset();
     _fonts.clear();

@@ -20,12 +20,16 @@ namespace vorn {
 class AutoSizeGridLayoutGroup;
 
 class CommonUtil {
-  public:
-    // Paths of the common bundles the shell loads itself.
-    static inline std::string GameFontPath = "lib/ttffont/gamefont.ab";
-    static inline std::string FontPrefabPath = "Prefab/UI/Common/FontPrefab";
-    static inline std::string ParticleAddPath = "Shader/Particle_Add_1";
-    static inline std::string ParticleAlphaBlendPath = "Shader/Particle_Alpha_Blend_1";
+public:
+    // Paths of the common bundles the shell loads itself, as a new process has them.
+    static constexpr const char* kGameFontPath = "lib/ttffont/gamefont.ab";
+    static constexpr const char* kFontPrefabPath = "Prefab/UI/Common/FontPrefab";
+    static constexpr const char* kParticleAddPath = "Shader/Particle_Add_1";
+    static constexpr const char* kParticleAlphaBlendPath = "Shader/Particle_Alpha_Blend_1";
+    static inline std::string GameFontPath = kGameFontPath;
+    static inline std::string FontPrefabPath = kFontPrefabPath;
+    static inline std::string ParticleAddPath = kParticleAddPath;
+    static inline std::string ParticleAlphaBlendPath = kParticleAlphaBlendPath;
 
     static inline std::map<std::string, std::shared_ptr<engine::Shader>, std::less<>> _shaderDic;
     static inline std::shared_ptr<engine::Font> GameFont;
@@ -68,7 +72,7 @@ class CommonUtil {
     // Back to the state of a new process (tests).
     static void ResetStatics();
 
-  private:
+private:
     static inline std::shared_ptr<engine::ObjectTemplate> _fontPrefab;  // keeps the font list's fonts loaded
 };
 

@@ -10,7 +10,7 @@
 namespace vorn {
 
 class FontPrefabs : public engine::Behaviour {
-  public:
+public:
     std::string typeName() const override { return "FontPrefabs"; }
     std::vector<std::shared_ptr<engine::Font>> fonts;
 };

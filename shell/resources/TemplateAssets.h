@@ -11,7 +11,7 @@
 namespace vorn {
 
 class TemplateAssets {
-  public:
+public:
     // The resolved assets of `field` (a list of references) of the first component of type `component` in
     // the template's tree (root first); unresolved entries and entries of another type are skipped.
     static std::vector<std::shared_ptr<engine::Asset>> ListField(const engine::ObjectTemplate& tmpl,

@@ -10,7 +10,7 @@
 namespace vorn {
 
 class TextureContainer : public engine::Behaviour {
-  public:
+public:
     std::string typeName() const override { return "TextureContainer"; }
     std::vector<std::shared_ptr<engine::Texture2D>> Textures;
 };

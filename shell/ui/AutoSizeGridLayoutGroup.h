@@ -8,12 +8,12 @@
 namespace vorn {
 
 class AutoSizeGridLayoutGroup : public engine::GridLayoutGroup {
-  public:
+public:
     std::string typeName() const override { return "AutoSizeGridLayoutGroup"; }
     // Lays the children out and fits the rectangle around them.
     void SetLayoutAndSize();
 
-  protected:
+protected:
     void LateUpdate() override { SetLayoutAndSize(); }
 };
 

@@ -10,7 +10,7 @@
 namespace vorn {
 
 class GoEventListener : public engine::Behaviour {
-  public:
+public:
     using ListenerId = engine::UnityEvent<>::Id;
     std::string typeName() const override { return "GoEventListener"; }
 

@@ -14,7 +14,7 @@ namespace vorn {
 class LongPressHandler : public engine::Behaviour,
                          public engine::IPointerDownHandler,
                          public engine::IPointerUpHandler {
-  public:
+public:
     static constexpr float LONG_PRESS_TIME = 0.5f;
     using ObjectAction = std::function<void(engine::GameObject*)>;
     using ListenerId = engine::UnityEvent<engine::GameObject*>::Id;
@@ -36,7 +36,7 @@ class LongPressHandler : public engine::Behaviour,
     void OnPointerDown(engine::PointerEventData& e) override;
     void OnPointerUp(engine::PointerEventData& e) override;
 
-  private:
+private:
     engine::Routine WaitLongPress();
 };
 

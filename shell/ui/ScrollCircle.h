@@ -12,7 +12,7 @@
 namespace vorn {
 
 class ScrollCircle : public engine::ScrollRect, public engine::IPointerClickHandler {
-  public:
+public:
     std::string typeName() const override { return "ScrollCircle"; }
 
     engine::Ref<engine::GameObject> GoBg;
@@ -38,7 +38,7 @@ class ScrollCircle : public engine::ScrollRect, public engine::IPointerClickHand
     engine::Vector3 _rotateAngle;
     float _startDragTime = 0, _startDragY = 0;
 
-  private:
+private:
     void ShowKnob(bool visible);
 
     std::function<void(engine::Vector2)> _changeBackAction;

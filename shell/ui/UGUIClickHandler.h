@@ -15,7 +15,7 @@ namespace vorn {
 class UGUIClickHandler : public engine::Behaviour,
                          public engine::IPointerClickHandler,
                          public engine::IPointerDownHandler {
-  public:
+public:
     static constexpr float DOUBLE_CLICK_TIME = 0.25f;
     using ObjectAction = std::function<void(engine::GameObject*)>;
     using ListenerId = engine::UnityEvent<engine::GameObject*>::Id;
@@ -46,7 +46,7 @@ class UGUIClickHandler : public engine::Behaviour,
     // Calls GameDefine::UIClickSound(sound, name) when the scripts set it.
     static void PlayClickSound(const std::string& sound, const std::string& objectName);
 
-  private:
+private:
     engine::Routine DelayedClick();
 };
 

@@ -19,7 +19,7 @@ class UIEventListener : public engine::Behaviour,
                         public engine::IBeginDragHandler,
                         public engine::IDragHandler,
                         public engine::IEndDragHandler {
-  public:
+public:
     using VoidDelegate = std::function<void(engine::GameObject*)>;
     // The object and the pointer's movement since the last event.
     using VectorDelegate = std::function<void(engine::GameObject*, engine::Vector2)>;
@@ -43,7 +43,7 @@ class UIEventListener : public engine::Behaviour,
     void OnDrag(engine::PointerEventData& e) override;
     void OnEndDrag(engine::PointerEventData& e) override;
 
-  private:
+private:
     void Call(const VoidDelegate& fn);
 };
 

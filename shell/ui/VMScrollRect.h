@@ -8,7 +8,7 @@
 namespace vorn {
 
 class VMScrollRect : public engine::ScrollRect {
-  public:
+public:
     std::string typeName() const override { return "VMScrollRect"; }
 
     engine::Ref<engine::ScrollRect> ParentScroll;

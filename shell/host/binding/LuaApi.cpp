@@ -8,6 +8,7 @@ void BindLuaApi(engine::LuaEnv& env) {
     BindGameDefine(env);
     BindZephSDK(env);
     BindMyPos(env);
+    BindCommonUtil(env);
 }
 
 }  // namespace vorn

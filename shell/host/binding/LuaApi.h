@@ -14,5 +14,6 @@ void BindCommonVar(engine::LuaEnv& env);   // CommonVar
 void BindGameDefine(engine::LuaEnv& env);  // GameDefine
 void BindZephSDK(engine::LuaEnv& env);     // ZephSDK.ZephSDK, ZephSDK.ZephParam
 void BindMyPos(engine::LuaEnv& env);       // MyPos
+void BindCommonUtil(engine::LuaEnv& env);  // CommonUtil
 
 }  // namespace vorn

@@ -14,6 +14,7 @@
 #include "engine/assets/Sprite.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Debug.h"
+#include "engine/lua/LuaEnv.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "shell/boot/FirstUtil.h"
+#include "shell/host/binding/LuaApi.h"
 #include "shell/resources/AtlasUtil.h"
 #include "shell/resources/CommonUtil.h"
 #include "shell/ui/AutoSizeGridLayoutGroup.h"
@@ -34,7 +36,7 @@ using engine::AssetType;
 namespace fs = std::filesystem;
 
 class AtlasShaderFont : public ResourceFixture {
-  protected:
+protected:
     void SetUp() override {
         ResourceFixture::SetUp();
         AtlasUtil::_atlasDic.clear();
@@ -264,6 +266,19 @@ TEST_F(AtlasShaderFont, FileRemovalStaysInsideTheDataDirectory) {
     CommonUtil::RemoveOut();
     EXPECT_FALSE(fs::exists(out));
     EXPECT_TRUE(fs::exists(dir_ / "data"));
+}
+
+TEST_F(AtlasShaderFont, ScriptsReadAndChangeThePaths) {
+    engine::LuaEnv env;
+    BindCommonUtil(env);
+    ASSERT_TRUE(env.DoString(R"(
+        fontPath = CommonUtil.GameFontPath
+        CommonUtil.ParticleAddPath = "Shader/Other_Add"
+        normalised = CommonUtil.ChangeShaderPath(CommonUtil.ParticleAddPath)
+    )"));
+    EXPECT_EQ(env.GetGlobal<std::string>("fontPath"), "lib/ttffont/gamefont.ab");
+    EXPECT_EQ(CommonUtil::ParticleAddPath, "Shader/Other_Add");
+    EXPECT_EQ(env.GetGlobal<std::string>("normalised"), "shader/other_add.ab");
 }
 
 }  // namespace

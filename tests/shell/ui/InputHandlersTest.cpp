@@ -35,7 +35,7 @@ using engine::Vector2;
 
 // A 400×300 screen-space canvas (centre at screen (200, 150)) on a fresh Player with a 1/60 s virtual step.
 class InputHandlers : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         player_ = std::make_unique<engine::Player>(engine::PlayerOptions{60, true});
         engine::Screen::SetSize(400, 300);
