@@ -1,5 +1,6 @@
 #include "shell/boot/BootScene.h"
 
+#include "engine/app/Settings.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/GameObject.h"
@@ -19,7 +20,8 @@ void BootScene::Build(engine::Scene&) {
     boot->SetActive(false);
     auto* work = boot->AddComponent<UpdateWork>();
     work->packVersion = engine::Resources::Load<engine::TextAsset>("packVersion");
-    work->firstLang = engine::Resources::Load<engine::TextAsset>("firstLang");
+    work->firstLang =
+        engine::Resources::Load<engine::TextAsset>(engine::Settings::Current().GetString("boot.first_lang_asset"));
     work->gameDefine = engine::Resources::Load<engine::TextAsset>("gameDefine");
     boot->SetActive(true);
 }

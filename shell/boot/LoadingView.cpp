@@ -20,6 +20,7 @@
 #include "shell/boot/FirstUtil.h"
 #include "shell/boot/UpdateWork.h"
 #include "shell/host/Log.h"
+#include "shell/ui/UGUIClickHandler.h"
 
 namespace vorn {
 
@@ -112,12 +113,12 @@ void LoadingView::Bind() {
     btn_inrescr = Part<engine::Button>(root, "GameObject/btn_inrescr", true);
     btn_logcr = Part<engine::Button>(root, "GameObject/btn_logcr", true);
 
+    // Through the click handler, as every UI click of the game, so the click sound plays for these too.
     const engine::Ref<LoadingView> self(this);
     auto on = [&self](engine::Button* button, void (LoadingView::*handler)(engine::GameObject*)) {
         if (!button) return;
-        engine::Ref<engine::GameObject> go(button->gameObject());
-        button->onClick.AddListener([self, go, handler] {
-            if (self) (self.get()->*handler)(go.get());
+        UGUIClickHandler::Get(button->gameObject())->AddClickEvent([self, handler](engine::GameObject* go) {
+            if (self) (self.get()->*handler)(go);
         });
     };
     on(btn_forceupdatecr.get(), &LoadingView::OnForceUpdate);

@@ -8,6 +8,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Player.h"
 #include "engine/app/Screen.h"
+#include "engine/app/Time.h"
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/assets/AssetCodec.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -15,6 +16,7 @@
 #include "engine/core/Transform.h"
 #include "engine/io/ZipWriter.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventData.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -26,6 +28,7 @@
 #include "shell/boot/MsgType.h"
 #include "shell/boot/TxtConfig.h"
 #include "shell/telemetry/FirstRecordMsg.h"
+#include "shell/ui/UGUIClickHandler.h"
 
 namespace vorn {
 namespace {
@@ -100,6 +103,13 @@ engine::Text* TextAt(LoadingView* view, std::string_view path) {
     return t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
 }
 
+// A click on a command or clear button, as the event system delivers it.
+void Click(engine::Component* button) {
+    engine::PointerEventData e;
+    e.clickTime = engine::Time::unscaledTime();
+    button->gameObject()->GetComponent<UGUIClickHandler>()->OnPointerClick(e);
+}
+
 int RecordsWithCode(int code) {
     int n = 0;
     for (const auto& record : FirstRecordMsg::msgCacheList) n += record.msgType == code ? 1 : 0;
@@ -153,10 +163,10 @@ TEST_F(LoadingViewTest, StartBindsPartsAndShowsVersionsInfoAndClearButton) {
     EXPECT_TRUE(view->btn_forceupdatecr->gameObject()->activeSelf());
     EXPECT_TRUE(view->btn_logcr->gameObject()->activeSelf());
     FirstUtil::IsShowLog = false;
-    view->btn_logcr->onClick.Invoke();
+    Click(view->btn_logcr.get());
     EXPECT_TRUE(FirstUtil::IsShowLog);
     FirstUtil::UseIn = 5;
-    view->btn_forceupdatecr->onClick.Invoke();
+    Click(view->btn_forceupdatecr.get());
     EXPECT_EQ(FirstUtil::UseIn, 0);
 }
 
@@ -324,8 +334,8 @@ TEST_F(LoadingViewClearTest, TwoQuickPressesSendTheStepLogTwiceAndOpenOneBox) {
     Package(true);
     LoadingView* view = MakeView();
     FirstUtil::AddStepLog("1,InitWorker");
-    view->btnClearcr->onClick.Invoke();
-    view->btnClearcr->onClick.Invoke();  // before the box has loaded
+    Click(view->btnClearcr.get());
+    Click(view->btnClearcr.get());  // before the box has loaded
     EXPECT_EQ(RecordsWithCode(MsgType::EnterGameLog), 2);
     ASSERT_TRUE(player_->RunUntil([&] { return static_cast<bool>(view->alertUI); }, 600));
     player_->RunFrames(3);
@@ -345,7 +355,7 @@ TEST_F(LoadingViewClearTest, TwoQuickPressesSendTheStepLogTwiceAndOpenOneBox) {
     EXPECT_FALSE(view->alertAb);
     EXPECT_FALSE(view->_isClickClear);
     EXPECT_EQ(Boxes(view), 0);
-    view->btnClearcr->onClick.Invoke();
+    Click(view->btnClearcr.get());
     ASSERT_TRUE(player_->RunUntil([&] { return static_cast<bool>(view->alertUI); }, 600));
     EXPECT_EQ(RecordsWithCode(MsgType::EnterGameLog), 3);
     view->closeAlertBox();
@@ -354,12 +364,12 @@ TEST_F(LoadingViewClearTest, TwoQuickPressesSendTheStepLogTwiceAndOpenOneBox) {
 TEST_F(LoadingViewClearTest, MissingBoxBundleIsReportedAndLaterPressesOnlySendTheLog) {
     Package(false);
     LoadingView* view = MakeView();
-    view->btnClearcr->onClick.Invoke();
+    Click(view->btnClearcr.get());
     player_->RunFrames(60);
     EXPECT_FALSE(view->alertUI);
     EXPECT_TRUE(view->_isClickClear);
     EXPECT_EQ(RecordsWithCode(MsgType::LoadLocalFileFail), 1);
-    view->btnClearcr->onClick.Invoke();
+    Click(view->btnClearcr.get());
     player_->RunFrames(60);
     EXPECT_EQ(RecordsWithCode(MsgType::LoadLocalFileFail), 1);
     EXPECT_EQ(RecordsWithCode(MsgType::EnterGameLog), 2);
