@@ -153,6 +153,34 @@ TEST_F(BootDownload, DownloadsTheDifferenceInstallsItAndTheProgressEndsAt100) {
     EXPECT_EQ(Work().currLoadingNumWWW, 0);
 }
 
+TEST_F(BootDownload, TheProgressIsRecomputedEverySixthFrameFromTheFinishedKilobytes) {
+    std::vector<ServerFile> files = Files(10);
+    for (auto& f : files) f.listedKB = 10;
+    Serve(files);
+    Installed({});
+    // Slow bodies, so the downloads span many frames.
+    server_->AddRules(nlohmann::json::array({{{"path", "/1.1.0/lib/*"}, {"trickle", {{"bytes", 64}, {"interval_ms", 5}}}}}));
+    Start(Package());
+    long long frame = 0;
+    std::vector<std::pair<long long, int>> changes;  // (frame, percent) while files are downloading
+    int last = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        ++frame;
+        if (!UpdateWork::Instance()) return false;
+        const int now = Work().ProcessPercent();
+        if (now != last && now != 100) changes.emplace_back(frame, now);
+        last = now;
+        return HandedOff();
+    })) << StepLog();
+    ASSERT_GE(changes.size(), 2u);
+    for (std::size_t i = 1; i < changes.size(); ++i) {
+        EXPECT_EQ((changes[i].first - changes[0].first) % 6, 0) << "change at frame " << changes[i].first;
+        EXPECT_GT(changes[i].second, changes[i - 1].second);
+    }
+    // 100 x finished / total kilobytes, in tens: each step is a whole number of finished files.
+    for (const auto& [at, percent] : changes) EXPECT_EQ(percent % 10, 0) << percent;
+}
+
 TEST_F(BootDownload, TheSizeQuestion) {
     struct Case {
         const char* name;
