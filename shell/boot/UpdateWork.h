@@ -164,6 +164,7 @@ public:
     std::deque<std::string> waitingList;
     std::map<std::string, int, std::less<>> failDic;
     bool IsLoadFail = false;
+    bool resumedUpdate = false;  // out_tmp/ was there when the update began
     std::map<std::string, std::unique_ptr<engine::WebRequest>, std::less<>> loadingDic;
     int allSize = 0, currSize = 0, startValue = 0, leftValue = 0;
 
@@ -176,6 +177,9 @@ private:
     engine::Routine LoadAssetReal(std::string path);
     // Reports a failed write of a temporary copy; returns the telemetry text.
     std::string ReportTmpWriteFailure(const std::string& path, const std::string& message);
+    // out/<name> holds the file the base list names (checked only when resuming an interrupted update,
+    // whose install may have moved some verified copies in already).
+    bool IsInstalled(std::string_view name) const;
     // Stops the update for good with the screen text of its kind (+ name) and the telemetry of the cause.
     void StopUpdate(int kind, const std::string& path, std::string_view errorMsg);
     engine::Routine LoadKeyFileAttempts(std::string path, bool versioned);

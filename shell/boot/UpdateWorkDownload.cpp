@@ -108,7 +108,8 @@ struct TmpDownload {
             opened = true;
             if (!writer.Open(tmpPath, kPartSuffix, &writeError)) return false;
         }
-        // A temporary copy needs no flush: a copy damaged by a power loss fails its CRC when reused.
+        // A temporary copy needs no flush of its own: one damaged by a power loss fails its CRC when reused,
+        // and the install flushes all copies at once.
         return writer.Commit(false, &writeError);
     }
 };
@@ -163,6 +164,8 @@ engine::Routine UpdateWork::DownloadUpdate(std::string svrVer) {
         co_return;
     }
     FirstUtil::AddStepLog("6,basefilelist:");
+    std::error_code ec;
+    resumedUpdate = fs::exists(OutTmpPath(), ec);
     oldFileDic.clear();
     if (const auto* sd = FirstResource::SdFileDic()) oldFileDic.insert(sd->begin(), sd->end());
     FirstResource::InitBaseFileDic(text);
@@ -257,8 +260,9 @@ engine::Routine UpdateWork::LoadAssetReal(std::string path) {
     }
     const std::string tmpPath = OutTmpPath() + path;
     std::error_code ec;
-    if (fs::is_regular_file(tmpPath, ec) && FileCrcText(tmpPath) == need) {
-        // Verified by an earlier, interrupted run.
+    const bool copied = fs::is_regular_file(tmpPath, ec) && FileCrcText(tmpPath) == need;
+    if (copied || (resumedUpdate && !fs::exists(tmpPath, ec) && IsInstalled(path))) {
+        // Verified by an earlier, interrupted run (and maybe already moved into out/ by its install).
         FirstUtil::WriteLog(engine::Format("download pass by: {0}", path));
         HandlerLoadEnd(path, 0);
         co_return;
@@ -321,6 +325,15 @@ engine::Routine UpdateWork::LoadAssetReal(std::string path) {
     if (done) done->Dispose();
     HandlerLoadEnd(path, kind);
     RecordFailMsg(text);
+}
+
+bool UpdateWork::IsInstalled(std::string_view name) const {
+    const auto* base = FirstResource::BaseFileDic();
+    const auto it = base ? base->find(name) : FirstResource::FileDic::const_iterator{};
+    if (!base || it == base->end()) return false;
+    const std::string path = FirstUtil::OutDir() + std::string(name);
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) && FileCrcText(path) == it->second;
 }
 
 std::string UpdateWork::ReportTmpWriteFailure(const std::string& path, const std::string& message) {

@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Copies waiting for their rename sit beside their target under this suffix; a later install of the same
-// name overwrites a copy left by a crash.
+// A copy from another file system is written beside its target under this suffix before its rename; a
+// later install of the same name overwrites one left by a crash.
 constexpr std::string_view kInstallSuffix = ".installing";
 
 void ReportWriteError(const std::string& text) {
@@ -51,32 +51,39 @@ bool UpdateWork::CopyOutTmpFile(const std::vector<std::string>& fileList) {
     auto fail = [&](const std::string& name, const std::string& why) {
         ReportWriteError("CopyOutTmpFile: " + why);
         _infoTips(FirstLang::FIRST_MSG_20 + name);
-        for (const std::string& other : fileList) {
-            std::error_code ec;
-            fs::remove(outDir + other + std::string(kInstallSuffix), ec);
-        }
         return false;
     };
-    // First every copy is written whole beside its target and the batch is flushed once; only then are the
-    // copies renamed over the targets, so no target is replaced by a copy that is not on the disk yet.
+    // The verified copies reach the disk first (one flush for the batch), so no target is replaced by a copy
+    // that a power loss could still take back.
+    std::string error;
+    if (!fileList.empty() && !engine::SyncFileSystem(tmpDir, &error)) return fail(fileList.front(), error);
     for (const std::string& name : fileList) {
         const std::string target = outDir + name;
+        const std::string copy = tmpDir + name;
         std::error_code ec;
+        if (!fs::exists(copy, ec)) {
+            // Moved in by an install that was cut short; it must still be the verified file.
+            if (!IsInstalled(name)) return fail(name, "the verified copy of " + name + " is missing");
+            continue;
+        }
         fs::create_directories(fs::path(target).parent_path(), ec);
-        if (!ec) fs::copy_file(tmpDir + name, target + std::string(kInstallSuffix), fs::copy_options::overwrite_existing, ec);
+        if (ec) return fail(name, engine::Format("{0}: {1}", target, ec.message()));
+        // The copy already lies whole beside its target (same file system): a rename moves it in at once.
+        if (engine::ReplaceFile(copy, target, false, &error)) continue;
+        // Another file system: a copy written beside the target, flushed, renamed over it.
+        const std::string beside = target + std::string(kInstallSuffix);
+        fs::copy_file(copy, beside, fs::copy_options::overwrite_existing, ec);
         if (ec) {
+            fs::remove(beside, ec);
             const bool full = ec == std::errc::no_space_on_device;
-            return fail(name, (full ? "Disk full. " : "") + engine::Format("{0} -> {1}: {2}", tmpDir + name, target,
-                                                                              ec.message()));
+            return fail(name, (full ? "Disk full. " : "") + engine::Format("{0}: {1}", target, ec.message()));
+        }
+        if (!engine::SyncFileSystem(beside, &error) || !engine::ReplaceFile(beside, target, false, &error)) {
+            fs::remove(beside, ec);
+            return fail(name, error);
         }
     }
-    std::string error;
-    if (!fileList.empty() && !engine::SyncFileSystem(outDir, &error)) return fail(fileList.front(), error);
-    for (const std::string& name : fileList) {
-        const std::string target = outDir + name;
-        if (!engine::ReplaceFile(target + std::string(kInstallSuffix), target, false, &error)) return fail(name, error);
-    }
-    // The renames themselves reach the disk before the list that names the new files does.
+    // The renames reach the disk before the list that names the new files does.
     if (!fileList.empty() && !engine::SyncFileSystem(outDir, &error)) return fail(fileList.front(), error);
     return true;
 }

@@ -137,11 +137,12 @@ TEST_F(BootCrashRecovery, KilledAtRandomMomentsTheUpdateEndsWithTheServersVersio
         Cdn(version + "/filelist.txt", finalList + "lua_main.ab\t00000000\t1\n");
         Cdn(version + "/basefilelist_little.txt", finalList);
         Cdn("version.txt", version + "\n");
-        std::size_t toFetch = 0;
+        std::set<std::string> changed;
         for (const auto& [name, content] : files) {
             const auto old = installed.find(name);
-            toFetch += old == installed.end() || old->second != content ? 1 : 0;
+            if (old == installed.end() || old->second != content) changed.insert(name);
         }
+        const std::size_t toFetch = changed.size();
 
         auto verifiedCopies = [&] {
             std::set<std::string> names;
@@ -149,13 +150,24 @@ TEST_F(BootCrashRecovery, KilledAtRandomMomentsTheUpdateEndsWithTheServersVersio
                 if (files.count(name)) names.insert(name);
             return names;
         };
+        // Verified copies, also those an interrupted install already moved into out/.
+        auto verifiedAnywhere = [&] {
+            std::set<std::string> names = verifiedCopies();
+            if (fs::exists(tmp)) {
+                for (const auto& name : changed)
+                    if (ReadWhole(out / name) == files[name]) names.insert(name);
+            }
+            return names;
+        };
 
         bool finished = false;
         for (int run = 0; !finished && run <= kKillsPerVersion; ++run) {
             const bool lastRun = run == kKillsPerVersion;
             // Copies verified before this run: every one must be reused, none fetched again.
-            const std::set<std::string> verified = verifiedCopies();
-            for (const auto& name : verified) ASSERT_EQ(ReadWhole(tmp / name), files[name]) << "copy in out_tmp/ " << name;
+            const std::set<std::string> verified = verifiedAnywhere();
+            for (const auto& name : verified) {
+                ASSERT_TRUE(ReadWhole(tmp / name) == files[name] || ReadWhole(out / name) == files[name]) << name;
+            }
             const bool listAlreadyFinal = ReadWhole(out / "filelist.txt") == finalList;
 
             const fs::path logFile = caseDir_ / ("run" + version + "-" + std::to_string(run) + ".log");

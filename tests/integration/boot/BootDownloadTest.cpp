@@ -379,18 +379,21 @@ TEST_F(BootDownload, TheAndroidManifestIsAcceptedWhateverItsCrc) {
     EXPECT_EQ(RecordsWithCode(MsgType::CrcError), 0);
 }
 
-TEST_F(BootDownload, AFullDiskStopsTheUpdateAndLeavesTheInstalledFilesAlone) {
+TEST_F(BootDownload, AFullDiskStopsTheUpdateWithoutDamagingWhatIsInstalled) {
     // Writes into /dev/full fail with "no space left on the device".
     struct Case {
         const char* name;
         std::string linkedFile;  // below the data directory
+        std::string shownName;
         std::string textPrefix;
+        bool filesUntouched;  // else each installed file is whole: the old or the new one
     };
     const std::vector<ServerFile> files = Files(3);
     const Case cases[] = {
-        {"while downloading into out_tmp/", "out_tmp/" + files[1].name + ".part",
-         "HotUpdate:::ExceMessage:Disk full."},
-        {"while installing into out/", "out/" + files[1].name + ".installing", "CopyOutTmpFile: "},
+        {"while downloading into out_tmp/", "out_tmp/" + files[1].name + ".part", files[1].name,
+         "HotUpdate:::ExceMessage:Disk full.", true},
+        {"while writing the out list", "out/filelist.txt.installing", "filelist.txt", "WriteFileList: Disk full.",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -408,14 +411,17 @@ TEST_F(BootDownload, AFullDiskStopsTheUpdateAndLeavesTheInstalledFilesAlone) {
                    engine::Str::StartsWith(Work().cachedInfoTips(), FirstLang::FIRST_MSG_20);
         })) << StepLog();
         RunFrames(100);
-        EXPECT_EQ(Work().cachedInfoTips(), FirstLang::FIRST_MSG_20 + files[1].name);
+        EXPECT_EQ(Work().cachedInfoTips(), FirstLang::FIRST_MSG_20 + c.shownName);
         EXPECT_TRUE(RecordContains(MsgType::WriteFileError, c.textPrefix)) << c.textPrefix;
         EXPECT_FALSE(HandedOff());
-        // Installed files and their list are as they were.
-        EXPECT_EQ(ReadOut(files[0].name), "old 0");
-        EXPECT_EQ(ReadOut(files[1].name), "old 1");
         EXPECT_EQ(ReadOut("filelist.txt"), listBefore);
-        // A full disk is not retried.
+        for (std::size_t i = 0; i < old.size(); ++i) {
+            const std::string now = ReadOut(files[i].name);
+            if (c.filesUntouched) EXPECT_EQ(now, old[i].content);
+            else EXPECT_TRUE(now == old[i].content || now == files[i].content) << files[i].name;
+        }
+        // The verified copies stay for the next run; a full disk is not retried.
+        EXPECT_TRUE(fs::exists(DataDir() / "out_tmp"));
         EXPECT_EQ(RequestsTo("cdn.vorn.test", "/1.1.0/" + files[1].name), 1);
     }
 }
