@@ -2,6 +2,8 @@
 #include "BootRun.h"
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "shell/boot/FileList.h"
 #include "shell/boot/FirstUtil.h"
 #include "shell/boot/LoadingView.h"
@@ -38,6 +40,11 @@ TEST_F(BootLoadingView, TemplateWithoutSizeBoxStartsALargeDownloadAtOnce) {
     ASSERT_TRUE(RunUntil([&] { return HasStep("8,LoadComplete:"); })) << StepLog();
     LoadingView* view = UpdateWork::Instance()->load.get();
     ASSERT_NE(view, nullptr);
+    // The view's canvas sees through the scene's camera.
+    auto* canvas = view->gameObject()->GetComponent<engine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->worldCamera(), engine::GameObject::Find("MainCamera")->GetComponent<engine::Camera>());
+    EXPECT_NE(canvas->worldCamera(), nullptr);
     EXPECT_FALSE(view->go_alertcr);
     EXPECT_FALSE(view->alertShown());
     EXPECT_EQ(ReadOut(name), content);
