@@ -5,6 +5,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "shell/boot/UpdateWork.h"
 
 namespace vorn {
@@ -13,7 +14,7 @@ void BootScene::Register() { engine::SceneManager::RegisterScene(std::string(kNa
 
 void BootScene::Build(engine::Scene&) {
     engine::GameObject::Create("LoadingPart");
-    engine::GameObject::Create("MainCamera");
+    engine::GameObject::Create("MainCamera")->AddComponent<engine::Camera>();
     engine::GameObject::Create("MainController");
     // Inactive while the component gets its assets, so that its Awake sees them, as scene fields are.
     engine::GameObject* boot = engine::GameObject::Create("UpdateWork");

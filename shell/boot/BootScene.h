@@ -1,8 +1,8 @@
 #pragma once
 // The boot scene: the object carrying UpdateWork with its three text assets (from the package's built-in
-// store: "packVersion", the boot texts named by the setting boot.first_lang_asset, "gameDefine"), and the
-// empty roots "LoadingPart", "MainCamera" and "MainController" that the loading view and the hand-off look
-// for.
+// store: "packVersion", the boot texts named by the setting boot.first_lang_asset, "gameDefine"), the
+// camera "MainCamera" that the loading view's canvas is given, and the empty roots "LoadingPart" and
+// "MainController" that the loading view and the hand-off look for.
 #include <string_view>
 
 namespace engine {

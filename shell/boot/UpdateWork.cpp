@@ -15,7 +15,9 @@
 #include "engine/core/Scene.h"
 #include "engine/io/WebRequest.h"
 #include "engine/log/Debug.h"
+#include "engine/render/Camera.h"
 #include "engine/text/Format.h"
+#include "engine/ui/Canvas.h"
 #include "engine/text/Str.h"
 #include "shell/boot/BootSdk.h"
 #include "shell/boot/CheckTxt.h"
@@ -225,13 +227,17 @@ void UpdateWork::AddEventSystom() {
 void UpdateWork::InitUi() {
     if (!abLoadingPrefab) return;
     engine::GameObject* parent = nullptr;
+    engine::Camera* camera = nullptr;
     if (engine::Scene* scene = engine::SceneManager::GetActiveScene()) {
-        for (engine::GameObject* root : scene->GetRootGameObjects())
+        for (engine::GameObject* root : scene->GetRootGameObjects()) {
             if (root->name() == "LoadingPart") parent = root;
+            if (root->name() == "MainCamera" || root->name() == "Main Camera") camera = root->GetComponent<engine::Camera>();
+        }
     }
     engine::GameObject* view = engine::TemplateInstantiator::Instantiate(abLoadingPrefab, parent ? parent->transform() : nullptr);
     if (!view) return;
     LoadingUI = view;
+    if (auto* canvas = view->GetComponent<engine::Canvas>(); canvas && camera) canvas->worldCamera(camera);
     view->transform()->localPosition({0, 0, 0});
     view->transform()->localRotation(engine::Quaternion::identity());
     view->transform()->localScale({1, 1, 1});

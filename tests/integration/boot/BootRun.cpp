@@ -145,6 +145,7 @@ void BootRun::WritePackage(const std::string& packagePath, const BootPackage& pa
     if (package.withLoadingView) {
         engine::TemplateNode root;
         root.name = "LoadingView";
+        root.components.push_back({"Canvas", engine::AssetValue::MakeMap()});
         if (package.withSizeAlert) {
             engine::TemplateNode alert;
             alert.name = "go_alertcr";
