@@ -2,9 +2,9 @@
 
 #include "engine/assets/Sprite.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/ui/AssetField.h"
+#include "engine/assets/AssetFields.h"
 
 VORN_COMPONENT(engine::SpriteRenderer,
-               engine::AssetProperty("sprite", &engine::SpriteRenderer::sprite,
+               engine::Property("sprite", &engine::SpriteRenderer::sprite,
                                      &engine::SpriteRenderer::sprite),
                engine::Property("color", &engine::SpriteRenderer::color, &engine::SpriteRenderer::color))

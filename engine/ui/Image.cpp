@@ -2,7 +2,7 @@
 
 #include "engine/assets/Sprite.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/ui/AssetField.h"
+#include "engine/assets/AssetFields.h"
 #include "engine/assets/Material.h"
 #include "engine/ui/RectTransform.h"
 
@@ -61,8 +61,8 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
     vh.AddUIVertexQuad(quad);
 }
 
-VORN_COMPONENT(Image, engine::AssetProperty("sprite", &Image::sprite, &Image::sprite),
-               engine::AssetProperty("material", &Image::material, &Image::material),
+VORN_COMPONENT(Image, engine::Property("sprite", &Image::sprite, &Image::sprite),
+               engine::Property("material", &Image::material, &Image::material),
                engine::Property("color", &Image::color, &Image::color),
                engine::Property("raycastTarget", &Image::raycastTarget, &Image::raycastTarget),
                engine::Property("preserveAspect", &Image::preserveAspect, &Image::preserveAspect))

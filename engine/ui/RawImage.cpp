@@ -2,7 +2,7 @@
 
 #include "engine/assets/Texture2D.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/ui/AssetField.h"
+#include "engine/assets/AssetFields.h"
 #include "engine/assets/Material.h"
 #include "engine/ui/RectTransform.h"
 
@@ -38,8 +38,8 @@ void RawImage::OnPopulateMesh(VertexHelper& vh) {
     vh.AddUIVertexQuad(quad);
 }
 
-VORN_COMPONENT(RawImage, engine::AssetProperty("texture", &RawImage::texture, &RawImage::texture),
-               engine::AssetProperty("material", &RawImage::material, &RawImage::material),
+VORN_COMPONENT(RawImage, engine::Property("texture", &RawImage::texture, &RawImage::texture),
+               engine::Property("material", &RawImage::material, &RawImage::material),
                engine::Property("color", &RawImage::color, &RawImage::color),
                engine::Property("raycastTarget", &RawImage::raycastTarget, &RawImage::raycastTarget),
                engine::Property("uvRect", &RawImage::uvRect, &RawImage::uvRect))

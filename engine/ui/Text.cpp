@@ -2,7 +2,7 @@
 
 #include "engine/assets/Font.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/ui/AssetField.h"
+#include "engine/assets/AssetFields.h"
 #include "engine/assets/Material.h"
 #include "engine/text/FontFace.h"
 #include "engine/ui/Canvas.h"
@@ -89,8 +89,8 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     }
 }
 
-VORN_COMPONENT(Text, engine::AssetProperty("font", &Text::font, &Text::font),
-               engine::AssetProperty("material", &Text::material, &Text::material),
+VORN_COMPONENT(Text, engine::Property("font", &Text::font, &Text::font),
+               engine::Property("material", &Text::material, &Text::material),
                engine::Property("text", &Text::text, &Text::text),
                engine::Property("color", &Text::color, &Text::color),
                engine::Property("fontSize", &Text::fontSize, &Text::fontSize),
