@@ -1,19 +1,26 @@
-// The demo's boot content as packed: the loading view and clear box templates carry every part the view
-// binds, and the game font draws every boot text of both languages.
+// The demo's content as packed: the loading view and clear box templates carry every part the view binds,
+// the game font draws every boot text of both languages, the resource manager's start-up bundles hold
+// their assets, and the scripts of both CDN versions start the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
 #include "engine/app/Screen.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Font.h"
+#include "engine/assets/Shader.h"
+#include "engine/assets/TextAsset.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/TemplateInstantiator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/lua/LuaEnv.h"
 #include "engine/log/Debug.h"
 #include "engine/text/FontFace.h"
 #include "engine/ui/Button.h"
@@ -25,6 +32,10 @@
 #include "shell/boot/FirstUtil.h"
 #include "shell/boot/LoadingView.h"
 #include "shell/boot/TxtConfig.h"
+#include "shell/host/Log.h"
+#include "shell/host/binding/LuaApi.h"
+#include "shell/map/AStarLuaModule.h"
+#include "shell/boot/Util.h"
 #include "tools/pack/PackCommand.h"
 
 namespace {
@@ -68,9 +79,9 @@ protected:
         vorn::FirstUtil::ResetState();
         vorn::FirstLang::Clear();
     }
-    static std::shared_ptr<AssetBundle> Open(const std::string& name) {
+    static std::shared_ptr<AssetBundle> Open(const std::string& name, const std::string& version = "1.0.000") {
         std::string error;
-        auto bundle = AssetBundle::LoadFromFile((dir_ / "out/cdn/1.0.000" / (name + ".ab")).string(), &error);
+        auto bundle = AssetBundle::LoadFromFile((dir_ / "out/cdn" / version / (name + ".ab")).string(), &error);
         EXPECT_TRUE(bundle) << name << ": " << error;
         return bundle;
     }
@@ -156,6 +167,70 @@ TEST_F(DemoContentTest, BootTextsHaveEveryKeyOnceAndTheFontDrawsThem) {
                                          &vorn::FirstLang::FIRST_MSG_25, &vorn::FirstLang::FIRST_MSG_30,
                                          &vorn::FirstLang::FIRST_MSG_34})
             EXPECT_FALSE(shown->empty()) << file;
+    }
+}
+
+TEST_F(DemoContentTest, StartUpBundlesHoldTheFontListAndTheGrayShader) {
+    auto prefabBundle = Open("prefab/ui/common/fontprefab");
+    ASSERT_TRUE(prefabBundle);
+    auto prefab = prefabBundle->LoadAsset<engine::ObjectTemplate>("FontPrefab");
+    ASSERT_TRUE(prefab);
+    ASSERT_EQ(prefab->root().components.size(), 1u);
+    EXPECT_EQ(prefab->root().components[0].type, "FontPrefabs");
+    auto gray = Open("shader/ui/ui-default-gray");
+    ASSERT_TRUE(gray);
+    EXPECT_TRUE(gray->LoadAsset<engine::Shader>("ui-default-gray"));
+}
+
+// Both versions' scripts, unmasked as the resource manager does, run "LuaStart" with the host's Log and
+// the built-in "astar": every global the host calls is defined and "FirstInit" logs the A* route round
+// the wall of its grid. The second version's scripts say so.
+TEST_F(DemoContentTest, ScriptsOfBothVersionsDefineTheHostGlobalsAndFindTheRoute) {
+    for (const std::string version : {"1.0.000", "1.0.001"}) {
+        SCOPED_TRACE(version);
+        std::map<std::string, std::string> scripts;
+        for (const char* name : {"lua/lua_main.ab", "lua/lua_config.ab"}) {
+            const std::string text = ReadText(dir_ / "out/cdn" / version / name);
+            std::vector<std::uint8_t> bytes(text.begin(), text.end());
+            vorn::Util::_MaskData(bytes);
+            std::string error;
+            auto bundle = AssetBundle::LoadFromMemory(std::move(bytes), &error);
+            ASSERT_TRUE(bundle) << name << ": " << error;
+            for (auto& script : bundle->LoadAllAssets<engine::TextAsset>()) scripts[script->name()] = script->text();
+            bundle->Unload(false);
+        }
+        ASSERT_TRUE(scripts.contains("LuaStart"));
+        ASSERT_TRUE(scripts.contains("config.item"));
+
+        std::vector<std::string> lines;
+        auto subscription = engine::Debug::Subscribe([&](const std::string& text, const std::string&, engine::LogType) {
+            lines.push_back(text);
+        });
+        const bool gm = vorn::Log::IsGmShowLog;
+        vorn::Log::IsGmShowLog = true;
+        {
+            engine::LuaEnv env;
+            vorn::BindLog(env);
+            env.AddBuildin("astar", &luaopen_astar);
+            env.AddLoader([&](const std::string& name) -> std::optional<std::string> {
+                auto it = scripts.find(name);
+                if (it == scripts.end()) return std::nullopt;
+                return it->second;
+            });
+            ASSERT_TRUE(env.DoString("require 'LuaStart'"));
+            for (const char* global : {"FirstInit", "Update", "LateUpdate", "ListenerToc", "HeartToc", "ApplicationPause",
+                                       "LuaAlert", "AndroidCallBack", "ondestroy", "DestroyGame"})
+                EXPECT_TRUE(env.GetCallback<void()>(global)) << global;
+            env.GetCallback<void()>("FirstInit")();
+        }
+        vorn::Log::IsGmShowLog = gm;
+        auto has = [&](const std::string& part) {
+            return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        };
+        EXPECT_TRUE(has("LuaStart A* path (0,0)->(0,4): (5,1) (5,2) (1,4) (0,4)"));
+        EXPECT_TRUE(has("content " + version)) << "the config bundle of this version was read";
+        EXPECT_EQ(has("(hot-updated)"), version == "1.0.001");
+        EXPECT_FALSE(has("Lua error"));
     }
 }
 

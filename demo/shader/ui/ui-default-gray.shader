@@ -1,0 +1,1 @@
+{"name": "UI/Default-Gray", "program": "ui-gray", "renderQueue": 3000}
