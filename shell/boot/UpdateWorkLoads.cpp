@@ -10,6 +10,7 @@
 #include "shell/boot/FirstUtil.h"
 #include "shell/boot/MsgType.h"
 #include "shell/boot/UpdateWork.h"
+#include "shell/boot/Util.h"
 #include "shell/host/Log.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 
@@ -18,9 +19,6 @@ namespace vorn {
 using engine::Str;
 
 namespace {
-
-// Seconds between 1 January 1601 and 1 January 1970, both UTC.
-constexpr long long kFileTimeEpochOffset = 11644473600LL;
 
 std::string BodyText(const engine::WebRequest& www) {
     return www.downloadHandler() ? www.downloadHandler()->text() : std::string();
@@ -48,9 +46,7 @@ void Dispose(std::unique_ptr<engine::WebRequest>& www) {
 std::string UpdateWork::FormatRoot(std::string_view root) const {
     // A plain replacement rather than a format: the root comes from the CDN's check.txt and may hold braces.
     if (!Str::Contains(root, "{0}")) return std::string(root);
-    const auto unixSeconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    return Str::Replace(root, "{0}", "/cdnconfig_" + std::to_string(unixSeconds + kFileTimeEpochOffset));
+    return Str::Replace(root, "{0}", "/cdnconfig_" + std::to_string(Util::FileTimeSeconds()));
 }
 
 std::string UpdateWork::GetUrl(std::string_view fileName, bool isBakHost) const {
