@@ -1,9 +1,12 @@
 -- The demo game's entry: the globals the Lua host calls.
 local walk = require "common.walk"
 local items = require "config.item"
+-- Later content versions bring a news module; the first has none.
+local hasNews, news = pcall(require, "common.news")
 
 function FirstInit()
-    Log.Debug("LuaStart FirstInit: content " .. items.version .. ", " .. #items.list .. " items")
+    local note = hasNews and (" (" .. news .. ")") or ""
+    Log.Debug("LuaStart FirstInit: content " .. items.version .. note .. ", " .. #items.list .. " items")
     walk.ShowPath()
 end
 
