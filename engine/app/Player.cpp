@@ -76,16 +76,20 @@ void Player::AdvanceClocks() {
 }
 
 void Player::RunPollers() {
-    // Pollers may add or remove pollers; run the ones present at the start.
-    const auto snapshot = pollers_;
-    for (auto& p : snapshot) {
-        if (std::none_of(pollers_.begin(), pollers_.end(), [&](const Poller& x) { return x.id == p.id; })) continue;
+    // Pollers may add pollers (they run from the next frame) or remove them (emptied now, dropped after).
+    const size_t count = pollers_.size();
+    ++pollerDepth_;
+    for (size_t i = 0; i < count; ++i) {
+        if (pollers_[i].removed) continue;
+        std::function<void()>* fn = pollers_[i].fn.get();  // stays put while the vector grows
         try {
-            p.fn();
+            (*fn)();
         } catch (...) {
             Debug::LogException(std::current_exception(), "frame poller");
         }
     }
+    --pollerDepth_;
+    std::erase_if(pollers_, [](const Poller& p) { return p.removed; });
 }
 
 void Player::RunFrame() {
@@ -164,12 +168,14 @@ void Player::Pause(bool paused) {
 
 Player::PollerId Player::AddFramePoller(std::function<void()> fn) {
     const auto id = nextPollerId_++;
-    pollers_.push_back({id, std::move(fn)});
+    pollers_.push_back({id, std::make_unique<std::function<void()>>(std::move(fn))});
     return id;
 }
 
 void Player::RemoveFramePoller(PollerId id) {
-    std::erase_if(pollers_, [id](const Poller& p) { return p.id == id; });
+    for (auto& p : pollers_)
+        if (p.id == id) p.removed = true;
+    if (pollerDepth_ == 0) std::erase_if(pollers_, [](const Poller& p) { return p.removed; });
 }
 
 }  // namespace engine

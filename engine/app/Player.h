@@ -70,10 +70,12 @@ private:
     bool ownsPrefs_ = false;
     struct Poller {
         PollerId id;
-        std::function<void()> fn;
+        std::unique_ptr<std::function<void()>> fn;
+        bool removed = false;
     };
     std::vector<Poller> pollers_;
     PollerId nextPollerId_ = 1;
+    int pollerDepth_ = 0;
     std::shared_ptr<InputScript> inputScript_;
 };
 
