@@ -40,13 +40,24 @@ struct LuaHandle {
     static constexpr bool kWeak = false;
 };
 
-// Engine objects are watched through Ref<T>: a destroyed object reads as destroyed in Lua.
+// Engine objects are watched through Ref<T>: a destroyed object reads as destroyed in Lua. Objects owned
+// through shared pointers (assets, bundles) are also kept alive by the userdata, as a garbage-collected
+// reference would keep them: a web load's text stays readable after its callback, yet an asset destroyed
+// by its bundle's unload still reads as destroyed.
 template <class T>
 struct LuaHandle<T, std::enable_if_t<std::is_base_of_v<Object, T>>> {
     static constexpr bool kWeak = true;
-    using Type = Ref<T>;
-    static Type Make(T* p) { return Ref<T>(p); }
-    static T* Get(const Type& h) { return h.get(); }
+    static constexpr bool kShared = requires(T* p) { p->weak_from_this(); };
+    struct Type {
+        Ref<T> ref;
+        std::shared_ptr<const void> keep;
+    };
+    static Type Make(T* p) {
+        Type h{Ref<T>(p), nullptr};
+        if constexpr (kShared) h.keep = p->weak_from_this().lock();
+        return h;
+    }
+    static T* Get(const Type& h) { return h.ref.get(); }
 };
 
 template <class T, class = void>
@@ -155,6 +166,13 @@ struct LuaType {
         if (!p) {
             lua_pushnil(L);
             return;
+        }
+        if constexpr (LuaHandle<T>::kWeak) {
+            // The one box of the object, as its most-derived class; the handle keeps it alive.
+            if constexpr (LuaHandle<T>::kShared) {
+                PushRef(L, p.get());
+                return;
+            }
         }
         T* raw = p.get();
         lua_detail::NewBox<std::shared_ptr<T>>(L, lua_detail::ClassOf<T>(L), std::move(p))->ptr = raw;

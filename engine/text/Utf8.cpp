@@ -58,4 +58,15 @@ void Append(std::string& out, char32_t value) {
     }
 }
 
+std::string ToAscii(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const CodePoint c = Decode(text, pos);
+        out.push_back(c.value < 0x80 ? static_cast<char>(c.value) : '?');
+        pos += c.length;
+    }
+    return out;
+}
+
 }  // namespace engine::utf8

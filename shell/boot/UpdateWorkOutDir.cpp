@@ -5,6 +5,7 @@
 
 #include "engine/text/Format.h"
 #include "engine/text/Str.h"
+#include "engine/text/Utf8.h"
 #include "shell/boot/FileList.h"
 #include "shell/boot/FirstResource.h"
 #include "shell/boot/FirstUtil.h"
@@ -133,16 +134,8 @@ void UpdateWork::InitOutDir() {
 void UpdateWork::WriteOutText(std::string_view path, std::string_view text) {
     const std::string full = FirstUtil::OutDir() + std::string(path);
     try {
-        // ASCII: one "?" per character outside it (continuation bytes of a UTF-8 sequence add nothing).
-        std::string ascii;
-        ascii.reserve(text.size());
-        for (const char c : text) {
-            const auto b = static_cast<unsigned char>(c);
-            if (b < 0x80) ascii += c;
-            else if (b >= 0xC0) ascii += '?';
-        }
         std::ofstream out(full, std::ios::binary | std::ios::trunc);
-        out << ascii;
+        out << engine::utf8::ToAscii(text);
         out.close();
         if (!out) throw fs::filesystem_error("cannot write", fs::path(full), std::make_error_code(std::errc::io_error));
         FirstUtil::WriteLog(engine::Format("WriteText: {0} ok!", full));

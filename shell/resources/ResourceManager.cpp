@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "engine/app/Time.h"
 #include "engine/assets/AssetBundle.h"
@@ -13,6 +14,7 @@
 #include "engine/io/WebRequest.h"
 #include "engine/text/Format.h"
 #include "engine/text/Str.h"
+#include "engine/text/Utf8.h"
 #include "shell/boot/FirstUtil.h"
 #include "shell/boot/GameDefine.h"
 #include "shell/boot/UpdateWork.h"
@@ -431,6 +433,24 @@ bool ResourceManager::WriteOutFile(const std::string& path, std::span<const std:
     RecordMsg::Error(RecordType::WriteFileError,
                      ":::ExceMessage:" + error + "Write Error:" + path + ":::Stack:" + "ResourceManager.WriteOutFile");
     return false;
+}
+
+void ResourceManager::WriteOutText(const std::string& path, std::string_view text) {
+    const std::string full = FirstUtil::OutDir() + path;
+    std::string error;
+    if (!engine::SafePath::IsSafeRelative(path)) {
+        error = "unsafe file name";
+    } else if (std::error_code ec; !std::filesystem::is_directory(std::filesystem::path(full).parent_path(), ec)) {
+        error = "Could not find a part of the path";
+    } else if (engine::WriteFileAtomically(full, engine::utf8::ToAscii(text), &error)) {
+        Log::Debug(engine::Format("WriteOutText: {0} ok!", path));
+        return;
+    }
+    const std::string message = error + ": " + full;
+    ShowDiskFull(message);
+    Log::Exception(std::runtime_error(message));
+    RecordMsg::Error(RecordType::WriteFileError,
+                     ":::ExceMessage:" + message + "Write Error:" + path + ":::Stack:" + "ResourceManager.WriteOutText");
 }
 
 void ResourceManager::ShowDiskFull(std::string_view msg) {

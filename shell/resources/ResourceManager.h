@@ -70,6 +70,11 @@ public:
     static std::string ChangeHttpPath(std::string_view fileName, bool isCache, std::string_view version, bool isBakHost);
     static std::string GetErrorInfo(const engine::WebRequest& request, std::string_view keyInfo);
     bool WriteOutFile(const std::string& path, std::span<const std::uint8_t> bytes);
+    // A text file in the writable directory, written as ASCII ("?" for anything else); the folder must
+    // exist. Failures are logged and reported, not thrown.
+    void WriteOutText(const std::string& path, std::string_view text);
+    // "0" into "initPack.txt": the next start checks the file lists again.
+    void ResetInitPack() { WriteOutText("initPack.txt", "0"); }
     // Once per run, a write failure whose text says "Disk full" reaches the scripts' alert (type 1).
     void ShowDiskFull(std::string_view msg);
 

@@ -9,6 +9,10 @@ void BindLuaApi(engine::LuaEnv& env) {
     BindZephSDK(env);
     BindMyPos(env);
     BindCommonUtil(env);
+    BindEngineAssets(env);
+    BindEngineWeb(env);
+    BindNet(env);
+    BindLuaCallCSharpUtil(env);
 }
 
 }  // namespace vorn

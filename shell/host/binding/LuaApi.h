@@ -15,5 +15,9 @@ void BindGameDefine(engine::LuaEnv& env);  // GameDefine
 void BindZephSDK(engine::LuaEnv& env);     // ZephSDK.ZephSDK, ZephSDK.ZephParam
 void BindMyPos(engine::LuaEnv& env);       // MyPos
 void BindCommonUtil(engine::LuaEnv& env);  // CommonUtil
+void BindEngineAssets(engine::LuaEnv& env);  // Object, TextAsset, Texture2D and the other asset kinds
+void BindEngineWeb(engine::LuaEnv& env);     // WWWForm
+void BindNet(engine::LuaEnv& env);           // ProtoLayer, SocketLayer
+void BindLuaCallCSharpUtil(engine::LuaEnv& env);  // LuaCallCSharpUtil
 
 }  // namespace vorn

@@ -69,6 +69,13 @@ public:
     int Fetch(int n) const { return n * 2; }
 };
 
+// Owned through shared pointers, as assets are; Pop destroys it the way an asset is destroyed.
+class Ball : public engine::Object, public std::enable_shared_from_this<Ball> {
+public:
+    Ball() : engine::Object("ball") {}
+    void Pop() { MarkDead(); }
+};
+
 // Hands out animals the test owns, so the test can destroy them behind Lua's back.
 struct Zoo {
     static inline std::vector<std::unique_ptr<Animal>> animals;
@@ -274,6 +281,21 @@ TEST_F(LuaClassTest, DestroyedObjectsReadAsDestroyed) {
         ok, err = pcall(function() dog.legs = 3 end)
         assert(not ok and err:find("attempt to access 'legs' of a destroyed Dog", 1, true), err)
     )lua");
+}
+
+TEST_F(LuaClassTest, SharedObjectsLiveWhileLuaHoldsThemAndStillReadAsDestroyed) {
+    LuaClass<Ball>(env, "Ball").Base<engine::Object>().Method("Pop", &Ball::Pop);
+    auto ball = std::make_shared<Ball>();
+    const std::weak_ptr<Ball> watch = ball;
+    env.SetFunction("TakeBall", [&ball] { return std::move(ball); });
+    env.SetFunction("AsObject", [&watch]() -> engine::Object* { return watch.lock().get(); });
+    // Handed out as a shared pointer or as a plain Object pointer: one userdata, of its own class.
+    Run("b = TakeBall(); assert(rawequal(AsObject(), b) and tostring(b):find('^Ball: ') and b.name == 'ball')");
+    EXPECT_FALSE(watch.expired());  // only Lua holds it now
+    Run("collectgarbage(); b:Pop(); assert(IsNull(b) and tostring(b) == 'Ball (destroyed)')");
+    EXPECT_FALSE(watch.expired());
+    Run("b = nil; collectgarbage(); collectgarbage()");
+    EXPECT_TRUE(watch.expired());
 }
 
 TEST_F(LuaClassTest, FinalizersRunByDisposeCannotBoxNewObjects) {

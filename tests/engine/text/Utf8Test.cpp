@@ -53,4 +53,11 @@ TEST(Utf8, EncodesEveryLengthAndReplacesInvalidValues) {
     EXPECT_EQ(out, "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+TEST(Utf8, ToAsciiWritesOneQuestionMarkPerCharacterOutsideAscii) {
+    EXPECT_EQ(engine::utf8::ToAscii(""), "");
+    EXPECT_EQ(engine::utf8::ToAscii("version=1.0\n"), "version=1.0\n");
+    EXPECT_EQ(engine::utf8::ToAscii("a\xC3\xA4\xE4\xB8\xAD\xF0\x9F\x98\x80z"), "a???z");
+    EXPECT_EQ(engine::utf8::ToAscii("x\x80\xFFy"), "x??y");  // stray bytes
+}
+
 }  // namespace
