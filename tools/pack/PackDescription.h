@@ -19,6 +19,17 @@ struct BundleSpec {
     bool compress = true;   // LZ4 entries
 };
 
+// One bundle per entry directly inside a folder (a file or a sub-folder), for content made of many alike
+// parts. The entry's name (a file without its last extension) replaces "{}" in the bundle name.
+struct BundleGroupSpec {
+    std::string name;    // "lib/terrain/{}"
+    std::string folder;  // "terrain"
+    std::vector<std::string> dependencies;
+    bool inPackage = true;
+    bool base = false;
+    bool compress = true;
+};
+
 struct CdnVersionSpec {
     std::string name;     // "1.0.001"
     std::string overlay;  // source folder whose files replace or add files for this version ("" none)
@@ -36,6 +47,7 @@ struct PackDescription {
     std::vector<std::string> configPrefixes = {"config/"};  // script paths (below the root) for lua/lua_config
     std::vector<std::string> checkLines;     // lines of check.txt
     std::vector<BundleSpec> bundles;
+    std::vector<BundleGroupSpec> bundleGroups;  // expanded per version, so an overlay may add members
     std::vector<CdnVersionSpec> cdnVersions;
 
     // Null (and a reason) for a file that is not a valid description.
