@@ -78,6 +78,7 @@ std::optional<PackDescription> PackDescription::Parse(std::string_view text, std
     const toml::node_view<toml::node> cdn = root["cdn"];
     if (!Strings(cdn["files"].node(), d.contentFiles, "cdn.files", error)) return std::nullopt;
     if (!Strings(cdn["check"].node(), d.checkLines, "cdn.check", error)) return std::nullopt;
+    if (!Strings(cdn["root_files"].node(), d.rootFiles, "cdn.root_files", error)) return std::nullopt;
     if (const toml::array* versions = cdn["version"].as_array()) {
         for (const auto& v : *versions) {
             const toml::table* t = v.as_table();
@@ -152,7 +153,9 @@ std::optional<PackDescription> PackDescription::Parse(std::string_view text, std
             d.bundleGroups.push_back(std::move(spec));
         }
     }
-    if (!SafeAll(d.packageTexts, "package.texts", error) || !SafeAll(d.contentFiles, "cdn.files", error)) return std::nullopt;
+    if (!SafeAll(d.packageTexts, "package.texts", error) || !SafeAll(d.contentFiles, "cdn.files", error) ||
+        !SafeAll(d.rootFiles, "cdn.root_files", error))
+        return std::nullopt;
     for (const auto* folder : {&d.resourcesFolder, &d.scriptsRoot}) {
         if (!folder->empty() && !SafeAll({*folder}, "folder", error)) return std::nullopt;
     }

@@ -42,6 +42,7 @@ struct PackDescription {
     std::uint64_t seed = 0;                  // salt generator seed
     std::vector<std::string> packageTexts;   // plain files copied into the package's assets/
     std::vector<std::string> contentFiles;   // plain files also served (and listed) on the CDN
+    std::vector<std::string> rootFiles;      // plain files at the CDN root beside check.txt (unversioned)
     std::string resourcesFolder;             // source folder of the built-in store ("" none)
     std::string scriptsRoot;                 // folder of the Lua scripts ("" none)
     std::vector<std::string> configPrefixes = {"config/"};  // script paths (below the root) for lua/lua_config

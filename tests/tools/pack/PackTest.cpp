@@ -319,7 +319,9 @@ protected:
 TEST_F(PackGroupTest, EveryEntryOfTheFolderBecomesABundleInEachVersion) {
     Write("pack.toml",
           "[[cdn.version]]\nname = \"1.0.000\"\n[[cdn.version]]\nname = \"1.0.001\"\noverlay = \"next\"\n"
-          "[[bundle_group]]\nname = \"lib/tiles/{}\"\nfolder = \"tiles\"\nbase = true\n");
+          "[[bundle_group]]\nname = \"lib/tiles/{}\"\nfolder = \"tiles\"\nbase = true\n"
+          "[cdn]\nroot_files = [\"servers.txt\"]\n");
+    Write("servers.txt", "host=game.vorn.test\n");
     Write("tiles/a.bytes", "first a");
     Write("tiles/b.bytes", "first b");
     Write("tiles/c/part1.bytes", "c, one");
@@ -346,6 +348,8 @@ TEST_F(PackGroupTest, EveryEntryOfTheFolderBecomesABundleInEachVersion) {
     EXPECT_EQ(first.at("lib/tiles/b.ab"), second.at("lib/tiles/b.ab"));
     EXPECT_TRUE(second.count("lib/tiles/d.ab"));
     EXPECT_NE(ReadText(dir_ / "out/cdn/1.0.001/basefilelist_little.txt").find("lib/tiles/d.ab"), std::string::npos);
+
+    EXPECT_EQ(ReadText(dir_ / "out/cdn/servers.txt"), "host=game.vorn.test\n") << "root files beside check.txt";
 
     std::string error;
     auto c = AssetBundle::LoadFromFile((dir_ / "out/cdn/1.0.001/lib/tiles/c.ab").string(), &error);
