@@ -146,7 +146,7 @@ void StartupRoad::TearDown() {
     }
     server_.reset();
     std::error_code ec;
-    if (!work_.empty()) fs::remove_all(work_, ec);
+    if (!work_.empty() && !std::getenv("VORN_ROAD_KEEP")) fs::remove_all(work_, ec);
 }
 
 void StartupRoad::Prepare(nlohmann::json rules) {
