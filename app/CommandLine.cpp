@@ -31,6 +31,12 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
     cli.add_option("--log-level", out.logLevel, "Lowest console level: log, warning, assert, error, exception")
         ->check(CLI::IsMember({"log", "info", "debug", "warning", "warn", "assert", "error", "exception"}))
         ->capture_default_str();
+    cli.add_option("--log-file", out.logFile, "Append every engine log line (all levels) to FILE");
+    cli.add_option("--progress", out.progress,
+                   "Hot-update progress on stderr: bar (kept under the log), lines (one per tenth), off; auto is a "
+                   "bar on a terminal, else lines")
+        ->check(CLI::IsMember({"auto", "bar", "lines", "off"}))
+        ->capture_default_str();
     cli.add_option("--input", out.inputScript, "Input script of touches to play (see docs/architecture.md)")
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", out.screenshot, "Write a PNG of the screen to FILE (at the end of the run)");

@@ -14,6 +14,8 @@ struct CommandLine {
     long long frames = -1;
     double seconds = -1;
     std::string logLevel = "log";
+    std::string logFile;             // every engine log line also appended here
+    std::string progress = "auto";   // auto | bar | lines | off
     std::string inputScript;
     bool printSettings = false;
     std::string screenshot;      // PNG of the screen

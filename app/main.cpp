@@ -1,9 +1,13 @@
 // vorn-shell: sets up the engine from the command line and settings, loads the boot scene and runs frames.
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "app/CommandLine.h"
+#include "app/RunLogFile.h"
+#include "app/UpdateProgress.h"
 #include "engine/app/Application.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/Player.h"
@@ -17,6 +21,7 @@
 #include "engine/assets/Resources.h"
 #include "shell/boot/BootScene.h"
 #include "shell/boot/FirstUtil.h"
+#include "shell/host/MainLua.h"
 
 namespace {
 
@@ -32,6 +37,15 @@ int Run(const vorn::app::CommandLine& cmd) {
     if (cmd.printSettings) {
         std::fputs(settings.Describe().c_str(), stdout);
         return 0;
+    }
+    std::unique_ptr<vorn::app::RunLogFile> logFile;
+    if (!cmd.logFile.empty()) {
+        std::string error;
+        logFile = vorn::app::RunLogFile::Open(cmd.logFile, &error);
+        if (!logFile) {
+            std::fprintf(stderr, "vorn-shell: %s\n", error.c_str());
+            return 2;
+        }
     }
     engine::LogType level = engine::LogType::Log;
     engine::Debug::ParseLevel(cmd.logLevel, level);
@@ -69,6 +83,8 @@ int Run(const vorn::app::CommandLine& cmd) {
     std::unique_ptr<engine::render::ScreenshotRequest> shot;
     if (!cmd.screenshot.empty())
         shot = std::make_unique<engine::render::ScreenshotRequest>(player, cmd.screenshot, cmd.screenshotFrame);
+    vorn::app::UpdateProgress progress(player,
+                                       vorn::app::UpdateProgress::ParseMode(cmd.progress, isatty(fileno(stderr)) != 0));
     if (!cmd.inputScript.empty()) {
         auto script = std::make_shared<engine::InputScript>();
         std::string error;
@@ -92,6 +108,10 @@ int Run(const vorn::app::CommandLine& cmd) {
     if (shot) std::printf("vorn-shell: screenshot %s\n", cmd.screenshot.c_str());
     std::printf("vorn-shell: %lld frames, %.2f game seconds, %.2f wall seconds\n", frames,
                 engine::Time::timeAsDouble(), player.wallSeconds());
+    if (const auto& mark = vorn::MainLua::firstInitMark)
+        std::printf("vorn-shell: FirstInit after %.2f s (frame %lld)\n", mark->realtimeSinceStartup, mark->frame);
+    else
+        std::printf("vorn-shell: FirstInit was not reached\n");
     std::printf("vorn-shell: boot step log:\n");
     for (const auto& step : vorn::FirstUtil::stepLogList) std::printf("  %s\n", step.c_str());
     return 0;

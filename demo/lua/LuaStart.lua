@@ -1,26 +1,44 @@
 -- The demo game's entry: the globals the Lua host calls.
 local walk = require "common.walk"
 local items = require "config.item"
+local game = require "common.game"
 -- Later content versions bring a news module; the first has none.
 local hasNews, news = pcall(require, "common.news")
+
+-- The first terrain tile, which the second content version rewrites.
+local TILE = "Lib/Terrain/tile_0000"
 
 function FirstInit()
     local note = hasNews and (" (" .. news .. ")") or ""
     Log.Debug("LuaStart FirstInit: content " .. items.version .. note .. ", " .. #items.list .. " items")
     walk.ShowPath()
+    LuaCallCSharpUtil.LoadAsset(TILE, function(asset, path)
+        if IsNull(asset) then return Log.Error("LuaStart asset: " .. path .. " did not load") end
+        Log.Debug("LuaStart asset: " .. path .. " (" .. #asset.bytes .. " bytes)")
+    end, 0)
+    game.Start()
 end
 
 local frames = 0
-function Update()
+function Update(time, realtime, delta)
     frames = frames + 1
     if frames % 60 == 0 then Log.Debug("LuaStart Update: frame " .. frames) end
+    game.Update(time)
 end
 
 function LateUpdate() end
-function ListenerToc(...) Log.Debug("LuaStart ListenerToc") end
-function HeartToc(...) end
+function ListenerToc(bytes, socketType) game.OnPacket(bytes, socketType) end
+function HeartToc(bytes, socketType) game.OnHeartbeat(bytes, socketType) end
 function ApplicationPause(paused) Log.Debug("LuaStart ApplicationPause " .. tostring(paused)) end
-function LuaAlert(...) Log.Debug("LuaStart LuaAlert") end
-function AndroidCallBack(...) Log.Debug("LuaStart AndroidCallBack") end
+function LuaAlert(alertType) Log.Debug("LuaStart LuaAlert " .. tostring(alertType)) end
+function AndroidCallBack(param) Log.Debug("LuaStart AndroidCallBack " .. tostring(param)) end
 function ondestroy() Log.Debug("LuaStart ondestroy") end
-function DestroyGame() Log.Debug("LuaStart DestroyGame") end
+
+local destroyed = false
+-- Called at the quit notice and again when the host goes.
+function DestroyGame()
+    if destroyed then return end
+    destroyed = true
+    game.Stop()
+    Log.Debug("LuaStart DestroyGame")
+end

@@ -21,7 +21,11 @@ struct LogState {
     int consoleLevel = 3;  // severity rank, see Rank()
     bool quiet = false;
     int dispatchDepth = 0;
+    std::mutex consoleMutex;  // a message and the status line redrawn under it stay together
+    std::string statusLine;
 };
+
+constexpr const char* kClearLine = "\r\x1b[K";
 
 LogState& State() {
     static LogState state;
@@ -94,15 +98,17 @@ void Debug::LogException(std::exception_ptr e, std::string_view where) {
 }
 
 void Debug::Write(LogType type, std::string_view message, std::string_view stackTrace) {
+    auto& s = State();
     std::vector<Listener> listeners;
     bool print = false;
     {
-        auto& s = State();
         std::lock_guard lock(s.mutex);
         print = !s.quiet && Rank(type) >= s.consoleLevel;
         listeners = s.listeners;
     }
     if (print) {
+        std::lock_guard console(s.consoleMutex);
+        if (!s.statusLine.empty()) std::fputs(kClearLine, stderr);
         static const bool tty = isatty(fileno(stderr)) != 0;
         const char* colour = tty ? Colour(type) : "";
         const char* reset = (tty && *colour) ? "\x1b[0m" : "";
@@ -113,6 +119,10 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
                          message.data(), reset);
             if (!stackTrace.empty() && type == LogType::Exception)
                 std::fprintf(stderr, "  %.*s\n", static_cast<int>(stackTrace.size()), stackTrace.data());
+        }
+        if (!s.statusLine.empty()) {
+            std::fputs(s.statusLine.c_str(), stderr);
+            std::fflush(stderr);
         }
     }
     if (listeners.empty()) return;
@@ -151,6 +161,16 @@ void Debug::SetConsoleQuiet(bool quiet) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.quiet = quiet;
+}
+
+void Debug::SetStatusLine(std::string_view text) {
+    auto& s = State();
+    std::lock_guard console(s.consoleMutex);
+    if (s.statusLine.empty() && text.empty()) return;
+    s.statusLine.assign(text);
+    std::fputs(kClearLine, stderr);
+    std::fputs(s.statusLine.c_str(), stderr);
+    std::fflush(stderr);
 }
 
 bool Debug::ParseLevel(std::string_view text, LogType& level) {

@@ -58,6 +58,9 @@ public:
     // Exception, Error, Assert, Warning, Log. `quiet` turns the console off entirely.
     static void SetConsoleLevel(LogType level);
     static void SetConsoleQuiet(bool quiet);
+    // A line kept at the bottom of the console (a progress bar): messages are printed above it and it is
+    // drawn again under them; "" removes it. For terminals only: it is redrawn with a carriage return.
+    static void SetStatusLine(std::string_view text);
     static bool ParseLevel(std::string_view text, LogType& level);
 
 private:

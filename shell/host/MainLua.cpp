@@ -150,7 +150,10 @@ void MainLua::CallGlobal(const char* name) {
     fn();
 }
 
-void MainLua::FirstInit() { CallGlobal("FirstInit"); }
+void MainLua::FirstInit() {
+    if (!firstInitMark) firstInitMark = FirstInitMark{engine::Time::realtimeSinceStartupAsDouble(), engine::Time::frameCount()};
+    CallGlobal("FirstInit");
+}
 
 void MainLua::DestroyGame() { CallGlobal("DestroyGame"); }
 

@@ -47,6 +47,14 @@ public:
     void OnApplicationQuit() override;
     void OnDestroy() override;
 
+    // When "FirstInit" was called in this process (seconds of the player's clock since start-up, and the
+    // frame), for the run's report; empty before.
+    struct FirstInitMark {
+        double realtimeSinceStartup = 0;
+        long long frame = 0;
+    };
+    static inline std::optional<FirstInitMark> firstInitMark;
+
     // The script global "FirstInit" / "DestroyGame", looked up at the call.
     void FirstInit();
     void DestroyGame();

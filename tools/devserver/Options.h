@@ -7,7 +7,7 @@
 namespace devserver {
 
 struct DevServerOptions {
-    std::string stateDir = "devserver-state";  // certificates, ports.json, requests.jsonl, forms.jsonl
+    std::string stateDir = "devserver-state";  // certificates, ports.json, requests.jsonl, forms.jsonl, game.jsonl
     std::string root;                           // CDN tree for every host without its own root
     std::vector<std::pair<std::string, std::string>> hostRoots;  // host name -> CDN tree
     std::string rulesFile;                      // JSON rules (and hosts), see docs/devserver.md
@@ -16,6 +16,7 @@ struct DevServerOptions {
     unsigned short httpPort = 0;                // 0 = ephemeral
     unsigned short httpsPort = 0;
     bool verbose = false;
+    bool gameEcho = false;                      // the game server sends every data body back
 };
 
 }  // namespace devserver

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     app.add_option("--http-port", options.httpPort, "0 = ephemeral");
     app.add_option("--https-port", options.httpsPort, "0 = ephemeral");
     app.add_flag("--verbose", options.verbose, "print connection errors");
+    app.add_flag("--game-echo", options.gameEcho, "the game server sends every data frame's body back as a packet");
     std::string settingsFile;
     app.add_option("--settings", settingsFile, "settings file merged over the built-in defaults (the game key)");
     CLI11_PARSE(app, argc, argv);

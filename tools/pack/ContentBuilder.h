@@ -45,6 +45,8 @@ public:
     static std::string ModuleName(const std::string& pathBelowRoot);
 
 private:
+    // The described bundles followed by the members of every bundle group found in this tree.
+    std::vector<BundleSpec> Bundles(const SourceTree& tree) const;
     std::optional<std::vector<std::uint8_t>> BuildBundle(const SourceTree& tree, const BundleSpec& spec,
                                                          std::vector<std::string>& dependencies, std::string* error) const;
     bool BuildScripts(const SourceTree& tree, std::vector<BuiltFile>& out, std::string* error) const;

@@ -78,6 +78,7 @@ std::optional<PackDescription> PackDescription::Parse(std::string_view text, std
     const toml::node_view<toml::node> cdn = root["cdn"];
     if (!Strings(cdn["files"].node(), d.contentFiles, "cdn.files", error)) return std::nullopt;
     if (!Strings(cdn["check"].node(), d.checkLines, "cdn.check", error)) return std::nullopt;
+    if (!Strings(cdn["root_files"].node(), d.rootFiles, "cdn.root_files", error)) return std::nullopt;
     if (const toml::array* versions = cdn["version"].as_array()) {
         for (const auto& v : *versions) {
             const toml::table* t = v.as_table();
@@ -124,7 +125,37 @@ std::optional<PackDescription> PackDescription::Parse(std::string_view text, std
             d.bundles.push_back(std::move(spec));
         }
     }
-    if (!SafeAll(d.packageTexts, "package.texts", error) || !SafeAll(d.contentFiles, "cdn.files", error)) return std::nullopt;
+    if (const toml::array* groups = root["bundle_group"].as_array()) {
+        for (const auto& g : *groups) {
+            const toml::table* t = g.as_table();
+            if (!t) {
+                Fail(error, "bundle_group entries must be tables");
+                return std::nullopt;
+            }
+            BundleGroupSpec spec;
+            spec.name = WithAb((*t)["name"].value_or(std::string()));
+            spec.folder = (*t)["folder"].value_or(std::string());
+            const auto hole = spec.name.find("{}");
+            if (hole == std::string::npos || spec.name.find("{}", hole + 2) != std::string::npos) {
+                Fail(error, "bundle_group " + spec.name + ": the name needs one {} for the entry");
+                return std::nullopt;
+            }
+            if (spec.folder.empty() || !SafeAll({spec.folder}, "bundle_group.folder", error)) {
+                if (spec.folder.empty()) Fail(error, "bundle_group " + spec.name + " without a folder");
+                return std::nullopt;
+            }
+            if (!Strings((*t)["dependencies"].node(), spec.dependencies, "bundle_group.dependencies", error))
+                return std::nullopt;
+            for (auto& dep : spec.dependencies) dep = WithAb(dep);
+            spec.inPackage = (*t)["package"].value_or(true);
+            spec.base = (*t)["base"].value_or(false);
+            spec.compress = (*t)["compress"].value_or(true);
+            d.bundleGroups.push_back(std::move(spec));
+        }
+    }
+    if (!SafeAll(d.packageTexts, "package.texts", error) || !SafeAll(d.contentFiles, "cdn.files", error) ||
+        !SafeAll(d.rootFiles, "cdn.root_files", error))
+        return std::nullopt;
     for (const auto* folder : {&d.resourcesFolder, &d.scriptsRoot}) {
         if (!folder->empty() && !SafeAll({*folder}, "folder", error)) return std::nullopt;
     }

@@ -19,6 +19,17 @@ struct BundleSpec {
     bool compress = true;   // LZ4 entries
 };
 
+// One bundle per entry directly inside a folder (a file or a sub-folder), for content made of many alike
+// parts. The entry's name (a file without its last extension) replaces "{}" in the bundle name.
+struct BundleGroupSpec {
+    std::string name;    // "lib/terrain/{}"
+    std::string folder;  // "terrain"
+    std::vector<std::string> dependencies;
+    bool inPackage = true;
+    bool base = false;
+    bool compress = true;
+};
+
 struct CdnVersionSpec {
     std::string name;     // "1.0.001"
     std::string overlay;  // source folder whose files replace or add files for this version ("" none)
@@ -31,11 +42,13 @@ struct PackDescription {
     std::uint64_t seed = 0;                  // salt generator seed
     std::vector<std::string> packageTexts;   // plain files copied into the package's assets/
     std::vector<std::string> contentFiles;   // plain files also served (and listed) on the CDN
+    std::vector<std::string> rootFiles;      // plain files at the CDN root beside check.txt (unversioned)
     std::string resourcesFolder;             // source folder of the built-in store ("" none)
     std::string scriptsRoot;                 // folder of the Lua scripts ("" none)
     std::vector<std::string> configPrefixes = {"config/"};  // script paths (below the root) for lua/lua_config
     std::vector<std::string> checkLines;     // lines of check.txt
     std::vector<BundleSpec> bundles;
+    std::vector<BundleGroupSpec> bundleGroups;  // expanded per version, so an overlay may add members
     std::vector<CdnVersionSpec> cdnVersions;
 
     // Null (and a reason) for a file that is not a valid description.

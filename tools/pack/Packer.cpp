@@ -112,6 +112,10 @@ bool Packer::Run(const fs::path& sourceRoot, const fs::path& outDir, std::string
         }
     }
     if (lastVersion.empty()) return true;
+    for (const auto& name : d_.rootFiles) {
+        auto bytes = packageTree->Read(name, error);
+        if (!bytes || !WriteFileBytes(cdn / name, *bytes, error)) return false;
+    }
     std::string check;
     for (const auto& line : d_.checkLines) check += line + "\n";
     if (!luaMainCrc.empty()) check += "luamain," + std::string(ContentBuilder::kLuaMain) + "," + luaMainCrc + "\n";

@@ -57,6 +57,18 @@ std::vector<std::string> SourceTree::Collect(const std::string& source) const {
     return out;
 }
 
+std::vector<std::string> SourceTree::Children(const std::string& folder) const {
+    std::vector<std::string> out;
+    std::string prefix = folder;
+    if (!prefix.empty() && prefix.back() != '/') prefix.push_back('/');
+    for (auto it = files_.lower_bound(prefix); it != files_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+        std::string child = it->first.substr(prefix.size());
+        child = child.substr(0, child.find('/'));
+        if (out.empty() || out.back() != child) out.push_back(std::move(child));
+    }
+    return out;
+}
+
 std::optional<std::vector<std::uint8_t>> SourceTree::Read(const std::string& name, std::string* error) const {
     auto it = files_.find(name);
     if (it == files_.end()) {

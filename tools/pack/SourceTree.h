@@ -19,6 +19,8 @@ public:
     bool Has(const std::string& name) const { return files_.count(name) != 0; }
     // A file name itself, or every file below a folder name, in name order.
     std::vector<std::string> Collect(const std::string& source) const;
+    // The names of the files and folders directly inside a folder, in name order.
+    std::vector<std::string> Children(const std::string& folder) const;
     std::optional<std::vector<std::uint8_t>> Read(const std::string& name, std::string* error) const;
 
 private:

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
@@ -291,6 +292,94 @@ TEST(PackDescriptionTest, BrokenContentFailsThePackWithItsReason) {
     std::string output;
     EXPECT_EQ(Pack({"build"}, &output), 2) << "missing arguments";
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Source trees written on the spot for the bundle-group cases.
+class PackGroupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("vorn_packgroup_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    void Write(const std::string& name, const std::string& text) {
+        fs::create_directories((dir_ / "src" / name).parent_path());
+        std::ofstream(dir_ / "src" / name, std::ios::binary) << text;
+    }
+    int Build(std::string* output) { return Pack({"build", (dir_ / "src").string(), "--out", (dir_ / "out").string()}, output); }
+    std::string List(const std::string& version) { return ReadText(dir_ / "out/cdn" / version / "filelist.txt"); }
+
+    fs::path dir_;
+};
+
+TEST_F(PackGroupTest, EveryEntryOfTheFolderBecomesABundleInEachVersion) {
+    Write("pack.toml",
+          "[[cdn.version]]\nname = \"1.0.000\"\n[[cdn.version]]\nname = \"1.0.001\"\noverlay = \"next\"\n"
+          "[[bundle_group]]\nname = \"lib/tiles/{}\"\nfolder = \"tiles\"\nbase = true\n"
+          "[cdn]\nroot_files = [\"servers.txt\"]\n");
+    Write("servers.txt", "host=game.vorn.test\n");
+    Write("tiles/a.bytes", "first a");
+    Write("tiles/b.bytes", "first b");
+    Write("tiles/c/part1.bytes", "c, one");
+    Write("tiles/c/part2.txt", "c, two");
+    Write("next/tiles/a.bytes", "second a");
+    Write("next/tiles/d.bytes", "new d");
+    std::string output;
+    ASSERT_EQ(Build(&output), 0) << output;
+
+    auto names = [](const std::string& list) {
+        std::map<std::string, std::string> crcs;
+        for (const auto& line : vorn::FirstUtil::ReadAllLines(list)) {
+            const auto tab = line.find('\t');
+            if (line.rfind("lib/tiles/", 0) == 0) crcs[line.substr(0, tab)] = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
+        }
+        return crcs;
+    };
+    const auto first = names(List("1.0.000"));
+    const auto second = names(List("1.0.001"));
+    EXPECT_EQ(first.size(), 3u);
+    ASSERT_EQ(second.size(), 4u) << "the overlay adds a member";
+    EXPECT_TRUE(first.count("lib/tiles/c.ab")) << "a folder is one bundle";
+    EXPECT_NE(first.at("lib/tiles/a.ab"), second.at("lib/tiles/a.ab"));
+    EXPECT_EQ(first.at("lib/tiles/b.ab"), second.at("lib/tiles/b.ab"));
+    EXPECT_TRUE(second.count("lib/tiles/d.ab"));
+    EXPECT_NE(ReadText(dir_ / "out/cdn/1.0.001/basefilelist_little.txt").find("lib/tiles/d.ab"), std::string::npos);
+
+    EXPECT_EQ(ReadText(dir_ / "out/cdn/servers.txt"), "host=game.vorn.test\n") << "root files beside check.txt";
+
+    std::string error;
+    auto c = AssetBundle::LoadFromFile((dir_ / "out/cdn/1.0.001/lib/tiles/c.ab").string(), &error);
+    ASSERT_TRUE(c) << error;
+    auto part = c->LoadAsset<TextAsset>("part2");
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->text(), "c, two");
+    AssetBundle::UnloadAllAssetBundles(false);
+}
+
+TEST_F(PackGroupTest, BrokenGroupsFailWithTheirReason) {
+    struct Case {
+        const char* what;
+        const char* description;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no hole", "[[bundle_group]]\nname = \"lib/tiles\"\nfolder = \"tiles\"\n", "needs one {}"},
+        {"no folder", "[[bundle_group]]\nname = \"lib/{}\"\n", "without a folder"},
+        {"unsafe folder", "[[bundle_group]]\nname = \"lib/{}\"\nfolder = \"../up\"\n", "unsafe path"},
+        {"collision", "[[bundle_group]]\nname = \"lib/{}\"\nfolder = \"tiles\"\n", "two content files named lib/a.ab"},
+    };
+    Write("tiles/a.bytes", "one");
+    Write("tiles/a.txt", "two");
+    for (const auto& c : cases) {
+        Write("pack.toml", std::string("[[cdn.version]]\nname = \"1.0.000\"\n") + c.description);
+        std::string output;
+        EXPECT_EQ(Build(&output), 1) << c.what;
+        EXPECT_NE(output.find(c.expected), std::string::npos) << c.what << ":\n" << output;
+    }
 }
 
 }  // namespace

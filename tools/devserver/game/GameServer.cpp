@@ -1,4 +1,5 @@
 #include "tools/devserver/game/GameServer.h"
+#include "tools/devserver/RequestLog.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
@@ -327,8 +328,15 @@ void GameServer::Stall(bool on) {
     });
 }
 
+bool GameServer::RecordTo(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    recordFile_.open(path, std::ios::app);
+    return recordFile_.is_open();
+}
+
 void GameServer::Record(GameRecord record) {
     std::lock_guard lock(mutex_);
+    if (recordFile_.is_open()) recordFile_ << RequestLog::Dump(ToJson(record)) << '\n' << std::flush;
     records_.push_back(std::move(record));
 }
 

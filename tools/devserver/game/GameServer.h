@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <fstream>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -64,6 +65,8 @@ public:
     void DropOnNextData(bool on);                // reset a link when its next data frame arrives
     void Stall(bool on);                         // stop reading and answering (pings too)
 
+    // Also appends every record, one JSON line each, to this file (the state directory's game.jsonl).
+    bool RecordTo(const std::string& path);
     std::vector<GameRecord> Records() const;
     void ClearRecords();
     std::size_t OpenLinks() const;
@@ -88,6 +91,7 @@ private:
     GameKey key_;
     mutable std::mutex mutex_;  // records_ and the settings below
     std::vector<GameRecord> records_;
+    std::ofstream recordFile_;
     std::int32_t base_ = 1000;
     bool echo_ = false;
     bool dropOnData_ = false;

@@ -51,8 +51,13 @@ private:
 
 }  // namespace
 
-bool GameService::Start(ServiceContext& ctx, std::string*) {
+bool GameService::Start(ServiceContext& ctx, std::string* error) {
     server_ = std::make_unique<GameServer>(ctx.io);
+    server_->Echo(ctx.options.gameEcho);
+    if (!ctx.options.stateDir.empty() && !server_->RecordTo(ctx.options.stateDir + "/game.jsonl")) {
+        if (error) *error = "cannot write " + ctx.options.stateDir + "/game.jsonl";
+        return false;
+    }
     UpgradeRoute game;
     game.path = "/s*";
     game.tls = [this](TlsStream&& stream, UpgradeRequest&& request) { server_->Accept(std::move(stream), std::move(request)); };

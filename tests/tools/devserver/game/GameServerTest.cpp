@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -128,6 +129,12 @@ TEST_F(GameServerTest, AnswersTheHandshakeChecksFramesAndPongs) {
     EXPECT_EQ(records[2].kind, "bad");
     EXPECT_EQ(records[2].seq, 1002);
     EXPECT_EQ(records[3].kind, "ping");
+
+    // The same records, as JSON lines in the state directory.
+    std::ifstream file(server_->Describe()["state_dir"].get<std::string>() + "/game.jsonl");
+    std::vector<std::string> kinds;
+    for (std::string line; std::getline(file, line);) kinds.push_back(nlohmann::json::parse(line).value("kind", ""));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"connect", "data", "bad", "ping"}));
 }
 
 TEST_F(GameServerTest, ReconnectsResumeKnownGuidsAndRefuseOthers) {
