@@ -34,6 +34,7 @@ TEST_F(CleanRoad, FirstRunHotUpdatesAndStartsTheGameSecondRunDownloadsNothing) {
                               "117,ParseLualua/lua_main", "117,ParseLualua/lua_config", "116,CommonFirstLoad"});
     EXPECT_EQ(first.Count("download all done."), 1);
     EXPECT_TRUE(first.Has("LuaStart FirstInit: content " + newVersion_));
+    EXPECT_TRUE(first.Has("vorn-shell: FirstInit after "));
 
     // Exactly the changed files came from the main host, each once; the backup host was not needed.
     std::map<std::string, int> once;

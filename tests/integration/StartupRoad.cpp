@@ -153,25 +153,18 @@ void StartupRoad::Prepare(nlohmann::json rules) {
     DevServerConfig config;
     config.root = packed_ / "cdn";
     config.rules = std::move(rules);
+    config.extraArgs = {"--game-echo"};
     server_ = std::make_unique<DevServerProcess>(config);
     ASSERT_TRUE(server_->running()) << server_->startError();
     const std::string port = std::to_string(server_->httpsPort());
 
-    // A ready-to-pack source tree: small generated content when the generator is there, else the demo.
+    // Small content: a dozen terrain tiles, half of them changed by the new version.
     const fs::path source = work_ / "source";
     const fs::path generator = fs::path(VORN_SOURCE_DIR) / "scripts" / "demo-content";
-    if (fs::exists(generator)) {
-        ASSERT_EQ(RunProgram({generator.string(), source.string(), "--port", port, "--tiles", "12", "--changed", "6"},
-                             work_ / "demo-content.log", kRunLimit),
-                  0)
-            << ReadText(work_ / "demo-content.log");
-    } else {
-        fs::copy(fs::path(VORN_SOURCE_DIR) / "demo", source, fs::copy_options::recursive);
-        std::string define = ReadText(source / "gameDefine.txt");
-        for (auto at = define.find("@HTTPS_PORT@"); at != std::string::npos; at = define.find("@HTTPS_PORT@"))
-            define.replace(at, 12, port);
-        WriteText(source / "gameDefine.txt", define);
-    }
+    ASSERT_EQ(RunProgram({generator.string(), source.string(), "--port", port, "--tiles", "12", "--changed", "6"},
+                         work_ / "demo-content.log", kRunLimit),
+              0)
+        << ReadText(work_ / "demo-content.log");
     ASSERT_EQ(RunProgram({VORN_PACK, "build", source.string(), "--out", packed_.string()}, work_ / "pack.log",
                          kRunLimit),
               0)

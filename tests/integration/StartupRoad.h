@@ -2,7 +2,8 @@
 // One scenario of the start-up road with the real programs: a work directory of its own, a fresh
 // vorn-devserver (main host cdn.vorn.test, backup host cdn-bak.vorn.test, telemetry collector, game server),
 // the demo content packed with vorn-pack for that server's port, and vorn-shell runs on one data directory.
-// What the programs did is read back from vorn-shell's output and the devserver's state files.
+// What the programs did is read back from vorn-shell's output and the devserver's state files. The work
+// directory is removed afterwards unless VORN_ROAD_KEEP is set (for looking at a failed road by hand).
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
