@@ -1,29 +1,24 @@
--- A small walk grid with a wall across the middle and one gap: the path must go round through the gap.
+-- The town map's walk grid (map/grid_1001 in the package's built-in store): three rooms over two floors
+-- joined by doors; the route from the top-left room to the bottom-right one must find them.
 local astar = require "astar"
 local M = {}
 
-local rows = {
-    "00000000",
-    "00000000",
-    "11111011",
-    "00000000",
-    "00000000",
-}
+local MAP_ID, GRID = 1001, "map/grid_1001"
 
 function M.ShowPath()
-    local ok, err = astar.LoadText("8,5," .. table.concat(rows), 1)
-    if not ok then
-        Log.Error("LuaStart walk grid: " .. tostring(err))
+    if not astar.Load(GRID, MAP_ID) then
+        Log.Error("LuaStart walk grid: " .. GRID .. " is missing")
         return
     end
-    local path = astar.GetCellPath(0, 0, 0, 4)
+    local path = astar.GetCellPath(2, 2, 36, 20)
     if not path then
         Log.Error("LuaStart A*: no path")
         return
     end
     local steps = {}
     for _, c in ipairs(path) do steps[#steps + 1] = "(" .. c.x .. "," .. c.y .. ")" end
-    Log.Debug("LuaStart A* path (0,0)->(0,4): " .. table.concat(steps, " "))
+    Log.Debug(string.format("LuaStart A* path on map %d (%dx%d) (2,2)->(36,20): %s", astar.MapId(), astar.Width(),
+        astar.Height(), table.concat(steps, " ")))
 end
 
 return M

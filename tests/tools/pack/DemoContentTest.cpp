@@ -14,6 +14,7 @@
 #include "engine/app/Screen.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Font.h"
+#include "engine/assets/Resources.h"
 #include "engine/assets/Shader.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -202,6 +203,9 @@ TEST_F(DemoContentTest, ScriptsOfBothVersionsDefineTheHostGlobalsAndFindTheRoute
         ASSERT_TRUE(scripts.contains("LuaStart"));
         ASSERT_TRUE(scripts.contains("config.item"));
 
+        // The walk grid comes from the package's built-in store.
+        std::string mountError;
+        ASSERT_TRUE(engine::Resources::Mount((dir_ / "out/package.apk").string(), &mountError)) << mountError;
         std::vector<std::string> lines;
         auto subscription = engine::Debug::Subscribe([&](const std::string& text, const std::string&, engine::LogType) {
             lines.push_back(text);
@@ -230,10 +234,12 @@ TEST_F(DemoContentTest, ScriptsOfBothVersionsDefineTheHostGlobalsAndFindTheRoute
             ASSERT_TRUE(env.DoString("assert(table.concat(asked, ' ') == 'Lib/Terrain/tile_0000 login', table.concat(asked, ' '))"));
         }
         vorn::Log::IsGmShowLog = gm;
+        engine::Resources::Unmount();
         auto has = [&](const std::string& part) {
             return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
         };
-        EXPECT_TRUE(has("LuaStart A* path (0,0)->(0,4): (5,1) (5,2) (1,4) (0,4)"));
+        EXPECT_TRUE(has("LuaStart A* path on map 1001 (40x24) (2,2)->(36,20): (6,12) (13,19) (26,18) (36,20)"))
+            << "through the doors of the grid asset";
         EXPECT_TRUE(has("content " + version)) << "the config bundle of this version was read";
         EXPECT_EQ(has("(hot-updated)"), version == "1.0.001");
         EXPECT_FALSE(has("Lua error"));
