@@ -44,6 +44,7 @@ DevServerProcess::DevServerProcess(DevServerConfig config) {
         std::ofstream(rulesFile) << config.rules.dump(2);
         args.insert(args.end(), {"--rules", rulesFile.string()});
     }
+    args.insert(args.end(), config.extraArgs.begin(), config.extraArgs.end());
     const auto parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {

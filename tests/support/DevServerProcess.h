@@ -17,6 +17,8 @@ struct DevServerConfig {
     bool trustCa = true;         // set net.http.ca_file to the devserver's CA
     // More host names to resolve to the devserver (any name below vorn.test is on its certificate).
     std::vector<std::string> extraHostNames;
+    // More vorn-devserver arguments, passed after the ones above (service switches such as --game-echo).
+    std::vector<std::string> extraArgs;
 };
 
 class DevServerProcess {
