@@ -45,8 +45,8 @@ using FileList = std::map<std::string, std::string>;  // name -> CRC text
 
 class StartupRoad : public ::testing::Test {
 protected:
-    // Generous for the road: the update and the start-up take a few dozen frames.
-    static constexpr long long kFrames = 1200;
+    // Generous for the road: the update, the start-up and the scripts' game session take about 150 frames.
+    static constexpr long long kFrames = 2400;
 
     void SetUp() override;
     void TearDown() override;

@@ -22,6 +22,8 @@ TEST_F(UpdateFaultRoad, MainHostDownTheBackupHostServesTheUpdate) {
     const ShellRun run = RunShell();
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_GE(run.Step("9,LoadScene:"), 0);
+    // The road ends at the scripts' start; their game session needs the server list, which only the main
+    // host serves.
     EXPECT_TRUE(run.Has("LuaStart FirstInit: content " + newVersion_));
 
     // Each file: three tries on the main host, then the backup's answer, which is taken.
@@ -57,6 +59,7 @@ TEST_F(UpdateFaultRoad, OneWrongAnswerIsRetriedAndTheRightBytesAreInstalled) {
     EXPECT_TRUE(run.Has("  need:" + need));
     EXPECT_GE(run.Step("9,LoadScene:"), 0);
     EXPECT_TRUE(run.Has("LuaStart FirstInit: content " + newVersion_));
+    EXPECT_TRUE(run.Has("LuaStart game: sent "));
 
     // The wrong answer and the retry, both from the main host; the retry's bytes are what got installed.
     std::vector<std::string> answers;

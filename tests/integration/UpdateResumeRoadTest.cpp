@@ -62,6 +62,7 @@ TEST_F(UpdateResumeRoad, KilledMidUpdateTheRestartReusesVerifiedCopies) {
     ASSERT_EQ(restart.exitCode, 0);
     for (const auto& name : verified) EXPECT_TRUE(restart.Has("download pass by: " + name)) << name;
     EXPECT_TRUE(restart.Has("LuaStart FirstInit: content " + newVersion_));
+    EXPECT_TRUE(restart.Has("LuaStart game: sent "));
     std::map<std::string, int> rest;
     for (const auto& name : changed)
         if (!verified.count(name)) rest[name] = 1;
