@@ -16,6 +16,10 @@ function FirstInit()
         if IsNull(asset) then return Log.Error("LuaStart asset: " .. path .. " did not load") end
         Log.Debug("LuaStart asset: " .. path .. " (" .. #asset.bytes .. " bytes)")
     end, 0)
+    LuaCallCSharpUtil.PreloadAtlas("icons", function(atlas, path)
+        if IsNull(atlas) then return Log.Error("LuaStart atlas: icons did not load") end
+        Log.Debug("LuaStart atlas: " .. path .. " ready")
+    end)
     game.Start()
 end
 

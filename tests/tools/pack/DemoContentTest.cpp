@@ -224,14 +224,15 @@ TEST_F(DemoContentTest, ScriptsOfBothVersionsDefineTheHostGlobalsAndFindTheRoute
             // The shell classes the game session reaches are exercised by the integration test; here they
             // only record that FirstInit asked for them.
             ASSERT_TRUE(env.DoString("asked = {}\n"
-                                     "LuaCallCSharpUtil = {LoadAsset = function(path) asked[#asked + 1] = path end}\n"
+                                     "LuaCallCSharpUtil = {LoadAsset = function(path) asked[#asked + 1] = path end,\n"
+                                     "  PreloadAtlas = function(name) asked[#asked + 1] = name end}\n"
                                      "ZephSDK = {ZephSDK = {invoke = function(api) asked[#asked + 1] = api end}}"));
             ASSERT_TRUE(env.DoString("require 'LuaStart'"));
             for (const char* global : {"FirstInit", "Update", "LateUpdate", "ListenerToc", "HeartToc", "ApplicationPause",
                                        "LuaAlert", "AndroidCallBack", "ondestroy", "DestroyGame"})
                 EXPECT_TRUE(env.GetCallback<void()>(global)) << global;
             env.GetCallback<void()>("FirstInit")();
-            ASSERT_TRUE(env.DoString("assert(table.concat(asked, ' ') == 'Lib/Terrain/tile_0000 login', table.concat(asked, ' '))"));
+            ASSERT_TRUE(env.DoString("assert(table.concat(asked, ' ') == 'Lib/Terrain/tile_0000 icons login', table.concat(asked, ' '))"));
         }
         vorn::Log::IsGmShowLog = gm;
         engine::Resources::Unmount();
