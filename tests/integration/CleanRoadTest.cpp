@@ -121,6 +121,8 @@ TEST_F(CleanRoad, FirstRunHotUpdatesAndStartsTheGameSecondRunDownloadsNothing) {
     ExpectGameSession(second, {allGame.begin() + static_cast<long>(gameMark), allGame.end()});
     EXPECT_TRUE(Fetches(mark).empty());
     EXPECT_EQ(OutList(), out);
+    // Nothing went wrong in either run, so nothing reached the collector.
+    EXPECT_TRUE(StateLines("forms.jsonl").empty());
 }
 
 }  // namespace

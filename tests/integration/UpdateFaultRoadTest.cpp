@@ -97,6 +97,7 @@ TEST_F(UpdateFaultRoad, AlwaysWrongBytesStopTheUpdateAndReportTheFailure) {
     EXPECT_FALSE(run.Has("download all done."));
     EXPECT_FALSE(run.Has("LuaStart"));
     EXPECT_TRUE(run.Has("vorn-shell: FirstInit was not reached"));
+    EXPECT_TRUE(StateLines("game.jsonl").empty());
     // Nothing was installed: the out list still has no content of the new version.
     const FileList server = ServerList();
     for (const auto& [name, crc] : OutList()) EXPECT_FALSE(changed.count(name) && crc == server.at(name)) << name;
