@@ -110,19 +110,15 @@ bool ContentBuilder::BuildScripts(const SourceTree& tree, std::vector<BuiltFile>
 std::vector<BundleSpec> ContentBuilder::Bundles(const SourceTree& tree) const {
     std::vector<BundleSpec> specs = d_.bundles;
     for (const auto& group : d_.bundleGroups) {
-        const auto hole = group.name.find("{}");
+        const auto hole = group.member.name.find("{}");
         for (const auto& child : tree.Children(group.folder)) {
             // A file names its bundle without its last extension, a folder by its whole name.
             const bool isFolder = !tree.Has(group.folder + "/" + child);
             const auto dot = child.rfind('.');
             const std::string entry = (isFolder || dot == std::string::npos || dot == 0) ? child : child.substr(0, dot);
-            BundleSpec spec;
-            spec.name = group.name.substr(0, hole) + entry + group.name.substr(hole + 2);
+            BundleSpec spec = group.member;
+            spec.name.replace(hole, 2, entry);
             spec.sources = {group.folder + "/" + child};
-            spec.dependencies = group.dependencies;
-            spec.inPackage = group.inPackage;
-            spec.base = group.base;
-            spec.compress = group.compress;
             specs.push_back(std::move(spec));
         }
     }

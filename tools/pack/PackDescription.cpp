@@ -43,6 +43,17 @@ std::string WithAb(std::string name) {
     return name;
 }
 
+// The options a described bundle and a bundle group's members share.
+bool ReadBundleOptions(const toml::table& t, BundleSpec& spec, const std::string& what, std::string* error) {
+    if (!Strings(t["dependencies"].node(), spec.dependencies, (what + ".dependencies").c_str(), error)) return false;
+    for (auto& dep : spec.dependencies) dep = WithAb(dep);
+    spec.scene = t["scene"].value_or(false);
+    spec.inPackage = t["package"].value_or(true);
+    spec.base = t["base"].value_or(false);
+    spec.compress = t["compress"].value_or(true);
+    return true;
+}
+
 }  // namespace
 
 std::optional<PackDescription> PackDescription::Load(const std::string& path, std::string* error) {
@@ -113,15 +124,9 @@ std::optional<PackDescription> PackDescription::Parse(std::string_view text, std
                 return std::nullopt;
             }
             if (!Strings((*t)["sources"].node(), spec.sources, "bundle.sources", error) ||
-                !Strings((*t)["dependencies"].node(), spec.dependencies, "bundle.dependencies", error) ||
-                !SafeAll(spec.sources, "bundle.sources", error)) {
+                !SafeAll(spec.sources, "bundle.sources", error) || !ReadBundleOptions(*t, spec, "bundle", error)) {
                 return std::nullopt;
             }
-            for (auto& dep : spec.dependencies) dep = WithAb(dep);
-            spec.scene = (*t)["scene"].value_or(false);
-            spec.inPackage = (*t)["package"].value_or(true);
-            spec.base = (*t)["base"].value_or(false);
-            spec.compress = (*t)["compress"].value_or(true);
             d.bundles.push_back(std::move(spec));
         }
     }
@@ -132,25 +137,24 @@ std::optional<PackDescription> PackDescription::Parse(std::string_view text, std
                 Fail(error, "bundle_group entries must be tables");
                 return std::nullopt;
             }
-            BundleGroupSpec spec;
-            spec.name = WithAb((*t)["name"].value_or(std::string()));
-            spec.folder = (*t)["folder"].value_or(std::string());
-            const auto hole = spec.name.find("{}");
-            if (hole == std::string::npos || spec.name.find("{}", hole + 2) != std::string::npos) {
-                Fail(error, "bundle_group " + spec.name + ": the name needs one {} for the entry");
+            BundleGroupSpec group;
+            BundleSpec& member = group.member;
+            member.name = WithAb((*t)["name"].value_or(std::string()));
+            group.folder = (*t)["folder"].value_or(std::string());
+            const auto hole = member.name.find("{}");
+            if (hole == std::string::npos || member.name.find("{}", hole + 2) != std::string::npos) {
+                Fail(error, "bundle_group " + member.name + ": the name needs one {} for the entry");
                 return std::nullopt;
             }
-            if (spec.folder.empty() || !SafeAll({spec.folder}, "bundle_group.folder", error)) {
-                if (spec.folder.empty()) Fail(error, "bundle_group " + spec.name + " without a folder");
+            if (group.folder.empty()) {
+                Fail(error, "bundle_group " + member.name + " without a folder");
                 return std::nullopt;
             }
-            if (!Strings((*t)["dependencies"].node(), spec.dependencies, "bundle_group.dependencies", error))
+            if (!SafeAll({group.folder}, "bundle_group.folder", error) ||
+                !ReadBundleOptions(*t, member, "bundle_group", error)) {
                 return std::nullopt;
-            for (auto& dep : spec.dependencies) dep = WithAb(dep);
-            spec.inPackage = (*t)["package"].value_or(true);
-            spec.base = (*t)["base"].value_or(false);
-            spec.compress = (*t)["compress"].value_or(true);
-            d.bundleGroups.push_back(std::move(spec));
+            }
+            d.bundleGroups.push_back(std::move(group));
         }
     }
     if (!SafeAll(d.packageTexts, "package.texts", error) || !SafeAll(d.contentFiles, "cdn.files", error) ||

@@ -20,14 +20,11 @@ struct BundleSpec {
 };
 
 // One bundle per entry directly inside a folder (a file or a sub-folder), for content made of many alike
-// parts. The entry's name (a file without its last extension) replaces "{}" in the bundle name.
+// parts. Every member is `member` with the entry's name (a file without its last extension) put in place
+// of the "{}" of its name and the entry as its one source.
 struct BundleGroupSpec {
-    std::string name;    // "lib/terrain/{}"
     std::string folder;  // "terrain"
-    std::vector<std::string> dependencies;
-    bool inPackage = true;
-    bool base = false;
-    bool compress = true;
+    BundleSpec member;   // name "lib/terrain/{}.ab"; dependencies, package, base, compress
 };
 
 struct CdnVersionSpec {

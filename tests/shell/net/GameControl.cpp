@@ -90,4 +90,22 @@ const std::string& ForeignCaFile() {
     return file;
 }
 
+std::vector<nlohmann::json> OfKind(const std::vector<nlohmann::json>& records, const std::string& kind) {
+    std::vector<nlohmann::json> out;
+    for (const auto& r : records)
+        if (r.value("kind", "") == kind) out.push_back(r);
+    return out;
+}
+
+std::string Hex(std::span<const std::uint8_t> bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string s;
+    for (auto b : bytes) s += {digits[b >> 4], digits[b & 15]};
+    return s;
+}
+
+std::string Hex(std::string_view bytes) {
+    return Hex(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
 }  // namespace nettest

@@ -9,7 +9,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace nettest {
 
@@ -33,6 +36,12 @@ private:
     bool open_ = false;
     std::optional<std::string> answer_;
 };
+
+// The records of one kind, in order.
+std::vector<nlohmann::json> OfKind(const std::vector<nlohmann::json>& records, const std::string& kind);
+// Lower-case hex of bytes, as the server's records carry bodies and guids.
+std::string Hex(std::span<const std::uint8_t> bytes);
+std::string Hex(std::string_view bytes);
 
 // A CA certificate made for this test run that signed nothing of the devserver's.
 const std::string& ForeignCaFile();

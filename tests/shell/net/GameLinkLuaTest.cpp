@@ -13,6 +13,8 @@
 #include <memory>
 
 using nlohmann::json;
+using nettest::Hex;
+using nettest::OfKind;
 
 namespace vorn::test {
 namespace {
@@ -44,20 +46,6 @@ constexpr const char* kGameScript = R"lua(
     function ListenerToc(bytes, socketType) packets[#packets + 1] = bytes; types[#types + 1] = socketType end
     function HeartToc(bytes, socketType) hearts[#hearts + 1] = bytes end
 )lua";
-
-std::string Hex(const std::string& bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    for (unsigned char c : bytes) s += {digits[c >> 4], digits[c & 15]};
-    return s;
-}
-
-std::vector<json> OfKind(const std::vector<json>& records, const std::string& kind) {
-    std::vector<json> out;
-    for (const auto& r : records)
-        if (r.value("kind", "") == kind) out.push_back(r);
-    return out;
-}
 
 class GameLinkLuaTest : public LuaHostFixture {
 protected:

@@ -19,25 +19,13 @@
 
 using Bytes = std::vector<std::uint8_t>;
 using nlohmann::json;
+using nettest::Hex;
+using nettest::OfKind;
 using vorn::NetHost;
 using vorn::ProtoLayer;
 using vorn::RecordType;
 
 namespace {
-
-std::string Hex(const Bytes& b) {
-    static const char* d = "0123456789abcdef";
-    std::string s;
-    for (auto x : b) s += {d[x >> 4], d[x & 15]};
-    return s;
-}
-
-std::vector<json> OfKind(const std::vector<json>& records, const std::string& kind) {
-    std::vector<json> out;
-    for (const auto& r : records)
-        if (r.value("kind", "") == kind) out.push_back(r);
-    return out;
-}
 
 class GameLinkTest : public ::testing::Test {
 protected:
