@@ -21,6 +21,7 @@
 #include "engine/assets/Resources.h"
 #include "shell/boot/BootScene.h"
 #include "shell/boot/FirstUtil.h"
+#include "shell/boot/UpdateWork.h"
 #include "shell/host/MainLua.h"
 
 namespace {
@@ -108,6 +109,9 @@ int Run(const vorn::app::CommandLine& cmd) {
     if (shot) std::printf("vorn-shell: screenshot %s\n", cmd.screenshot.c_str());
     std::printf("vorn-shell: %lld frames, %.2f game seconds, %.2f wall seconds\n", frames,
                 engine::Time::timeAsDouble(), player.wallSeconds());
+    // What the loading view showed last: on a device the player reads it, here it ends the run's report.
+    if (const vorn::UpdateWork* boot = vorn::UpdateWork::Instance(); boot && !boot->cachedInfoTips().empty())
+        std::printf("vorn-shell: last boot message: %s\n", boot->cachedInfoTips().c_str());
     if (const auto& mark = vorn::MainLua::firstInitMark)
         std::printf("vorn-shell: FirstInit after %.2f s (frame %lld)\n", mark->realtimeSinceStartup, mark->frame);
     else

@@ -22,9 +22,10 @@ TEST_F(UpdateFaultRoad, MainHostDownTheBackupHostServesTheUpdate) {
     const ShellRun run = RunShell();
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_GE(run.Step("9,LoadScene:"), 0);
-    // The road ends at the scripts' start; their game session needs the server list, which only the main
-    // host serves.
     EXPECT_TRUE(run.Has("LuaStart FirstInit: content " + newVersion_));
+    // The scripts take the server list from the backup host too, and play their session.
+    EXPECT_TRUE(run.Has("LuaStart server list: trying https://cdn-bak.vorn.test:"));
+    EXPECT_TRUE(run.Has("LuaStart game: sent 3 packets, 3 came back, 4 heartbeats, 4 answers"));
 
     // Each file: three tries on the main host, then the backup's answer, which is taken.
     std::map<std::string, int> once, mainTries;
@@ -97,6 +98,8 @@ TEST_F(UpdateFaultRoad, AlwaysWrongBytesStopTheUpdateAndReportTheFailure) {
     EXPECT_FALSE(run.Has("download all done."));
     EXPECT_FALSE(run.Has("LuaStart"));
     EXPECT_TRUE(run.Has("vorn-shell: FirstInit was not reached"));
+    // The loading view's last text: the demo's FIRST_MSG_13 ("the files failed their check") and the name.
+    EXPECT_EQ(run.Count("vorn-shell: last boot message: 资源校验失败：" + bad), 1);
     EXPECT_TRUE(StateLines("game.jsonl").empty());
     // Nothing was installed: the out list still has no content of the new version.
     const FileList server = ServerList();

@@ -50,15 +50,26 @@ local function connect(host, port)
     proto.client:Connect(host, port, false)
 end
 
+-- The server list lives at the CDN root; when the main host does not answer, the backup host (the CDN's
+-- "cdn-bak" name, as the boot derives it) is asked once.
 local function fetchServers()
     state = "servers"
-    LuaCallCSharpUtil.LoadHttpAsset(GameDefine.SERVERLIST_URL, 1, function(result, url)
-        local text = type(result) == "string" and result or (result and result.text)
-        if not text then return fail("no server list at " .. tostring(url)) end
-        local servers = keyValues(text)
-        local port = tonumber(servers.port)
-        if not servers.host or not port then return fail("server list without host and port") end
-        connect(servers.host, port)
+    local main = GameDefine.SERVERLIST_URL
+    local function load(url, onFail)
+        LuaCallCSharpUtil.LoadHttpAsset(url, 1, function(result)
+            local text = type(result) == "string" and result or (result and result.text)
+            if not text then return onFail(url) end
+            local servers = keyValues(text)
+            local port = tonumber(servers.port)
+            if not servers.host or not port then return fail("server list without host and port") end
+            connect(servers.host, port)
+        end)
+    end
+    load(main, function()
+        local backup = main:gsub("^(https?://)cdn%.", "%1cdn-bak.", 1)
+        if backup == main then return fail("no server list at " .. main) end
+        Log.Debug("LuaStart server list: trying " .. backup)
+        load(backup, function(url) fail("no server list at " .. main .. " nor " .. url) end)
     end)
 end
 
