@@ -146,7 +146,7 @@ void Fill(Build& b, const Pending& p) {
 
 GameObject* TemplateInstantiator::Instantiate(const std::shared_ptr<ObjectTemplate>& source, Transform* parent) {
     if (!source || !source->alive()) return nullptr;
-    Build b{*source};
+    Build b{*source, nullptr, {}};
     b.root = MakeNode(b, source->root(), parent, true);
     for (const auto& p : b.pending) Fill(b, p);
     b.root->AddComponent<TemplateInstance>()->source(source);

@@ -57,7 +57,9 @@ void ExpectGameSession(const ShellRun& run, const std::vector<nlohmann::json>& r
         ++kinds[r.value("kind", "")];
         links.insert(r.value("link", 0LL));
         if (r.value("kind", "") == "connect") guid = r.value("guid", "");
-        if (r.value("kind", "") == "data") EXPECT_TRUE(r.value("checksumOk", false)) << r.dump();
+        if (r.value("kind", "") == "data") {
+            EXPECT_TRUE(r.value("checksumOk", false)) << r.dump();
+        }
     }
     EXPECT_EQ(links.size(), 1u);
     EXPECT_EQ(kinds["connect"], 1);

@@ -45,7 +45,9 @@ TEST_F(BootCheckFile, KeyFilesTwiceOnTheMainHostThenOnceOnTheBackup) {
     EXPECT_TRUE(RecordContains(MsgType::BakHostKeyFile, "responseCode:503\nResponseHeaders:\n"));
     // The cache-breaking piece is in every key-file address (the devserver removes it).
     for (const auto& r : server_->Requests())
-        if (r.value("path", "").ends_with("check.txt")) EXPECT_NE(r.value("path", "").find("/cdnconfig_1"), std::string::npos);
+        if (r.value("path", "").ends_with("check.txt")) {
+            EXPECT_NE(r.value("path", "").find("/cdnconfig_1"), std::string::npos);
+        }
     // check.txt never came: defaults stay and the version check goes on.
     EXPECT_TRUE(HasStep("2,InitCheck:===")) << StepLog();
     EXPECT_EQ(FirstUtil::CheckCtr, "");

@@ -65,7 +65,9 @@ TEST(ZephParamReading, OpenMembersByNodeKind) {
         SCOPED_TRACE(c.json);
         ZephParam p(c.json);
         EXPECT_EQ(p.get(c.key), c.text);
-        if (c.listText) EXPECT_EQ(ListText(p.getObj(c.key)), c.listText);
+        if (c.listText) {
+            EXPECT_EQ(ListText(p.getObj(c.key)), c.listText);
+        }
     }
 }
 
