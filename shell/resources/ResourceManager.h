@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -56,7 +57,8 @@ public:
     template <typename T>
     std::shared_ptr<T> LoadExistsAsset(const std::string& path, bool showError = true) {
         return std::dynamic_pointer_cast<T>(LoadExistsObject(path, showError, [](const engine::Object& o) {
-            return dynamic_cast<const T*>(&o) != nullptr;
+            if constexpr (std::is_base_of_v<T, engine::Object>) return true;  // every object is one
+            else return dynamic_cast<const T*>(&o) != nullptr;
         }));
     }
     void MualAddAsset(const std::string& path, LoadedObject obj, int sourceType);
