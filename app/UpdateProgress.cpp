@@ -38,18 +38,14 @@ void UpdateProgress::Poll() {
     const UpdateWork* work = UpdateWork::Instance();
     if (finished_ || !work || work->allDown <= 0 || work->currIndex == lastFiles_) return;
     lastFiles_ = work->currIndex;
-    const bool done = work->currIndex >= work->allDown;
-    Show(Describe(work->currIndex, work->allDown, work->currSize, work->allSize), done);
-    finished_ = done;
-}
-
-void UpdateProgress::Show(const std::string& text, bool done) {
+    finished_ = work->currIndex >= work->allDown;
+    const std::string text = Describe(work->currIndex, work->allDown, work->currSize, work->allSize);
     if (mode_ == Mode::Bar) {
-        engine::Debug::SetStatusLine(done ? std::string() : text);
-        if (!done) return;
+        engine::Debug::SetStatusLine(finished_ ? std::string() : text);
+        if (!finished_) return;
     } else {
-        const int tenth = lastFiles_ * 10 / UpdateWork::Instance()->allDown;
-        if (tenth == lastTenth_ && !done) return;
+        const int tenth = work->currIndex * 10 / work->allDown;
+        if (tenth == lastTenth_ && !finished_) return;
         lastTenth_ = tenth;
     }
     // The finished bar, and every line, stay in the output.

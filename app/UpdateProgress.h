@@ -24,7 +24,6 @@ public:
 
 private:
     void Poll();
-    void Show(const std::string& text, bool done);
 
     engine::Player& player_;
     Mode mode_;
