@@ -1,5 +1,8 @@
 #include "tests/shell/net/GameControl.h"
 
+#include "engine/app/Settings.h"
+#include "shell/net/CProto.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -88,6 +91,14 @@ const std::string& ForeignCaFile() {
         return std::system(cmd.c_str()) == 0 ? pem : std::string();
     }();
     return file;
+}
+
+void UseGameServer(const vorn::test::DevServerProcess& server) {
+    engine::Settings::ResetToDefaults();
+    server.ApplySettings(true);
+    engine::Settings::Current().LoadString("[game_net]\nconnect_to = [\"game.vorn.test:443:127.0.0.1:" +
+                                           std::to_string(server.httpsPort()) + "\"]\n");
+    Client::CProto::ReloadSettings();
 }
 
 std::vector<nlohmann::json> OfKind(const std::vector<nlohmann::json>& records, const std::string& kind) {

@@ -3,6 +3,7 @@
 // channel, and a CA that signed nothing of the devserver's.
 #include "engine/app/Player.h"
 #include "engine/io/WebSocket.h"
+#include "support/DevServerProcess.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,10 @@
 #include <vector>
 
 namespace nettest {
+
+// Points the settings at the devserver (its CA, the test host names) and its game server: the game address
+// names port 443, for which the devserver's HTTPS port stands in.
+void UseGameServer(const vorn::test::DevServerProcess& server);
 
 // Runs frames of `player` until pred() holds; the wall-clock limit only keeps a broken test from hanging.
 bool Pump(engine::Player& player, const std::function<bool()>& pred);

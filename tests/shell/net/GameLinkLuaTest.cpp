@@ -58,12 +58,7 @@ protected:
     void SetUp() override {
         LuaHostFixture::SetUp();
         ASSERT_TRUE(server_->running()) << server_->startError();
-        engine::Settings::ResetToDefaults();
-        server_->ApplySettings(true);
-        // The game address names port 443; the devserver's HTTPS port stands in for it.
-        engine::Settings::Current().LoadString("[game_net]\nconnect_to = [\"game.vorn.test:443:127.0.0.1:" +
-                                               std::to_string(server_->httpsPort()) + "\"]\n");
-        Client::CProto::ReloadSettings();
+        nettest::UseGameServer(*server_);
         control_ = std::make_unique<nettest::GameControl>(*player, server_->httpPort());
         ASSERT_TRUE(control_->connected());
         for (json c : {json{{"do", "reply"}, {"mode", "normal"}}, json{{"do", "echo"}, {"on", false}},

@@ -37,12 +37,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(server_->running()) << server_->startError();
-        engine::Settings::ResetToDefaults();
-        server_->ApplySettings(true);
-        // The game address names port 443; the devserver's HTTPS port stands in for it.
-        engine::Settings::Current().LoadString("[game_net]\nconnect_to = [\"game.vorn.test:443:127.0.0.1:" +
-                                               std::to_string(server_->httpsPort()) + "\"]\n");
-        Client::CProto::ReloadSettings();
+        nettest::UseGameServer(*server_);
         player_ = std::make_unique<engine::Player>(engine::PlayerOptions{.virtualClock = true});
         control_ = std::make_unique<nettest::GameControl>(*player_, server_->httpPort());
         ASSERT_TRUE(control_->connected());
