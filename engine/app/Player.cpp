@@ -119,8 +119,26 @@ void Player::RunFrame() {
             std::chrono::duration<double>(1.0 / options_.targetFrameRate));
         nextFrameDue_ += step;
         const auto now = std::chrono::steady_clock::now();
-        if (nextFrameDue_ > now) std::this_thread::sleep_until(nextFrameDue_);
+        if (nextFrameDue_ > now) IdleUntil(nextFrameDue_);
         else if (now - nextFrameDue_ > step * 4) nextFrameDue_ = now;  // fell behind: do not try to catch up
+    }
+}
+
+void Player::IdleUntil(std::chrono::steady_clock::time_point due) {
+    // The wait for the next frame keeps the network moving: transfers finish, and their completion callbacks
+    // start the next ones, as the bytes arrive rather than once per frame.
+    for (auto now = std::chrono::steady_clock::now(); now < due; now = std::chrono::steady_clock::now()) {
+        if (WebRequest::ActiveCount() == 0) {
+            std::this_thread::sleep_until(due);
+            return;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
+        WebRequest::WaitForActivity(static_cast<int>(std::max<long long>(1, left)));
+        try {
+            WebRequest::PollAll();
+        } catch (...) {
+            Debug::LogException(std::current_exception(), "network poll between frames");
+        }
     }
 }
 

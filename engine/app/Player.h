@@ -1,7 +1,8 @@
 #pragma once
 // The frame loop. Each frame: clocks advance, input is applied, frame pollers run (network, messages),
 // pending Starts, FixedUpdate steps, Update, routines, LateUpdate, then end-of-frame destruction.
-// A real clock paces frames at a target rate (or runs uncapped); a virtual clock advances game and real
+// A real clock paces frames at a target rate (or runs uncapped), polling the network while it waits; a
+// virtual clock advances game and real
 // time by a fixed step per frame, so tests are exact and fast.
 #include <chrono>
 #include <functional>
@@ -57,6 +58,8 @@ public:
 private:
     void AdvanceClocks();
     void RunPollers();
+    // Waits for the next frame on the real clock while polling the network.
+    void IdleUntil(std::chrono::steady_clock::time_point due);
     void Shutdown();
 
     PlayerOptions options_;

@@ -61,8 +61,11 @@ public:
     // Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
 
-    // Starts a routine on this component; it runs at once up to its first wait.
-    void StartRoutine(Routine routine);
+    using RoutineId = unsigned long long;
+    // Starts a routine on this component; it runs at once up to its first wait. The id stops it alone.
+    RoutineId StartRoutine(Routine routine);
+    // Stops one routine of this component (with the child routines it awaits); an ended one is ignored.
+    void StopRoutine(RoutineId id);
     void StopAllRoutines();
 
     // Runs `routine` after `seconds` of game time (the engine's Invoke).

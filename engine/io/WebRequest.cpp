@@ -88,6 +88,7 @@ WebRequest::WebRequest(std::string url, std::string method) : url_(std::move(url
 WebRequest::~WebRequest() {
     Dispose();
     *alive_ = false;
+    completion_->MarkDone();
 }
 
 void WebRequest::SetRequestHeader(std::string name, std::string value) {
@@ -174,6 +175,7 @@ void WebRequest::Finish(WebRequestResult result, std::string error) {
     }
     result_ = result;
     error_ = std::move(error);
+    completion_->MarkDone();
     if (auto callback = std::move(completed_)) callback(*this);
 }
 
@@ -214,6 +216,10 @@ void WebRequest::StartHttp() {
     const auto connectTimeout = settings.GetInt("net.http.connect_timeout", 30);
     if (connectTimeout > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout * 1000));
     if (timeoutSeconds_ > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds_) * 1000L);
+    if (stallSeconds_ > 0) {
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallSeconds_));
+    }
 
     if (method_ == "HEAD") {
         curl_easy_setopt(e, CURLOPT_NOBODY, 1L);

@@ -4,7 +4,7 @@
 //
 // Everything happens on the main thread: SendWebRequest() starts the transfer, WebRequest::PollAll() (called
 // once per frame) moves every transfer forward and finishes the ones that are done, and a routine waits by
-// awaiting the request (`isDone()`). Dispose() - or destroying the request - cancels it at any time.
+// awaiting the request (its completion token). Dispose() - or destroying the request - cancels it at any time.
 //
 // Results: result() tells success, a network error (no response: refused, reset, timeout, TLS refused),
 // an HTTP error (a response with status >= 400; a missing local file or archive entry counts as 404) or a
@@ -15,6 +15,7 @@
 #include "engine/io/DownloadHandler.h"
 #include "engine/io/UploadHandler.h"
 #include "engine/io/WWWForm.h"
+#include "engine/routine/Completion.h"
 
 #include <cstdint>
 #include <functional>
@@ -53,6 +54,9 @@ public:
     // Whole-request limit in seconds; 0 = none.
     int timeout() const { return timeoutSeconds_; }
     void timeout(int seconds) { timeoutSeconds_ = seconds < 0 ? 0 : seconds; }
+    // A transfer that receives nothing for this many seconds ends as a network error; 0 = no limit.
+    int stallTimeout() const { return stallSeconds_; }
+    void stallTimeout(int seconds) { stallSeconds_ = seconds < 0 ? 0 : seconds; }
     DownloadHandler* downloadHandler() const { return download_.get(); }
     // Handlers are set before SendWebRequest; later calls are ignored (the transfer uses them in place).
     void downloadHandler(std::unique_ptr<DownloadHandler> handler) {
@@ -82,6 +86,8 @@ public:
     const std::string& url() const { return url_; }
     const std::string& method() const { return method_; }
     bool isDone() const { return result_ != WebRequestResult::InProgress; }
+    // Done once the request finished, was disposed or was destroyed; what a waiting routine keeps.
+    CompletionToken completion() const { return completion_; }
     bool isStarted() const { return started_; }
     WebRequestResult result() const { return result_; }
     bool isNetworkError() const { return result_ == WebRequestResult::ConnectionError; }
@@ -128,6 +134,7 @@ private:
     std::string method_;
     std::vector<Header> requestHeaders_;
     int timeoutSeconds_ = 0;
+    int stallSeconds_ = 0;
     std::unique_ptr<DownloadHandler> download_;
     std::unique_ptr<UploadHandlerRaw> upload_;
     std::function<void(WebRequest&)> completed_;
@@ -143,6 +150,7 @@ private:
     std::unique_ptr<Transfer> transfer_;
     bool inHandler_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<Completion> completion_ = std::make_shared<Completion>();
 };
 
 }  // namespace engine

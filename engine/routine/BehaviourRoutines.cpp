@@ -6,7 +6,11 @@
 
 namespace engine {
 
-void Behaviour::StartRoutine(Routine routine) { World::Get().routines().Start(this, std::move(routine)); }
+Behaviour::RoutineId Behaviour::StartRoutine(Routine routine) {
+    return World::Get().routines().Start(this, std::move(routine));
+}
+
+void Behaviour::StopRoutine(RoutineId id) { World::Get().routines().Stop(this, id); }
 
 void Behaviour::StopAllRoutines() { World::Get().routines().StopAll(this); }
 

@@ -5,15 +5,19 @@
 //   co_await engine::WaitForSeconds(0.25f);       // game time (holds while paused)
 //   co_await engine::WaitForSecondsRealtime(1);   // real time
 //   co_await engine::WaitUntil([&]{ return ready; });
-//   co_await request;                             // anything with `bool isDone() const` (or a pointer to it)
+//   co_await request;                             // something with a completion token (a web request), or
+//                                                 // a std::shared_ptr to anything with `bool isDone() const`
 //   co_await OtherRoutine();                      // runs the child to its end first
-// Awaiting something already finished continues at once.
+// Awaiting something already finished continues at once. A waiting routine owns what it waits on (the
+// token or the shared pointer), so the awaited object may be replaced or destroyed meanwhile.
 #include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
+
+#include "engine/routine/Completion.h"
 
 namespace engine {
 
@@ -31,6 +35,12 @@ struct WaitCondition {
 template <typename T>
 concept Pollable = requires(const T& t) {
     { t.isDone() } -> std::convertible_to<bool>;
+};
+
+// Operations that hand out a shared token of their end (see Completion.h).
+template <typename T>
+concept Completable = requires(const T& t) {
+    { t.completion() } -> std::convertible_to<CompletionToken>;
 };
 
 class Routine {
@@ -134,6 +144,11 @@ struct ConditionAwaiter {
 };
 
 template <typename T>
+struct IsSharedPtr : std::false_type {};
+template <typename T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+
+template <typename T>
 const auto& Deref(const T& t) {
     if constexpr (requires { *t; }) return *t;
     else return t;
@@ -174,15 +189,25 @@ decltype(auto) Routine::promise_type::await_transform(A&& a) {
         c.kind = WaitCondition::Kind::Predicate;
         c.predicate = [p] { return !p(); };
         return ConditionAwaiter{std::move(c), !a.predicate()};
-    } else if constexpr (Pollable<D> || requires { { (*a).isDone() } -> std::convertible_to<bool>; }) {
-        // The awaited object lives in the awaiting frame for as long as the routine is suspended on it.
-        const auto* target = &Deref(a);
+    } else if constexpr (Completable<D> || requires { { (*a).completion() } -> std::convertible_to<CompletionToken>; }) {
+        CompletionToken token = Deref(a).completion();
         WaitCondition c;
         c.kind = WaitCondition::Kind::Predicate;
-        c.predicate = [target] { return target->isDone(); };
-        return ConditionAwaiter{std::move(c), target->isDone()};
+        const bool done = token->done();
+        c.predicate = [token = std::move(token)] { return token->done(); };
+        return ConditionAwaiter{std::move(c), done};
+    } else if constexpr (IsSharedPtr<D>::value) {
+        static_assert(Pollable<typename D::element_type>, "co_await of a shared_ptr needs isDone() on its target");
+        // The copy keeps the target alive for as long as the routine waits on it.
+        WaitCondition c;
+        c.kind = WaitCondition::Kind::Predicate;
+        const bool done = a->isDone();
+        c.predicate = [target = D(a)] { return target->isDone(); };
+        return ConditionAwaiter{std::move(c), done};
     } else {
-        static_assert(sizeof(D) == 0, "co_await in a Routine takes a wait, a routine or something with isDone()");
+        static_assert(sizeof(D) == 0,
+                      "co_await in a Routine takes a wait, a routine, an operation with a completion token or a "
+                      "std::shared_ptr to something with isDone() (never a raw pointer or reference it cannot own)");
     }
 }
 

@@ -17,9 +17,10 @@ long long FrameNow() { return Time::frameCount(); }
 
 RoutineScheduler::~RoutineScheduler() { Clear(); }
 
-void RoutineScheduler::Start(Behaviour* owner, Routine routine) {
-    if (!routine.valid() || routine.done()) return;
+unsigned long long RoutineScheduler::Start(Behaviour* owner, Routine routine) {
+    if (!routine.valid() || routine.done()) return 0;
     auto task = std::make_unique<RoutineTask>();
+    task->id = nextId_++;
     task->owner = owner;
     task->ownerKey = owner;
     task->root = routine.release();
@@ -28,7 +29,20 @@ void RoutineScheduler::Start(Behaviour* owner, Routine routine) {
     RoutineTask& t = *task;
     tasks_.push_back(std::move(task));
     // Runs at once up to the first wait, like the engine's StartCoroutine.
-    if (!Step(t)) t.cancelled = true;
+    const unsigned long long id = t.id;
+    if (!Step(t)) {
+        t.cancelled = true;
+        return 0;
+    }
+    return id;
+}
+
+void RoutineScheduler::Stop(const Behaviour* owner, unsigned long long id) {
+    for (auto& t : tasks_) {
+        if (t->id != id || t->ownerKey != owner || t->cancelled) continue;
+        t->cancelled = true;
+        if (!t->running) Destroy(*t);
+    }
 }
 
 void RoutineScheduler::StopAll(const Behaviour* owner) {

@@ -16,6 +16,7 @@ struct RoutineTask {
     const Behaviour* ownerKey = nullptr;  // identity even after the owner is gone
     Routine::Handle root;
     Routine::Handle leaf;
+    unsigned long long id = 0;
     bool cancelled = false;
     bool running = false;
 };
@@ -23,8 +24,10 @@ struct RoutineTask {
 class RoutineScheduler {
 public:
     ~RoutineScheduler();
-    // Runs the routine now up to its first wait; keeps it when it is not finished.
-    void Start(Behaviour* owner, Routine routine);
+    // Runs the routine now up to its first wait; keeps it when it is not finished. Returns its id (0 for a
+    // routine that ended at once).
+    unsigned long long Start(Behaviour* owner, Routine routine);
+    void Stop(const Behaviour* owner, unsigned long long id);
     void StopAll(const Behaviour* owner);
     // Resumes every routine whose wait is over; once per frame.
     void ResumeDue();
@@ -38,6 +41,7 @@ private:
     void Destroy(RoutineTask& task);
 
     std::vector<std::unique_ptr<RoutineTask>> tasks_;
+    unsigned long long nextId_ = 1;
 };
 
 }  // namespace engine

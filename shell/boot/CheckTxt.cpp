@@ -1,5 +1,6 @@
 #include "shell/boot/CheckTxt.h"
 
+#include <cctype>
 #include <vector>
 
 #include "engine/text/Format.h"
@@ -40,6 +41,18 @@ void ApplyBarForm(const std::vector<std::string>& p) {
     }
 }
 
+// The id list names uid as a whole id: bounded by the list's ends or by characters that cannot be part of an
+// id, so "100" does not match the "1001" of another user.
+bool ListsId(std::string_view ids, std::string_view uid) {
+    if (uid.empty()) return false;
+    auto idChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; };
+    for (std::size_t at = ids.find(uid); at != std::string_view::npos; at = ids.find(uid, at + 1)) {
+        const std::size_t end = at + uid.size();
+        if ((at == 0 || !idChar(ids[at - 1])) && (end == ids.size() || !idChar(ids[end]))) return true;
+    }
+    return false;
+}
+
 void ApplyCommaForm(const std::vector<std::string>& p, std::string_view uidKey, CheckTxt::Extras& extras) {
     if (p.size() < 3) return;
     if (p[0] == "luamain") {
@@ -51,7 +64,7 @@ void ApplyCommaForm(const std::vector<std::string>& p, std::string_view uidKey, 
             FirstUtil::CtrPara2 = p[3];
         }
     } else if (p[0] == "grayupdate") {
-        if (!uidKey.empty() && Str::Contains(p[1], uidKey)) {
+        if (ListsId(p[1], uidKey)) {
             extras.tempGrayUpdateUrl = p[2];
             if (p.size() >= 4) FirstUtil::TempGrayUpdateServerListUrl = p[3];
         }

@@ -269,12 +269,18 @@ engine::Routine LoadingView::OpenClearBox() {
     std::unique_ptr<engine::WebRequest> www = BeginDownLoadAb(path, isLocal);
     co_await www.get();
     alertAb = EndLoadAssetBundle(std::move(www), isLocal);
-    // A failed load leaves _isClickClear set: later presses only send the step log.
-    if (!alertAb) co_return;
+    // A box that cannot be opened leaves the button working: the next press sends the log and tries again.
+    if (!alertAb) {
+        _isClickClear = false;
+        co_return;
+    }
     auto box = alertAb->LoadAsset<engine::ObjectTemplate>(kAlertTemplate);
     engine::GameObject* ui = box ? engine::TemplateInstantiator::Instantiate(box, transform()) : nullptr;
     if (!ui) {
         Log::Error("LoadingView: " + std::string(kAlertBundle) + " has no " + std::string(kAlertTemplate));
+        alertAb->Unload(true);
+        alertAb.reset();
+        _isClickClear = false;
         co_return;
     }
     alertUI = ui;

@@ -36,8 +36,13 @@ UpdatePlan UpdatePlan::Make(std::string_view baseListText, const FileDic& base, 
         if (entry == base.end() || !seen.insert(name).second) continue;
         const std::string& crc = entry->second;
         if (Holds(&installed, name, crc) || Holds(package, name, crc)) continue;
+        const std::int64_t size = sizeOf(name);
+        if (size > kMaxListedKB) {
+            plan.oversizedNames.push_back(name);
+            continue;
+        }
         plan.downList.push_back(name);
-        plan.allSize += sizeOf(name);
+        plan.allSize += size;
     }
     return plan;
 }

@@ -20,6 +20,10 @@ public:
     std::vector<std::string> downList;  // in the order of the base list text
     std::int64_t allSize = 0;           // kilobytes of downList
     std::vector<std::string> unsafeNames;  // names of the list text that could leave out/ (never fetched)
+    std::vector<std::string> oversizedNames;  // names listed with an absurd size (never fetched)
+
+    // A listed size above this (4 GB) is not a content file of ours.
+    static constexpr std::int64_t kMaxListedKB = 4ll * 1024 * 1024;
 
     // baseListText gives the order; base is the parsed base list; installed the out list before the update;
     // package the package list (may be null).

@@ -27,6 +27,7 @@
 #include "shell/boot/GameDefine.h"
 #include "shell/boot/LoadingView.h"
 #include "shell/boot/MsgType.h"
+#include "shell/boot/VersionOrder.h"
 #include "shell/host/Log.h"
 #include "shell/host/MainControl.h"
 #include "shell/sdk/core/ZephCode.h"
@@ -74,7 +75,18 @@ void UpdateWork::AddInfoTip(std::string_view tips) {
 
 void UpdateWork::LoadAgain() {
     _isCmd = false;
-    StartRoutine(WorkerFunction());
+    StartWorker();
+}
+
+void UpdateWork::StartWorker() {
+    // One worker at a time: the command buttons stay clickable while a check or an update runs.
+    StopRoutine(worker_);
+    for (auto& [name, request] : std::exchange(loadingDic, {})) request->Dispose();
+    if (_wwwDown) _wwwDown->Dispose();
+    _wwwDown.reset();
+    queue_ = DownloadQueue();
+    if (versionBeforeUpdate_ && !installed_) FirstUtil::OutVersion = *std::exchange(versionBeforeUpdate_, {});
+    worker_ = StartRoutine(WorkerFunction());
 }
 
 void UpdateWork::SetCmdUpdateUrl() {
@@ -232,7 +244,7 @@ engine::Routine UpdateWork::WorkerUIAndroid() {
     AddEventSystom();
     InitUi();
     if (bundle) bundle->Unload(false);
-    StartRoutine(WorkerFunction());
+    StartWorker();
 }
 
 void UpdateWork::AddEventSystom() {
@@ -319,16 +331,16 @@ engine::Routine UpdateWork::WorkerFunction() {
         _updateOk = false;
         co_return;
     }
-    FirstUtil::AddStepLog("3,Version:" + s);
+    // The step log carries the version text without its line break.
+    FirstUtil::AddStepLog("3,Version:" + Str::TrimEnd(s, "\r\n"));
     if (isZephInitFail) _infoTips(FirstLang::FIRST_MSG_14);
 
     const std::vector<std::string> lines = FirstUtil::ReadAllLines(s);
     const std::string serverVer = lines.empty() ? std::string() : Str::Trim(lines.front());
     FirstRecordMsg::game_version = serverVer;
     const std::string myVer = FirstUtil::OutVersion.empty() ? FirstUtil::PackVersion : FirstUtil::OutVersion;
-    const int cmp = Str::Compare(serverVer, myVer, engine::StringComparison::Ordinal);
-    const int sign = cmp < 0 ? -1 : (cmp > 0 ? 1 : 0);
-    FirstUtil::WriteLog(engine::Format("CheckVer - MyVer:{0} ServerVer:{1} Compare:{2}", myVer, serverVer, sign));
+    const int cmp = CompareVersions(serverVer, myVer);
+    FirstUtil::WriteLog(engine::Format("CheckVer - MyVer:{0} ServerVer:{1} Compare:{2}", myVer, serverVer, cmp));
     if ((cmp <= 0 && isInitPack) || serverVer == "0") {
         FirstUtil::AddStepLog("4,VersionFinish:" + myVer);
         ProcessPercent(100);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -129,6 +130,17 @@ private:
     bool resumedUpdate = false;  // out_tmp/ was there when the update began
     std::map<std::string, std::shared_ptr<engine::WebRequest>, std::less<>> loadingDic;
     int startValue = 0, leftValue = 0;
+    // The one boot worker (version check and update); LoadAgain stops it and its downloads.
+    RoutineId worker_ = 0;
+    // The out version before a running update took the server's; a restarted check compares against it.
+    std::optional<std::string> versionBeforeUpdate_;
+    struct TmpDownload;
+    // Seconds without progress after which a transfer counts as a failed attempt (a setting).
+    static int StallSeconds();
+    static bool IsCompleteManifest(const std::string& path, TmpDownload& body);
+
+    // Starts the version check, stopping a running one and its downloads first.
+    void StartWorker();
 
     // ---- configuration ----
     void InitLocalInfo();
@@ -174,7 +186,10 @@ private:
     engine::Routine WorkerFunction();
     engine::Routine LoadScenes();
     engine::Routine DownloadUpdate(std::string svrVer);
-    engine::Routine LoadAssetReal(DownloadQueue::Job job);
+    // Starts one file's transfer; FileDone judges it when it ends.
+    void LoadAssetReal(DownloadQueue::Job job);
+    void FileDone(const std::string& path, const std::string& need, const std::string& tmpPath, TmpDownload& body,
+                  engine::WebRequest& www);
     // Reports a failed write of a temporary copy; returns the telemetry text.
     std::string ReportTmpWriteFailure(const std::string& path, const std::string& message);
     // Stops the update for good with the screen text of the outcome (+ name) and the telemetry of the cause.

@@ -11,6 +11,8 @@
 #include <fstream>
 
 #include "engine/app/Application.h"
+#include "engine/app/Settings.h"
+#include "engine/assets/AssetBundle.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/SafePath.h"
 #include "engine/io/WebRequest.h"
@@ -37,6 +39,8 @@ namespace {
 
 // A body being written: the bytes go to "<name>.part" and only take the name once their CRC is right.
 constexpr std::string_view kPartSuffix = ".part";
+// A platform manifest larger than this is not one.
+constexpr std::uintmax_t kMaxManifestBytes = 64u << 20;
 
 // Kilobytes as megabytes with two decimals (to even, as the figures are shown elsewhere).
 double Megabytes(long long kilobytes) { return std::nearbyint(static_cast<double>(kilobytes) / 1024.0 * 100.0) / 100.0; }
@@ -65,8 +69,10 @@ std::string Printable(std::string_view name) {
     return out;
 }
 
+}  // namespace
+
 // The download of one file: the body is written beside its temporary name while its CRC is computed.
-struct TmpDownload {
+struct UpdateWork::TmpDownload {
     engine::AtomicFileWriter writer;
     uLong crc = crc32(0L, Z_NULL, 0);
     bool opened = false;
@@ -93,7 +99,24 @@ struct TmpDownload {
     }
 };
 
-}  // namespace
+bool UpdateWork::IsCompleteManifest(const std::string& path, TmpDownload& body) {
+    // The platform manifest ("Android/Android") is taken without its listed CRC, but under its exact name
+    // only and only when the bytes open as a bundle, so a damaged or partial manifest is never installed.
+    const std::string platform = FirstUtil::platform.value_or("Android");
+    if (path != platform + "/" + platform || !body.writer.Close(false, &body.writeError)) return false;
+    std::error_code ec;
+    const std::string temp = body.writer.tempPath();
+    if (!fs::is_regular_file(temp, ec) || fs::file_size(temp, ec) > kMaxManifestBytes) return false;
+    std::ifstream in(temp, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    auto bundle = engine::AssetBundle::LoadFromMemory(std::move(bytes), &error);
+    if (!bundle) return false;
+    bundle->Unload(true);
+    return true;
+}
+
+int UpdateWork::StallSeconds() { return engine::Settings::Current().GetInt("boot.download_stall_seconds", 30); }
 
 std::string UpdateWork::OutTmpPath() {
     return (fs::path(engine::Application::persistentDataPath()) / "out_tmp/").string();
@@ -108,6 +131,7 @@ void UpdateWork::OnCancel() { FirstUtil::ReleaseAndExit(false); }
 engine::Routine UpdateWork::DownloadUpdate(std::string svrVer) {
     loadRootPath = _updateUrl + svrVer + "/";
     if (FirstUtil::IsMutLang) loadRootPath += FirstUtil::CurrLang + "/";
+    if (!versionBeforeUpdate_) versionBeforeUpdate_ = FirstUtil::OutVersion;
     FirstUtil::OutVersion = svrVer;
     FirstUtil::newVersion = svrVer;
     FirstUtil::LoadRootPath = loadRootPath;
@@ -164,6 +188,15 @@ engine::Routine UpdateWork::DownloadUpdate(std::string svrVer) {
         StopUpdate(FetchOutcome::CrcMismatch, name, msg);
         co_return;
     }
+    if (!plan.oversizedNames.empty()) {
+        const std::string& name = plan.oversizedNames.front();
+        const std::string msg = engine::Format("{0} listed size refused ({1} KB)", Printable(name),
+                                               FirstResource::GetFileSize(name));
+        Log::Error(msg);
+        queue_ = DownloadQueue();
+        StopUpdate(FetchOutcome::CrcMismatch, Printable(name), msg);
+        co_return;
+    }
     downList = plan.downList;
     queue_ = DownloadQueue({}, plan.allSize);
     const int allDown = static_cast<int>(downList.size());
@@ -204,15 +237,15 @@ void UpdateWork::LoadMultiAsset(const std::vector<std::string>& paths) {
 }
 
 void UpdateWork::LoadWaiting() {
-    while (auto job = queue_.Next()) StartRoutine(LoadAssetReal(std::move(*job)));
+    while (auto job = queue_.Next()) LoadAssetReal(std::move(*job));
 }
 
-engine::Routine UpdateWork::LoadAssetReal(DownloadQueue::Job job) {
+void UpdateWork::LoadAssetReal(DownloadQueue::Job job) {
     const std::string path = job.name;
-    if (queue_.failed()) co_return;
+    if (queue_.failed()) return;
     if (IsStopUpdate()) {
         _infoTips(FirstLang::FIRST_MSG_10);
-        co_return;
+        return;
     }
     std::string need;
     if (const auto* base = FirstResource::BaseFileDic()) {
@@ -226,57 +259,63 @@ engine::Routine UpdateWork::LoadAssetReal(DownloadQueue::Job job) {
         // Verified by an earlier, interrupted run (and maybe already moved into out/ by its install).
         FirstUtil::WriteLog(engine::Format("download pass by: {0}", path));
         HandlerLoadEnd(path, FetchOutcome::Done);
-        co_return;
+        return;
     }
 
     FirstUtil::WriteLog("download file:" + path);
     auto body = std::make_shared<TmpDownload>();
     auto handler = std::make_unique<engine::DownloadHandlerSink>(
         [body, tmpPath](std::span<const std::uint8_t> chunk) { return body->Receive(tmpPath, chunk); });
-    auto request = engine::WebRequest::Get(GetUri1(path, job.isBakHost), std::move(handler));
-    std::shared_ptr<engine::WebRequest> www = std::move(request);
+    std::shared_ptr<engine::WebRequest> www = engine::WebRequest::Get(GetUri1(path, job.isBakHost), std::move(handler));
+    www->stallTimeout(StallSeconds());
+    // The verdict and the next start happen as the transfer ends, not on a later frame.
+    engine::Ref<UpdateWork> self(this);
+    www->OnCompleted([self, path, need, tmpPath, body](engine::WebRequest& done) {
+        if (self) self->FileDone(path, need, tmpPath, *body, done);
+    });
     loadingDic[path] = www;
     www->SendWebRequest();
-    co_await www;
+}
 
+void UpdateWork::FileDone(const std::string& path, const std::string& need, const std::string& tmpPath,
+                          TmpDownload& body, engine::WebRequest& www) {
+    // Keeps the request (and so this callback) alive to the end, whatever the queue does meanwhile.
+    const std::shared_ptr<engine::WebRequest> keep = loadingDic[path];
     RemoveLoading(path);
-
     FetchOutcome outcome = FetchOutcome::Done;
     std::string text;
-    if (www->result() != engine::WebRequestResult::Success) {
-        body->writer.Abandon();
-        if (!body->writeError.empty()) {
-            text = ReportTmpWriteFailure(path, body->writeError);
+    if (www.result() != engine::WebRequestResult::Success) {
+        body.writer.Abandon();
+        if (!body.writeError.empty()) {
+            text = ReportTmpWriteFailure(path, body.writeError);
             outcome = FetchOutcome::WriteFailed;
             // Retrying cannot help a full disk; the update stops now and what is installed stays as it is.
-            if (Str::StartsWith(body->writeError, "Disk full")) queue_.LastAttempt(path);
+            if (Str::StartsWith(body.writeError, "Disk full")) queue_.LastAttempt(path);
         } else {
-            text = GetErrorInfo2(*www, "Host Update Res:");
+            text = GetErrorInfo2(www, "Host Update Res:");
             Log::Error(text);
             FirstRecordMsg::Error(text, MsgType::DownLoadNetFileFail);
             outcome = FetchOutcome::DownloadFailed;
         }
     } else {
-        const std::string crc = FirstUtil::CrcText(static_cast<std::uint32_t>(body->crc));
-        if (crc == need || Str::Contains(path, "Android/Android")) {
-            if (body->Finish(tmpPath)) {
+        const std::string crc = FirstUtil::CrcText(static_cast<std::uint32_t>(body.crc));
+        if (crc == need || IsCompleteManifest(path, body)) {
+            if (body.Finish(tmpPath)) {
                 FirstUtil::WriteLog(engine::Format("WriteTmpFile: {0} ok!", path));
-                www->Dispose();
                 HandlerLoadEnd(path, FetchOutcome::Done);
-                co_return;
+                return;
             }
-            text = ReportTmpWriteFailure(path, body->writeError);
+            text = ReportTmpWriteFailure(path, body.writeError);
             outcome = FetchOutcome::WriteFailed;
-            if (Str::StartsWith(body->writeError, "Disk full")) queue_.LastAttempt(path);
+            if (Str::StartsWith(body.writeError, "Disk full")) queue_.LastAttempt(path);
         } else {
-            body->writer.Abandon();
+            body.writer.Abandon();
             text = engine::Format("{0} crc error! down:{1}  need:{2}", path, crc, need);
             Log::Error(text);
             FirstRecordMsg::Error(text, MsgType::CrcError);
             outcome = FetchOutcome::CrcMismatch;
         }
     }
-    www->Dispose();
     HandlerLoadEnd(path, outcome);
     RecordFailMsg(text);
 }

@@ -109,6 +109,7 @@ void UpdateWork::BeginDownLoad(const std::string& path, int /*percentAdd*/) {
     FirstUtil::WriteLog("download file:" + path);
     Dispose(_wwwDown);
     _wwwDown = engine::WebRequest::Get(path);
+    _wwwDown->stallTimeout(StallSeconds());
     _wwwDown->SendWebRequest();
 }
 

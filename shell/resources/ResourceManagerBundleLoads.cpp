@@ -29,7 +29,7 @@ engine::Routine ResourceManager::OpenBundle(std::string path, std::uint8_t xorKe
                                             std::shared_ptr<engine::AssetBundle>& out, std::string& error) {
     if (!IsPackageUrl(path)) {
         auto open = engine::AssetBundle::LoadFromFileAsync(path);
-        co_await *open;
+        co_await open;
         out = open->assetBundle();
         error = open->error();
         co_return;
@@ -45,7 +45,7 @@ engine::Routine ResourceManager::OpenBundle(std::string path, std::uint8_t xorKe
     request->Dispose();
     if (xorKey != 0) FirstUtil::SimpleXor(bytes, xorKey);
     auto open = engine::AssetBundle::LoadFromMemoryAsync(std::move(bytes));
-    co_await *open;
+    co_await open;
     out = open->assetBundle();
     error = open->error();
 }

@@ -93,7 +93,8 @@ TEST(Routine, StopsWithItsObjectAndWhenTheObjectIsDeactivated) {
 TEST(Routine, AwaitingAFinishedRequestOrChildContinuesInTheSameFrame) {
     engine::Player player(Virtual60());
     auto* host = engine::GameObject::Create("h")->AddComponent<Host>();
-    FakeRequest finished{true}, pending;
+    auto finished = std::make_shared<FakeRequest>(FakeRequest{true});
+    auto pending = std::make_shared<FakeRequest>();
     std::vector<long long> marks;
     auto child = [&]() -> engine::Routine {
         co_await finished;
@@ -101,7 +102,7 @@ TEST(Routine, AwaitingAFinishedRequestOrChildContinuesInTheSameFrame) {
     };
     auto parent = [&]() -> engine::Routine {
         co_await child();
-        co_await &finished;
+        co_await finished;
         marks.push_back(engine::Time::frameCount());
         co_await pending;
         marks.push_back(engine::Time::frameCount());
@@ -110,9 +111,33 @@ TEST(Routine, AwaitingAFinishedRequestOrChildContinuesInTheSameFrame) {
     host->StartRoutine(parent());
     EXPECT_EQ(marks, (std::vector<long long>{1, 1}));
     player.RunFrames(2);
-    pending.done = true;
+    pending->done = true;
     player.RunFrame();
     EXPECT_EQ(marks, (std::vector<long long>{1, 1, 4}));
+}
+
+TEST(Routine, TheAwaitedObjectMayBeReplacedWhileTheRoutineWaits) {
+    // The holder lets go of what the routine waits on (as a boot step replacing its one request does); the
+    // routine's own reference keeps it alive, so its poll never reads freed memory.
+    engine::Player player(Virtual60());
+    auto* host = engine::GameObject::Create("h")->AddComponent<Host>();
+    std::shared_ptr<FakeRequest> holder = std::make_shared<FakeRequest>();
+    std::weak_ptr<FakeRequest> first = holder;
+    bool resumed = false;
+    auto waiter = [&]() -> engine::Routine {
+        co_await holder;
+        resumed = true;
+    };
+    host->StartRoutine(waiter());
+    holder = std::make_shared<FakeRequest>(FakeRequest{true});
+    player.RunFrames(3);
+    EXPECT_FALSE(resumed);
+    ASSERT_FALSE(first.expired());
+    first.lock()->done = true;
+    player.RunFrame();
+    EXPECT_TRUE(resumed);
+    player.RunFrame();
+    EXPECT_TRUE(first.expired());
 }
 
 TEST(Routine, ExceptionInAChildReachesTheParentThenTheLog) {

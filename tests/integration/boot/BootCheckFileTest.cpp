@@ -86,7 +86,7 @@ TEST_F(BootCheckFile, CheckTablesChooseTheRootTheModeAndTheSpecialType) {
 }
 
 TEST_F(BootCheckFile, GrayUpdateAndNoCheck) {
-    Cdn("check.txt", "grayupdate,1001;1002,https://cdn.vorn.test:" + std::to_string(server_->httpsPort()) +
+    Cdn("check.txt", "grayupdate,1001;100,https://cdn.vorn.test:" + std::to_string(server_->httpsPort()) +
                          "/gray/,https://gray-list/\n");
     Cdn("gray/version.txt", "1.0.9\n");
     PreviousRun();

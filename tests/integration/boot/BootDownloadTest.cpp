@@ -5,6 +5,8 @@
 
 #include "BootRun.h"
 #include "engine/app/Application.h"
+#include "engine/app/Settings.h"
+#include "engine/assets/AssetBundleWriter.h"
 #include "engine/log/Debug.h"
 #include "engine/text/Str.h"
 #include "shell/boot/FileList.h"
@@ -393,18 +395,67 @@ TEST_F(BootDownload, VerifiedCopiesOfAnInterruptedRunArePassedByAndBadOnesFetche
     for (const auto& f : files) EXPECT_EQ(ReadOut(f.name), f.content);
 }
 
-TEST_F(BootDownload, TheAndroidManifestIsAcceptedWhateverItsCrc) {
-    Cdn("check.txt", "");
-    Cdn("version.txt", "1.1.0\n");
-    Cdn("1.1.0/filelist.txt", "lua_main.ab\t00000000\t1\n");
-    Cdn("1.1.0/basefilelist_little.txt", "Android/Android\t12345678\t1\nlib/x.ab\t" + Crc("x") + "\t1\n");
-    Cdn("1.1.0/Android/Android", "manifest");
-    Cdn("1.1.0/lib/x.ab", "x");
+TEST_F(BootDownload, ThePlatformManifestSkipsItsCrcOnlyUnderItsExactNameAndWhenItOpens) {
+    const std::vector<std::uint8_t> built = engine::AssetBundleWriter("Android").Build();
+    const std::string manifest(built.begin(), built.end());
+    struct Case {
+        const char* name;
+        std::string served;
+        bool installed;
+    };
+    for (const Case& c : {Case{"Android/Android", manifest, true}, Case{"Android/Android", manifest.substr(0, 6), false},
+                          Case{"x/Android/Android", manifest, false}}) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.served.size()));
+        TearDown();
+        SetUp();
+        Cdn("check.txt", "");
+        Cdn("version.txt", "1.1.0\n");
+        Cdn("1.1.0/filelist.txt", "lua_main.ab\t00000000\t1\n");
+        Cdn("1.1.0/basefilelist_little.txt", std::string(c.name) + "\t12345678\t1\nlib/x.ab\t" + Crc("x") + "\t1\n");
+        Cdn("1.1.0/" + std::string(c.name), c.served);
+        Cdn("1.1.0/lib/x.ab", "x");
+        Installed({});
+        Start(Package());
+        if (c.installed) {
+            ASSERT_TRUE(RunUntil([&] { return HandedOff(); })) << StepLog();
+            EXPECT_EQ(ReadOut(c.name), c.served);
+            EXPECT_EQ(RecordsWithCode(MsgType::CrcError), 0);
+        } else {
+            ASSERT_TRUE(RunUntil([&] { return UpdateWork::Instance() && Work().Progress().downloadFailed; })) << StepLog();
+            EXPECT_FALSE(fs::exists(DataDir() / "out" / c.name));
+            // Three wrong copies from the main root; the backup root does not have the file at all.
+            EXPECT_EQ(RecordsWithCode(MsgType::CrcError), 3);
+        }
+    }
+}
+
+TEST_F(BootDownload, RestartingTheWorkerDuringADownloadEndsWithOneCompleteUpdate) {
+    const std::vector<ServerFile> files = Files(8);
+    Serve(files);
     Installed({});
+    server_->AddRules(nlohmann::json::array({{{"path", "/1.1.0/lib/*"}, {"delay_ms", 100}}}));
     Start(Package());
+    ASSERT_TRUE(RunUntil([&] { return UpdateWork::Instance() && Work().Progress().filesInFlight > 0; })) << StepLog();
+    Work().LoadAgain();  // what a command button does while the update runs
     ASSERT_TRUE(RunUntil([&] { return HandedOff(); })) << StepLog();
-    EXPECT_EQ(ReadOut("Android/Android"), "manifest");
-    EXPECT_EQ(RecordsWithCode(MsgType::CrcError), 0);
+    for (const auto& f : files) EXPECT_EQ(ReadOut(f.name), f.content) << f.name;
+    EXPECT_FALSE(fs::exists(DataDir() / "out_tmp"));
+    EXPECT_EQ(Work().Progress().filesInFlight, 0);
+}
+
+TEST_F(BootDownload, ATransferWithoutProgressCountsAsAFailedAttempt) {
+    engine::Settings::Current().Set("boot.download_stall_seconds", std::int64_t{1});
+    const std::vector<ServerFile> files = Files(2);
+    Serve(files);
+    Installed({});
+    server_->AddRules(nlohmann::json::array(
+        {{{"path", "/1.1.0/" + files[0].name}, {"delay_ms", 20000}, {"fail_first", 1}}}));
+    Start(Package());
+    // The limit is a real second of no bytes; the virtual frames spin through it quickly.
+    ASSERT_TRUE(RunUntil([&] { return HandedOff(); }, 20'000'000)) << StepLog();
+    EXPECT_EQ(RecordsWithCode(MsgType::DownLoadNetFileFail), 1);
+    EXPECT_TRUE(RecordContains(MsgType::DownLoadNetFileFail, "Request timeout"));
+    for (const auto& f : files) EXPECT_EQ(ReadOut(f.name), f.content) << f.name;
 }
 
 TEST_F(BootDownload, AFullDiskStopsTheUpdateWithoutDamagingWhatIsInstalled) {

@@ -62,7 +62,7 @@ TEST_F(BootVersionCheck, VersionOutcomes) {
         {"server 0 never downloads", "0\n", "1.0.9", "0", true},
         {"equal with initPack 1 skips", "1.0.9\n", "1.0.9", "1", true},
         {"equal with initPack 0 fetches the lists", "1.0.9\r\n", "1.0.9", "0", false},
-        {"1.0.10 is below 1.0.9 ordinally", " 1.0.10 \n", "1.0.9", "1", true},
+        {"1.0.10 is above 1.0.9 as numbers", " 1.0.10 \n", "1.0.9", "1", false},
         {"newer server version downloads", "1.0.99\n", "1.0.9", "1", false},
     };
     for (const Case& c : cases) {
@@ -74,6 +74,8 @@ TEST_F(BootVersionCheck, VersionOutcomes) {
         PreviousRun(c.outVersion, c.initPack);
         Start(Package(MainRoot()));
         ASSERT_TRUE(RunUntil([&] { return HasStep("3,Version:"); })) << StepLog();
+        for (const std::string& step : FirstUtil::stepLogList)  // the version file's line break stays out
+            EXPECT_EQ(step.find_first_of("\r\n"), std::string::npos) << step;
         RunUntil([&] { return HasStep("4,VersionFinish:") || HasStep("5,filelist:"); }, 20000);
         EXPECT_EQ(HasStep("4,VersionFinish:1.0.9"), c.noDownload) << StepLog();
         EXPECT_EQ(HasStep("5,filelist:"), !c.noDownload) << StepLog();

@@ -76,14 +76,20 @@ TEST_F(CheckTxtTest, CheckCtrSpcTypeAndServerList) {
     EXPECT_EQ(CheckTxt::PickServerListUrl("g"), "g");
 }
 
-TEST_F(CheckTxtTest, GrayUpdateMatchesTheStoredIdAsASubstring) {
-    EXPECT_EQ(Apply("grayupdate,1001;1002,http://gray/,http://gray-list/", "100").tempGrayUpdateUrl, "http://gray/");
+TEST_F(CheckTxtTest, GrayUpdateMatchesTheStoredIdAsAWholeId) {
+    EXPECT_EQ(Apply("grayupdate,1001;100,http://gray/,http://gray-list/", "100").tempGrayUpdateUrl, "http://gray/");
     EXPECT_EQ(FirstUtil::TempGrayUpdateServerListUrl.value_or(""), "http://gray-list/");
     EXPECT_EQ(CheckTxt::PickServerListUrl("g"), "http://gray-list/");
+    for (const char* other : {"100", "001", "10"}) {
+        SetUp();
+        // Only part of another user's id: the content meant for 1001 is not this user's.
+        EXPECT_EQ(Apply("grayupdate,1001;21002,http://gray/,http://gray-list/", other).tempGrayUpdateUrl, "") << other;
+        EXPECT_FALSE(FirstUtil::TempGrayUpdateServerListUrl.has_value()) << other;
+    }
     SetUp();
-    EXPECT_EQ(Apply("grayupdate,1001,http://gray/", "2002").tempGrayUpdateUrl, "");
+    EXPECT_EQ(Apply("grayupdate,1001,http://gray/", "1001").tempGrayUpdateUrl, "http://gray/");
+    SetUp();
     EXPECT_EQ(Apply("grayupdate,1001,http://gray/", "").tempGrayUpdateUrl, "");  // no stored id: no match
-    EXPECT_FALSE(FirstUtil::TempGrayUpdateServerListUrl.has_value());
 }
 
 TEST_F(CheckTxtTest, NoCheckIgnoresEveryLine) {

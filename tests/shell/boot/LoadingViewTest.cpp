@@ -361,17 +361,18 @@ TEST_F(LoadingViewClearTest, TwoQuickPressesSendTheStepLogTwiceAndOpenOneBox) {
     view->closeAlertBox();
 }
 
-TEST_F(LoadingViewClearTest, MissingBoxBundleIsReportedAndLaterPressesOnlySendTheLog) {
+TEST_F(LoadingViewClearTest, AMissingBoxBundleIsReportedAndTheButtonStaysAlive) {
     Package(false);
     LoadingView* view = MakeView();
     Click(view->btnClearcr.get());
     player_->RunFrames(60);
     EXPECT_FALSE(view->alertUI);
-    EXPECT_TRUE(view->_isClickClear);
+    EXPECT_FALSE(view->_isClickClear);
     EXPECT_EQ(RecordsWithCode(MsgType::LoadLocalFileFail), 1);
+    // The next press sends the log and tries the box again.
     Click(view->btnClearcr.get());
     player_->RunFrames(60);
-    EXPECT_EQ(RecordsWithCode(MsgType::LoadLocalFileFail), 1);
+    EXPECT_EQ(RecordsWithCode(MsgType::LoadLocalFileFail), 2);
     EXPECT_EQ(RecordsWithCode(MsgType::EnterGameLog), 2);
     EXPECT_EQ(Boxes(view), 0);
 }

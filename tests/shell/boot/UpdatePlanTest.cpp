@@ -33,4 +33,14 @@ TEST(UpdatePlanTest, NamesThatCouldLeaveOutAreReportedNotFetched) {
     EXPECT_EQ(plan.downList, (std::vector<std::string>{"ok.ab"}));
 }
 
+TEST(UpdatePlanTest, SizesAdd64BitAndAnAbsurdListedSizeIsRefused) {
+    const std::string text = "a.ab\t1\t2147483647\nb.ab\t2\t2147483647\nc.ab\t3\t3000000\nd.ab\t4\t3000000\n";
+    const UpdatePlan::FileDic base{{"a.ab", "1"}, {"b.ab", "2"}, {"c.ab", "3"}, {"d.ab", "4"}};
+    const auto listed = [](std::string_view name) -> std::int64_t { return name[0] < 'c' ? 2147483647 : 3000000; };
+    const UpdatePlan plan = UpdatePlan::Make(text, base, {}, nullptr, listed);
+    EXPECT_EQ(plan.oversizedNames, (std::vector<std::string>{"a.ab", "b.ab"}));
+    EXPECT_EQ(plan.downList, (std::vector<std::string>{"c.ab", "d.ab"}));
+    EXPECT_EQ(plan.allSize, 6000000);  // only the kept names count
+}
+
 }  // namespace
