@@ -13,6 +13,7 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <openssl/ssl.h>
 
 #include <deque>
 #include <mutex>
@@ -70,7 +71,10 @@ public:
     }
 
 private:
-    IoThread() = default;
+    // OpenSSL frees its state at exit, the per-thread state of a thread that is still running included only if
+    // that thread stops first: started here, its exit hook runs after this object's destructor has joined the
+    // thread, so the TLS state of the I/O thread is released.
+    IoThread() { OPENSSL_init_ssl(0, nullptr); }
 
     void Run() {
         for (;;) {
@@ -128,13 +132,17 @@ public:
     Session(std::string url, WebSocketOptions options) : url_(std::move(url)), options_(std::move(options)) {}
     virtual ~Session() = default;
 
-    // Main thread.
-    OpenHandler onOpen;
-    ErrorHandler onError;
-    CloseHandler onClose;
-    MessageHandler onMessage;
-    WebSocketState visible = WebSocketState::Connecting;
-    bool connectStarted = false;
+    // Main thread: what the program set and sees. Queued events hold this part only, so an event nobody drains
+    // never keeps a connection (its socket, its TLS state) alive.
+    struct MainSide {
+        OpenHandler onOpen;
+        ErrorHandler onError;
+        CloseHandler onClose;
+        MessageHandler onMessage;
+        WebSocketState visible = WebSocketState::Connecting;
+        bool connectStarted = false;
+    };
+    const std::shared_ptr<MainSide> main = std::make_shared<MainSide>();
 
     // Immutable after construction: either thread.
     const std::string& Url() const { return url_; }
@@ -202,7 +210,7 @@ protected:
             return;
         }
         state_ = WebSocketState::Open;
-        Deliver([](Session& s) {
+        Deliver([](MainSide& s) {
             // A close asked for while connecting: no open is reported, the close follows.
             if (s.visible != WebSocketState::Connecting) return;
             s.visible = WebSocketState::Open;
@@ -212,7 +220,7 @@ protected:
 
     void Received(std::vector<std::uint8_t> data, bool binary) {
         if (state_ != WebSocketState::Open) return;
-        Deliver([data = std::move(data), binary](Session& s) {
+        Deliver([data = std::move(data), binary](MainSide& s) {
             // Messages that arrive after a close was asked for are not handed out any more.
             if (s.visible != WebSocketState::Open || !s.onMessage) return;
             Guarded("WebSocket message handler", [&] { s.onMessage(data, binary); });
@@ -264,7 +272,7 @@ private:
         state_ = WebSocketState::Closed;
         Abort();
         FailQueued(sendFailure);
-        Deliver([code, reason, withError](Session& s) {
+        Deliver([code, reason, withError](MainSide& s) {
             s.visible = WebSocketState::Closed;
             if (withError && s.onError) Guarded("WebSocket error handler", [&] { s.onError(reason); });
             if (s.onClose) Guarded("WebSocket close handler", [&] { s.onClose(code, reason); });
@@ -273,7 +281,7 @@ private:
 
     template <typename F>
     void Deliver(F event) {
-        IoThread::Get().Deliver([s = shared_from_this(), event = std::move(event)]() mutable { event(*s); });
+        IoThread::Get().Deliver([m = main, event = std::move(event)]() mutable { event(*m); });
     }
 
     static void DeliverSent(SendHandler done, std::string error) {
@@ -487,15 +495,15 @@ WebSocket::WebSocket(std::string url, WebSocketOptions options) {
 
 WebSocket::~WebSocket() {
     if (!session_) return;
-    const auto state = session_->visible;
-    if (state == WebSocketState::Open || (state == WebSocketState::Connecting && session_->connectStarted))
+    const auto state = session_->main->visible;
+    if (state == WebSocketState::Open || (state == WebSocketState::Connecting && session_->main->connectStarted))
         CloseAsync(1001, "going away");
 }
 
-void WebSocket::OnOpen(OpenHandler handler) { session_->onOpen = std::move(handler); }
-void WebSocket::OnError(ErrorHandler handler) { session_->onError = std::move(handler); }
-void WebSocket::OnClose(CloseHandler handler) { session_->onClose = std::move(handler); }
-void WebSocket::OnMessage(MessageHandler handler) { session_->onMessage = std::move(handler); }
+void WebSocket::OnOpen(OpenHandler handler) { session_->main->onOpen = std::move(handler); }
+void WebSocket::OnError(ErrorHandler handler) { session_->main->onError = std::move(handler); }
+void WebSocket::OnClose(CloseHandler handler) { session_->main->onClose = std::move(handler); }
+void WebSocket::OnMessage(MessageHandler handler) { session_->main->onMessage = std::move(handler); }
 
 namespace {
 template <typename F>
@@ -506,14 +514,14 @@ void OnIoThread(F&& work) {
 }  // namespace
 
 void WebSocket::ConnectAsync() {
-    if (session_->connectStarted || session_->visible != WebSocketState::Connecting)
+    if (session_->main->connectStarted || session_->main->visible != WebSocketState::Connecting)
         throw std::logic_error("WebSocket connect was already started");
     WebSocketAddress address;
     std::string error;
     if (!WebSocketAddress::Parse(session_->Url(), session_->Options().connectTo, address, error))
         throw std::invalid_argument(error);
     EnsurePolledByPlayer();
-    session_->connectStarted = true;
+    session_->main->connectStarted = true;
     OnIoThread([s = session_, address] { s->Connect(address); });
 }
 
@@ -526,20 +534,20 @@ void WebSocket::SendTextAsync(std::string text, SendHandler done) {
 }
 
 void WebSocket::Send(std::vector<std::uint8_t> data, bool binary, SendHandler done) {
-    if (session_->visible != WebSocketState::Open)
-        throw std::logic_error("WebSocket is not open (readyState " + std::to_string(static_cast<int>(session_->visible)) + ")");
+    if (session_->main->visible != WebSocketState::Open)
+        throw std::logic_error("WebSocket is not open (readyState " + std::to_string(static_cast<int>(session_->main->visible)) + ")");
     OnIoThread([s = session_, data = std::move(data), binary, done = std::move(done)]() mutable {
         s->Send(std::move(data), binary, std::move(done));
     });
 }
 
 void WebSocket::CloseAsync(int code, std::string reason) {
-    auto& s = *session_;
+    auto& s = *session_->main;
     if (s.visible == WebSocketState::Connecting && !s.connectStarted) {
         s.visible = WebSocketState::Closed;
         // Reported from the next poll, like every other event.
-        IoThread::Get().Deliver([session = session_] {
-            if (session->onClose) Guarded("WebSocket close handler", [&] { session->onClose(1006, "closed before connecting"); });
+        IoThread::Get().Deliver([m = session_->main] {
+            if (m->onClose) Guarded("WebSocket close handler", [&] { m->onClose(1006, "closed before connecting"); });
         });
         return;
     }
@@ -551,7 +559,7 @@ void WebSocket::CloseAsync(int code, std::string reason) {
     });
 }
 
-WebSocketState WebSocket::readyState() const { return session_->visible; }
+WebSocketState WebSocket::readyState() const { return session_->main->visible; }
 const std::string& WebSocket::url() const { return session_->Url(); }
 
 std::size_t WebSocket::Poll() { return IoThread::Get().Drain(); }
