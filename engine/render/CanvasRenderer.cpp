@@ -1,7 +1,7 @@
 #include "engine/render/CanvasRenderer.h"
 
 #include <algorithm>
-#include <string_view>
+#include <string>
 #include <cmath>
 #include <vector>
 
@@ -57,7 +57,7 @@ void DrawCanvases(RgbaImage& target) {
                 raster.Clip({});
             }
             const auto material = g->material();
-            const std::string_view program = material && material->shader() ? material->shader()->program() : "";
+            const std::string program = material && material->shader() ? material->shader()->program() : std::string();
             if (program == "ui-underline") {
                 // Triangles with a negative texture coordinate are the underline's: plain colour.
                 const TextureSampler texture = g->mainTexture();

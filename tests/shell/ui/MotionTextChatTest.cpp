@@ -14,7 +14,7 @@
 #include "shell/ui/UGUIClickHandler.h"
 #include "shell/ui/UIEventListener.h"
 #include "shell/ui/UISpriteAnimation.h"
-#include "tests/shell/ui/MotionTextFixture.h"
+#include "MotionTextFixture.h"
 
 namespace vorn::test {
 namespace {
@@ -249,9 +249,9 @@ TEST_F(ChatText, ClearImagesRemovesEmoticonsAreasAndUnderlines) {
     EXPECT_EQ(text_->transform()->childCount(), 3);
     chat->ClearImages();
     EXPECT_EQ(text_->transform()->childCount(), 0);
-    // A second Create starts from nothing: the markup was consumed, the placeholder is plain text now.
+    // The markup was consumed: a second Create on the same text finds no emoticon to place.
     chat->Create([](const std::string&) {}, 1);
-    EXPECT_EQ(ChildrenNamed(text_, "motion").size(), 1u);
+    EXPECT_TRUE(ChildrenNamed(text_, "motion").empty());
 }
 
 TEST_F(ChatText, HostileLinesAreCutAndShownAsText) {

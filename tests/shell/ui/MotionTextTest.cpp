@@ -10,7 +10,7 @@
 #include "shell/ui/MotionLayout.h"
 #include "shell/ui/MotionText.h"
 #include "shell/ui/OccupyScanner.h"
-#include "tests/shell/ui/MotionTextFixture.h"
+#include "MotionTextFixture.h"
 
 namespace vorn::test {
 namespace {
