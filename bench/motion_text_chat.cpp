@@ -29,14 +29,19 @@ std::shared_ptr<engine::FontFace> Font() {
     return face;
 }
 
-// 200 characters of chat with 10 emoticons (half of them animated frame names) between the words.
+// 200 characters of chat words with 10 emoticons (half of them animated frame names) after every other word.
 std::string ChatLine(bool markup) {
     const char* words[] = {"hello", "anyone", "up", "for", "the", "dragon", "raid", "tonight", "bring", "potions"};
     std::string s;
-    for (int i = 0; s.size() < 200; ++i) {
-        s += words[i % 10];
-        s += ' ';
-        if (i % 2 == 1 && markup) s += i % 4 == 1 ? "<spt>e1_01</spt> " : "<spt>smile</spt> ";
+    std::size_t plain = 0;
+    for (int i = 0, emoticons = 0; plain < 200; ++i) {
+        const std::string w = std::string(words[i % 10]) + " ";
+        s += w;
+        plain += w.size();
+        if (i % 2 == 1 && emoticons < 10) {
+            ++emoticons;
+            if (markup) s += emoticons % 2 ? "<spt>e1_01</spt> " : "<spt>smile</spt> ";
+        }
     }
     return s;
 }

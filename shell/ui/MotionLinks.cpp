@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/GameObject.h"
+#include "engine/text/RichText.h"
 #include "engine/text/Str.h"
 #include "engine/text/TextGenerator.h"
 #include "engine/ui/Image.h"
@@ -14,28 +15,14 @@
 
 namespace vorn {
 
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
 bool MotionLinks::HasLeadingColorTag(std::string_view phrase) { return phrase.starts_with("<color=#"); }
 
 std::optional<engine::Color> MotionLinks::LeadingColor(std::string_view phrase) {
-    if (!HasLeadingColorTag(phrase) || phrase.size() < 14) return std::nullopt;
-    float channel[3];
-    for (int k = 0; k < 3; ++k) {
-        const int hi = HexDigit(phrase[8 + 2 * k]), lo = HexDigit(phrase[9 + 2 * k]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        channel[k] = static_cast<float>(hi * 16 + lo) / 255.f;
-    }
-    return engine::Color{channel[0], channel[1], channel[2], 1};
+    if (!HasLeadingColorTag(phrase)) return std::nullopt;
+    // The six digits after "<color=#": red, green, blue; the colour is always opaque.
+    const auto c = engine::ParseHtmlColor(phrase.substr(7, 7));
+    if (!c) return std::nullopt;
+    return engine::Color{c->r / 255.f, c->g / 255.f, c->b / 255.f, 1};
 }
 
 std::vector<LinkSegment> MotionLinks::Segments(const engine::TextGenerator& layout, const engine::Text& text,

@@ -79,13 +79,6 @@ protected:
             EXPECT_GE(mid, top - lines[static_cast<std::size_t>(line)].height) << "emoticon " << i;
         }
     }
-    // The middle of the glyph at a byte index, in the text's local space.
-    Vector2 GlyphCentre(std::size_t index) const {
-        const engine::TextGenerator& gen = text_->cachedTextGenerator();
-        const auto& c = gen.characters()[index];
-        const auto& line = gen.lines()[static_cast<std::size_t>(MotionLayout::GetLineIndex(gen.lines(), static_cast<int>(index)))];
-        return {c.cursorPos.x + c.charWidth / 2, line.topY - line.height / 2};
-    }
 
     engine::Text* text_ = nullptr;
     std::shared_ptr<engine::Sprite> e1_01_, e1_02_;
@@ -202,12 +195,12 @@ TEST_F(ChatText, LinkOverTwoLinesHasTwoClickAreasThatBothCallBack) {
     const std::size_t start = text_->text().find("the"), end = text_->text().find(" now");
     for (std::size_t i = start; i < end; ++i) {
         if (text_->text()[i] == ' ') continue;
-        const Vector2 p = GlyphCentre(i);
+        const Vector2 p = GlyphCentre(text_, i);
         EXPECT_TRUE(Contains(LocalRect(areas[0]), p) || Contains(LocalRect(areas[1]), p)) << "character " << i;
     }
-    EXPECT_FALSE(Contains(LocalRect(areas[0]), GlyphCentre(0)));  // "see" is not part of the link
-    Tap(GlyphCentre(start));                            // first line
-    Tap(GlyphCentre(text_->text().find("fire") + 1));   // second line
+    EXPECT_FALSE(Contains(LocalRect(areas[0]), GlyphCentre(text_, 0)));  // "see" is not part of the link
+    Tap(GlyphCentre(text_, start));                            // first line
+    Tap(GlyphCentre(text_, text_->text().find("fire") + 1));   // second line
     EXPECT_EQ(keys, (std::vector<std::string>{"item42", "item42"}));
     // The underline is in the text's own colour.
     EXPECT_EQ(ChildrenNamed(text_, "under0")[0]->GetComponent<engine::Image>()->color(), text_->color());
@@ -225,7 +218,7 @@ TEST_F(ChatText, ColouredLinkThroughTheEventListener) {
     EXPECT_EQ(under->GetComponent<engine::Image>()->color(), (engine::Color{1, 0, 0, 1}));
     // The area starts at the first visible character, after the colour tag.
     EXPECT_NEAR(LocalRect(under).x, text_->cachedTextGenerator().characters()[15].cursorPos.x, 0.01f);
-    Tap(GlyphCentre(16));
+    Tap(GlyphCentre(text_, 16));
     EXPECT_EQ(keys, std::vector<std::string>{"k"});
 }
 
@@ -238,8 +231,8 @@ TEST_F(ChatText, LinksWithoutKeysOrPhrasesKeepTheOthersInPlace) {
     EXPECT_TRUE(ChildrenNamed(text_, "link_1").empty());   // empty phrase: none
     ASSERT_EQ(ChildrenNamed(text_, "link_2").size(), 1u);
     EXPECT_EQ(chat->m_link_list.at(2).center, 5);          // "<a>" removes 7 characters, not 8
-    Tap(GlyphCentre(1));
-    Tap(GlyphCentre(6));
+    Tap(GlyphCentre(text_, 1));
+    Tap(GlyphCentre(text_, 6));
     EXPECT_EQ(keys, std::vector<std::string>{"two"});
 }
 

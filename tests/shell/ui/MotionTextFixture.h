@@ -24,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "shell/boot/GameDefine.h"
 #include "shell/resources/AtlasUtil.h"
+#include "shell/ui/MotionLayout.h"
 
 namespace vorn::test {
 
@@ -115,6 +116,13 @@ protected:
         const engine::Rect r = rt->rect();
         const engine::Vector3 p = rt->localPosition();
         return {p.x + r.x, p.y + r.y, r.width, r.height};
+    }
+    // The middle of the glyph at a byte index, in the text's local space.
+    static engine::Vector2 GlyphCentre(engine::Text* text, std::size_t index) {
+        const engine::TextGenerator& gen = text->cachedTextGenerator();
+        const auto& c = gen.characters()[index];
+        const auto& line = gen.lines()[static_cast<std::size_t>(MotionLayout::GetLineIndex(gen.lines(), static_cast<int>(index)))];
+        return {c.cursorPos.x + c.charWidth / 2, line.topY - line.height / 2};
     }
     static bool Contains(const engine::Rect& r, engine::Vector2 p) {
         return p.x >= r.x - 0.01f && p.x <= r.x + r.width + 0.01f && p.y >= r.y - 0.01f && p.y <= r.y + r.height + 0.01f;

@@ -59,12 +59,6 @@ protected:
         }
         return out;
     }
-    Vector2 GlyphCentre(std::size_t index) const {
-        const engine::TextGenerator& gen = text_->cachedTextGenerator();
-        const auto& c = gen.characters()[index];
-        const auto& line = gen.lines()[static_cast<std::size_t>(MotionLayout::GetLineIndex(gen.lines(), static_cast<int>(index)))];
-        return {c.cursorPos.x + c.charWidth / 2, line.topY - line.height / 2};
-    }
 
     engine::Text* text_ = nullptr;
 };
@@ -176,13 +170,13 @@ TEST_F(AnimatedText, LinkOverTwoLinesGivesTwoClickAreas) {
     const std::size_t start = text_->text().find("Open"), end = text_->text().find(" ok");
     for (std::size_t i = start; i < end; ++i) {
         if (text_->text()[i] == ' ') continue;
-        const Vector2 p = GlyphCentre(i);
+        const Vector2 p = GlyphCentre(text_, i);
         bool inside = false;
         for (GameObject* a : areas) inside = inside || Contains(LocalRect(a), p);
         EXPECT_TRUE(inside) << "character " << i;
     }
-    Tap(GlyphCentre(start + 1));
-    Tap(GlyphCentre(end - 2));
+    Tap(GlyphCentre(text_, start + 1));
+    Tap(GlyphCentre(text_, end - 2));
     EXPECT_EQ(keys, (std::vector<std::string>{"shop", "shop"}));
 }
 
@@ -205,7 +199,7 @@ TEST_F(AnimatedText, LinksKeepTheirNumbersAndIndicesThroughInsertedLines) {
     ASSERT_EQ(ChildrenNamed(text_, "link_1").size(), 1u);
     // The blank line inserted above the tall picture moved the link with the text.
     EXPECT_EQ(m->m_link_list.at(1).center, static_cast<int>(text_->text().find("go")));
-    Tap(GlyphCentre(text_->text().find("go")));
+    Tap(GlyphCentre(text_, text_->text().find("go")));
     EXPECT_EQ(keys, std::vector<std::string>{"j"});
 }
 
