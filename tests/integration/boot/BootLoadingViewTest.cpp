@@ -4,8 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "shell/boot/FileList.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FileList.h"
+#include "shell/common/FirstUtil.h"
 #include "shell/boot/LoadingView.h"
 #include "shell/boot/UpdateWork.h"
 
