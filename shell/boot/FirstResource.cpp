@@ -1,7 +1,7 @@
 #include "shell/boot/FirstResource.h"
 
 #include "engine/text/Format.h"
-#include "shell/boot/FileList.h"
+#include "shell/common/content/FileList.h"
 #include "shell/boot/FirstUtil.h"
 #include "shell/boot/MsgType.h"
 #include "shell/host/Log.h"

@@ -7,7 +7,7 @@
 
 #include "engine/io/AtomicFile.h"
 #include "engine/text/Format.h"
-#include "shell/boot/FileList.h"
+#include "shell/common/content/FileList.h"
 #include "shell/boot/FirstLang.h"
 #include "shell/boot/FirstResource.h"
 #include "shell/boot/FirstUtil.h"

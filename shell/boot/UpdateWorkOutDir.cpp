@@ -6,7 +6,7 @@
 #include "engine/text/Format.h"
 #include "engine/text/Str.h"
 #include "engine/text/Utf8.h"
-#include "shell/boot/FileList.h"
+#include "shell/common/content/FileList.h"
 #include "shell/boot/FirstResource.h"
 #include "shell/boot/FirstUtil.h"
 #include "shell/boot/KeyValueText.h"

@@ -17,7 +17,7 @@
 #include "BootRun.h"
 #include "engine/app/Settings.h"
 #include "engine/text/Str.h"
-#include "shell/boot/FileList.h"
+#include "shell/common/content/FileList.h"
 #include "shell/boot/FirstUtil.h"
 
 namespace vorn::test {

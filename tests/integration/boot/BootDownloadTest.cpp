@@ -7,7 +7,7 @@
 #include "engine/app/Application.h"
 #include "engine/log/Debug.h"
 #include "engine/text/Str.h"
-#include "shell/boot/FileList.h"
+#include "shell/common/content/FileList.h"
 #include "shell/boot/FirstLang.h"
 #include "shell/boot/FirstUtil.h"
 #include "shell/boot/LoadingView.h"

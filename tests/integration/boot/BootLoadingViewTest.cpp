@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "shell/boot/FileList.h"
+#include "shell/common/content/FileList.h"
 #include "shell/boot/FirstUtil.h"
 #include "shell/boot/LoadingView.h"
 #include "shell/boot/UpdateWork.h"

@@ -19,7 +19,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/io/ZipArchive.h"
-#include "shell/boot/FileList.h"
+#include "shell/common/content/FileList.h"
 #include "shell/boot/FirstUtil.h"
 #include "shell/boot/Util.h"
 #include "tools/pack/CdnVerifier.h"

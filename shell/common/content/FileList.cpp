@@ -1,4 +1,4 @@
-#include "shell/boot/FileList.h"
+#include "shell/common/content/FileList.h"
 
 #include <limits>
 
