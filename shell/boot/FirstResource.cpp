@@ -1,9 +1,9 @@
 #include "shell/boot/FirstResource.h"
 
 #include "engine/text/Format.h"
-#include "shell/common/content/FileList.h"
 #include "shell/boot/FirstUtil.h"
 #include "shell/boot/MsgType.h"
+#include "shell/common/content/FileList.h"
 #include "shell/host/Log.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 
