@@ -17,7 +17,7 @@
 #include "BootRun.h"
 #include "engine/app/Settings.h"
 #include "engine/text/Str.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FirstUtil.h"
 #include "shell/common/content/FileList.h"
 
 namespace vorn::test {

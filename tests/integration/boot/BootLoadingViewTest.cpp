@@ -4,9 +4,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "shell/boot/FirstUtil.h"
 #include "shell/boot/LoadingView.h"
 #include "shell/boot/UpdateWork.h"
+#include "shell/common/FirstUtil.h"
 #include "shell/common/content/FileList.h"
 
 namespace vorn::test {

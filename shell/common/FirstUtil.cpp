@@ -1,4 +1,4 @@
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FirstUtil.h"
 
 #include "shell/common/content/ContentCrc.h"
 #include "shell/common/content/ContentMask.h"
