@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "ClipBuilder.h"
+#include "support/AnimationClips.h"
 #include "engine/animation/AnimationPlayables.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AvatarMask.h"
