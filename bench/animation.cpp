@@ -23,6 +23,9 @@ namespace {
 std::atomic<long long> g_allocations{0};
 }
 
+// Counting replacements of the global operator new/delete (malloc/free underneath, as GCC cannot see when
+// it inlines them into one another).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;

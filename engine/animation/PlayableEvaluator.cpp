@@ -113,6 +113,8 @@ int Bind(Playable p, int port, Context& cx) {
 
 // ---- pose arithmetic ----
 
+float Dot4(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3]; }
+
 float SampleTime(const AnimationClip& clip, double time) {
     const double length = clip.length();
     if (length <= 0) return 0;
@@ -137,53 +139,53 @@ void SampleClip(const AnimationClip& clip, const std::vector<int>& slots, double
     for (size_t i = 0; i < slots.size(); ++i) {
         const int s = slots[i];
         if (s < 0 || kinds[static_cast<size_t>(s)] != SlotKind::QuaternionStart) continue;
-        if (out[s] * def[s] + out[s + 1] * def[s + 1] + out[s + 2] * def[s + 2] + out[s + 3] * def[s + 3] < 0)
+        if (Dot4(out + s, def + s) < 0)
             for (int k = 0; k < 4; ++k) out[s + k] = -out[s + k];
+    }
+}
+
+// Calls quaternion(s) for the first slot of each rotation and linear(s) for every other slot, skipping the
+// slots the mask (when there is one) keeps out.
+template <class Linear, class Rotation>
+void ForEachSlot(const std::vector<SlotKind>& kinds, int n, const std::uint8_t* allowed, Linear linear,
+                 Rotation rotation) {
+    for (int s = 0; s < n; ++s) {
+        const bool isRotation = kinds[static_cast<size_t>(s)] == SlotKind::QuaternionStart;
+        if (!allowed || allowed[s]) {
+            if (isRotation) rotation(s);
+            else linear(s);
+        }
+        if (isRotation) s += 3;
     }
 }
 
 // out += w * (pose − out) on the allowed slots (all when allowed is null); quaternions as a normalised lerp.
 void Override(float* out, const float* pose, float w, const std::vector<SlotKind>& kinds, int n,
               const std::uint8_t* allowed) {
-    for (int s = 0; s < n; ++s) {
-        if (allowed && !allowed[s]) {
-            if (kinds[static_cast<size_t>(s)] == SlotKind::QuaternionStart) s += 3;
-            continue;
-        }
-        if (kinds[static_cast<size_t>(s)] == SlotKind::QuaternionStart) {
-            const float dot = out[s] * pose[s] + out[s + 1] * pose[s + 1] + out[s + 2] * pose[s + 2] + out[s + 3] * pose[s + 3];
-            const float sign = dot < 0 ? -1.f : 1.f;
+    ForEachSlot(
+        kinds, n, allowed, [&](int s) { out[s] += w * (pose[s] - out[s]); },
+        [&](int s) {
+            const float sign = Dot4(out + s, pose + s) < 0 ? -1.f : 1.f;
             for (int k = 0; k < 4; ++k) out[s + k] += w * (sign * pose[s + k] - out[s + k]);
-            s += 3;
-        } else {
-            out[s] += w * (pose[s] - out[s]);
-        }
-    }
+        });
 }
 
 // out += w * (pose − default); a rotation turns further by w of the pose's turn away from the default.
 void Add(float* out, const float* pose, const float* def, float w, const std::vector<SlotKind>& kinds, int n,
          const std::uint8_t* allowed) {
-    for (int s = 0; s < n; ++s) {
-        if (allowed && !allowed[s]) {
-            if (kinds[static_cast<size_t>(s)] == SlotKind::QuaternionStart) s += 3;
-            continue;
-        }
-        if (kinds[static_cast<size_t>(s)] == SlotKind::QuaternionStart) {
+    ForEachSlot(
+        kinds, n, allowed, [&](int s) { out[s] += w * (pose[s] - def[s]); },
+        [&](int s) {
             const Quaternion d{def[s], def[s + 1], def[s + 2], def[s + 3]};
             const Quaternion q{pose[s], pose[s + 1], pose[s + 2], pose[s + 3]};
             Quaternion delta = d.Inverse() * q;
             if (delta.w < 0) delta = {-delta.x, -delta.y, -delta.z, -delta.w};
             Quaternion part{delta.x * w, delta.y * w, delta.z * w, 1 + (delta.w - 1) * w};
-            const float len = std::sqrt(part.x * part.x + part.y * part.y + part.z * part.z + part.w * part.w);
+            const float len = std::sqrt(Dot4(&part.x, &part.x));
             if (len > 1e-6f) part = {part.x / len, part.y / len, part.z / len, part.w / len};
             const Quaternion r = Quaternion{out[s], out[s + 1], out[s + 2], out[s + 3]} * part;
             out[s] = r.x, out[s + 1] = r.y, out[s + 2] = r.z, out[s + 3] = r.w;
-            s += 3;
-        } else {
-            out[s] += w * (pose[s] - def[s]);
-        }
-    }
+        });
 }
 
 const std::uint8_t* AllowedSlots(LayerInfo& layer, Context& cx) {

@@ -1,14 +1,23 @@
 #pragma once
-// Small clips for the animation tests: piecewise-linear curves (each key's tangents are the slopes of its
+// Small clips and a clock for the animation tests: piecewise-linear curves (each key's tangents are the slopes of its
 // neighbouring segments, so the Hermite evaluation is exact linear interpolation).
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "engine/app/Player.h"
 #include "engine/assets/AnimationClip.h"
 
 namespace vorn::test {
+
+// A virtual clock of a quarter second a frame, so clip times in the tables are exact.
+inline engine::PlayerOptions QuarterSecondFrames() {
+    engine::PlayerOptions o;
+    o.virtualClock = true;
+    o.virtualStep = 0.25;
+    return o;
+}
 
 inline engine::AnimationCurve Linear(std::initializer_list<std::pair<float, float>> points) {
     engine::AnimationCurve c;

@@ -33,13 +33,7 @@ VORN_COMPONENT(Glow, engine::Field("intensity", &Glow::intensity), engine::Field
 
 class AnimationGraph : public ::testing::Test {
 protected:
-    static PlayerOptions Quarters() {
-        PlayerOptions o;
-        o.virtualClock = true;
-        o.virtualStep = 0.25;
-        return o;
-    }
-    Player player{Quarters()};
+    Player player{vorn::test::QuarterSecondFrames()};
     GameObject* hero = GameObject::Create("hero");
     Animator* animator = hero->AddComponent<Animator>();
     PlayableGraph graph = PlayableGraph::Create("hero");

@@ -11,10 +11,7 @@
 namespace {
 
 TEST(AnimationLua, ScriptsBuildAndDriveAGraphThroughTheProxies) {
-    engine::PlayerOptions o;
-    o.virtualClock = true;
-    o.virtualStep = 0.25;
-    engine::Player player(o);
+    engine::Player player(vorn::test::QuarterSecondFrames());
     auto* hero = engine::GameObject::Create("hero");
     auto* animator = hero->AddComponent<engine::Animator>();
     auto walk = vorn::test::Clip("walk", true);

@@ -15,13 +15,7 @@ using vorn::PlayableClip;
 
 class PlayableClipTest : public ::testing::Test {
 protected:
-    static engine::PlayerOptions Quarters() {
-        engine::PlayerOptions o;
-        o.virtualClock = true;
-        o.virtualStep = 0.25;
-        return o;
-    }
-    engine::Player player{Quarters()};
+    engine::Player player{vorn::test::QuarterSecondFrames()};
 
     // As a template builds it: fields set while the object is inactive, then activated.
     PlayableClip* Make(bool resetTimeOnEnable) {

@@ -26,12 +26,6 @@ std::shared_ptr<engine::AnimationClip> Moving(const std::string& name, float spe
 
 class PlayableControllerAndClipTest : public ::testing::Test {
 protected:
-    static engine::PlayerOptions Quarters() {
-        engine::PlayerOptions o;
-        o.virtualClock = true;
-        o.virtualStep = 0.25;
-        return o;
-    }
     void SetUp() override {
         engine::Debug::SetConsoleQuiet(true);
         sub_ = engine::Debug::Subscribe([this](const std::string& text, const std::string&, engine::LogType type) {
@@ -42,7 +36,7 @@ protected:
         sub_ = {};
         engine::Debug::SetConsoleQuiet(false);
     }
-    engine::Player player{Quarters()};
+    engine::Player player{vorn::test::QuarterSecondFrames()};
     engine::GameObject* hero = engine::GameObject::Create("hero");
     PlayableControllerAndClip* pc = hero->AddComponent<PlayableControllerAndClip>();
     std::shared_ptr<engine::AnimationClip> idle = Moving("idle", 1);
