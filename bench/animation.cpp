@@ -102,8 +102,6 @@ struct Crowd {
 
 void Report(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kCharacters);
-    state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1000,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_GraphEvaluate(benchmark::State& state) {

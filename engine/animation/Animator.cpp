@@ -54,16 +54,23 @@ AvatarMaskBodyPart Animator::GetBodyPart(std::string_view path) const {
 bool Animator::BeginPose(std::uint64_t frame) {
     if (poseFrame_ == frame) return false;
     poseFrame_ = frame;
-    const int n = bindings_.slotCount();
-    std::copy(bindings_.defaults(), bindings_.defaults() + n, bindings_.pose());
     return true;
 }
 
-void Animator::OnEnable() { BuildOwnGraph(); }
+void Animator::OnEnable() {
+    activeAndEnabled_ = true;
+    BuildOwnGraph();
+}
 
-void Animator::OnDisable() { DestroyOwnGraph(); }
+void Animator::OnDisable() {
+    activeAndEnabled_ = false;
+    DestroyOwnGraph();
+}
 
-void Animator::OnDestroy() { DestroyOwnGraph(); }
+void Animator::OnDestroy() {
+    activeAndEnabled_ = false;
+    DestroyOwnGraph();
+}
 
 void Animator::BuildOwnGraph() {
     if (!controller_ || ownGraph_.IsValid()) return;

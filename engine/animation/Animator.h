@@ -41,8 +41,10 @@ public:
     void Rebind() { bindings_.Clear(); }
 
     AnimatorBindings& bindings() { return bindings_; }
-    // Starts this frame's pose from the defaults, once per evaluation stamp; true the first time.
+    // True the first time it is asked in an evaluation: the pose is then the caller's to fill.
     bool BeginPose(std::uint64_t frame);
+    // isActiveAndEnabled, kept by OnEnable/OnDisable so the per-frame check touches nothing else.
+    bool activeAndEnabled() const { return activeAndEnabled_; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -58,6 +60,7 @@ private:
     AnimatorControllerPlayable ownController_;
     AnimatorBindings bindings_;
     std::uint64_t poseFrame_ = 0;
+    bool activeAndEnabled_ = false;
     struct PartEntry {
         std::string path;
         AvatarMaskBodyPart part;

@@ -61,6 +61,9 @@ struct Context {
     Transform* root;
     AnimatorBindings* bindings;
     AnimatorBindings::PartOf partOf;
+    // Rotations need one hemisphere only when a pose is blended; a clip written straight onto the animator
+    // is left as sampled.
+    bool blending = true;
 };
 
 const std::vector<int>& SlotsOf(ClipSlots& cache, const AnimationClip& clip, Context& cx) {
@@ -70,7 +73,17 @@ const std::vector<int>& SlotsOf(ClipSlots& cache, const AnimationClip& clip, Con
         cache.animator = cx.animator;
         cache.generation = cx.bindings->generation();
         cache.slots.clear();
+        cache.rotations.clear();
         for (const auto& c : clip.curves()) cache.slots.push_back(cx.bindings->SlotFor(*cx.root, c, cx.partOf));
+        std::vector<int> distinct;
+        for (int slot : cache.slots)
+            if (slot >= 0) distinct.push_back(slot);
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        cache.covered = static_cast<int>(distinct.size());
+        const auto& kinds = cx.bindings->kinds();
+        for (int slot : distinct)
+            if (kinds[static_cast<size_t>(slot)] == SlotKind::QuaternionStart) cache.rotations.push_back(slot);
     }
     return cache.slots;
 }
@@ -127,21 +140,19 @@ float SampleTime(const AnimationClip& clip, double time) {
 
 // out = the defaults with the clip's curves at time; quaternions kept in the defaults' hemisphere so
 // that blends take the short way.
-void SampleClip(const AnimationClip& clip, const std::vector<int>& slots, double time, float* out, Context& cx) {
+void SampleClip(const AnimationClip& clip, const ClipSlots& table, double time, float* out, Context& cx) {
     const int n = cx.bindings->slotCount();
     const float* def = cx.bindings->defaults();
-    std::copy(def, def + n, out);
+    if (table.covered < n) std::copy(def, def + n, out);
     const float t = SampleTime(clip, time);
     const auto& curves = clip.curves();
+    const auto& slots = table.slots;
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i] >= 0) out[slots[i]] = curves[i].curve.Evaluate(t);
-    const auto& kinds = cx.bindings->kinds();
-    for (size_t i = 0; i < slots.size(); ++i) {
-        const int s = slots[i];
-        if (s < 0 || kinds[static_cast<size_t>(s)] != SlotKind::QuaternionStart) continue;
+    if (!cx.blending) return;
+    for (int s : table.rotations)
         if (Dot4(out + s, def + s) < 0)
             for (int k = 0; k < 4; ++k) out[s + k] = -out[s + k];
-    }
 }
 
 // Calls quaternion(s) for the first slot of each rotation and linear(s) for every other slot, skipping the
@@ -218,6 +229,7 @@ void EvaluateMixer(Node& node, Playable p, float* out, int depth, Context& cx) {
         for (const auto& in : node.inputs)
             if (in.weight != 0 && S().Find(in.source)) return Evaluate(in.source, in.sourcePort, out, depth, cx);
     }
+    cx.blending = true;
     const float rest = std::max(0.f, 1.f - sum * scale);
     for (int s = 0; s < n; ++s) out[s] = def[s] * rest;
     float* pose = cx.bindings->Scratch(depth);
@@ -238,6 +250,7 @@ void EvaluateLayers(Playable p, float* out, int depth, Context& cx) {
     std::copy(def, def + n, out);
     float* pose = cx.bindings->Scratch(depth);
     const auto& kinds = cx.bindings->kinds();
+    cx.blending = true;
     for (size_t i = 0; i < S().Find(p)->inputs.size(); ++i) {
         Node& node = *S().Find(p);
         const NodeInput in = node.inputs[i];
@@ -265,8 +278,9 @@ void EvaluateController(Node& node, float* out, int depth, Context& cx) {
         const auto& states = layers[li].states;
         if (st.state >= 0 && static_cast<size_t>(st.state) < states.size() && states[static_cast<size_t>(st.state)].motion) {
             const AnimationClip& clip = *states[static_cast<size_t>(st.state)].motion;
-            const auto& slots = node.clipSlots[first + static_cast<size_t>(st.state)].slots;
+            const ClipSlots& slots = node.clipSlots[first + static_cast<size_t>(st.state)];
             const float w = li == 0 ? 1.f : std::clamp(layers[li].defaultWeight, 0.f, 1.f);
+            if (layers.size() > 1) cx.blending = true;
             if (!wrote && w == 1.f) {
                 SampleClip(clip, slots, st.time, out, cx);
             } else {
@@ -297,7 +311,7 @@ void Evaluate(Playable p, int port, float* out, int depth, Context& cx) {
     }
     switch (node->kind) {
         case NodeKind::Clip:
-            if (node->clip) SampleClip(*node->clip, node->clipSlots[0].slots, node->time, out, cx);
+            if (node->clip) SampleClip(*node->clip, node->clipSlots[0], node->time, out, cx);
             else std::copy(cx.bindings->defaults(), cx.bindings->defaults() + n, out);
             return;
         case NodeKind::Mixer: return EvaluateMixer(*node, p, out, depth, cx);
@@ -328,16 +342,23 @@ void EvaluateOutput(PlayableOutput handle, double dt) {
     const Playable source = o->source;
     const int port = o->sourcePort;
     const float weight = std::clamp(o->weight, 0.f, 1.f);
-    if (animator && animator->isActiveAndEnabled() && S().Find(source)) {
+    if (animator && animator->activeAndEnabled() && S().Find(source)) {
         Prepare(source, port, dt);
         Context cx{animator, animator->transform(), &animator->bindings(),
                    [animator](std::string_view path) { return animator->GetBodyPart(path); }};
         const int depth = Bind(source, port, cx);
+        cx.blending = weight < 1.f;
         cx.bindings->Reserve(depth + 2);
-        if (animator->BeginPose(S().frame)) S().touched.emplace_back(animator);
+        const bool first = animator->BeginPose(S().frame);
+        if (first) S().touched.emplace_back(animator);
         if (weight >= 1.f) {
             Evaluate(source, port, cx.bindings->pose(), 1, cx);
-        } else if (weight > 0.f) {
+        } else {
+            // Below full weight the output blends over what the animator had: its defaults when first.
+            if (first) std::copy(cx.bindings->defaults(), cx.bindings->defaults() + cx.bindings->slotCount(),
+                                 cx.bindings->pose());
+        }
+        if (weight > 0.f && weight < 1.f) {
             float* pose = cx.bindings->Scratch(0);
             Evaluate(source, port, pose, 1, cx);
             Override(cx.bindings->pose(), pose, weight, cx.bindings->kinds(), cx.bindings->slotCount(), nullptr);

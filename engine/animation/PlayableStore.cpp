@@ -35,11 +35,6 @@ Record* FindIn(std::deque<Record>& slots, Handle h) {
 
 }  // namespace
 
-PlayableStore& PlayableStore::Get() {
-    static PlayableStore store;
-    return store;
-}
-
 GraphRecord* PlayableStore::Find(PlayableGraph g) { return FindIn(graphs, g); }
 Node* PlayableStore::Find(Playable p) { return FindIn(nodes, p); }
 OutputRecord* PlayableStore::Find(PlayableOutput o) { return FindIn(outputs, o); }

@@ -26,6 +26,8 @@ struct ClipSlots {
     const Animator* animator = nullptr;
     std::uint32_t generation = 0;
     std::vector<int> slots;
+    std::vector<int> rotations;  // first slots of the rotations the clip writes
+    int covered = 0;             // distinct slots written; all of them when it equals the slot count
 };
 
 struct NodeInput {
@@ -110,7 +112,11 @@ struct GraphRecord {
 };
 
 struct PlayableStore {
-    static PlayableStore& Get();
+    // Inline: every handle operation and every node of every evaluation goes through it.
+    static PlayableStore& Get() {
+        static PlayableStore store;
+        return store;
+    }
 
     std::deque<GraphRecord> graphs;
     std::deque<Node> nodes;
