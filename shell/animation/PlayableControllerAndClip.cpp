@@ -6,7 +6,7 @@
 #include "engine/assets/AssetFields.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
-#include "shell/host/Log.h"
+#include "shell/common/Log.h"
 
 namespace vorn {
 
