@@ -14,6 +14,8 @@ void BindLuaApi(engine::LuaEnv& env) {
     BindNet(env);
     BindLuaCallCSharpUtil(env);
     BindAnimation(env);  // after BindEngineAssets: its classes derive from Object
+    BindMotionText(env);
+    BindTextDecorations(env);
 }
 
 }  // namespace vorn
