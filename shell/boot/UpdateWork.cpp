@@ -85,6 +85,25 @@ void UpdateWork::SetCmdUpdateUrl() {
     _updateUrl = Str::Replace(_updateUrl, "//" + publicPrefix, "//" + internalPrefix);
 }
 
+LoadingView* UpdateWork::loadingView() const { return load.get(); }
+
+engine::GameObject* UpdateWork::loadingUI() const { return LoadingUI.get(); }
+
+UpdateSnapshot UpdateWork::Progress() const {
+    UpdateSnapshot snapshot;
+    snapshot.processPercent = _processPercent;
+    snapshot.infoTips = _cachedInfoTips;
+    snapshot.filesTotal = queue_.allDown();
+    snapshot.filesDone = queue_.currIndex();
+    snapshot.filesInFlight = static_cast<int>(loadingDic.size());
+    snapshot.kbTotal = queue_.allSize();
+    snapshot.kbDone = queue_.currSize();
+    snapshot.downloadFailed = queue_.failed();
+    snapshot.installed = installed_;
+    snapshot.updateOk = _updateOk;
+    return snapshot;
+}
+
 // ---------------------------------------------------------------- creation
 
 void UpdateWork::Awake() {
@@ -337,7 +356,8 @@ void UpdateWork::Update() {
     if (!loadingDic.empty()) {
         if (++checkProcSign >= 6) {
             checkProcSign = 0;
-            const int added = allSize == 0 ? 0 : static_cast<int>(static_cast<long long>(leftValue) * currSize / allSize);
+            const std::int64_t all = queue_.allSize();
+            const int added = all == 0 ? 0 : static_cast<int>(leftValue * queue_.currSize() / all);
             ProcessPercent(startValue + added);
         }
     }

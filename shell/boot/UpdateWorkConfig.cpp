@@ -85,12 +85,12 @@ void UpdateWork::InitData() {
 
 void UpdateWork::InitCheck(std::string_view txt) {
     CheckTxt::Extras extras;
-    extras.luaMainUrl = luaMainUrl;
-    extras.luaMainCrc = luaMainCrc;
+    extras.luaMainUrl = luaMainUrl_;
+    extras.luaMainCrc = luaMainCrc_;
     extras.tempGrayUpdateUrl = tempGrayUpdateUrl;
     CheckTxt::Apply(txt, engine::PlayerPrefs::GetString("UIDKey"), extras);
-    luaMainUrl = extras.luaMainUrl;
-    luaMainCrc = extras.luaMainCrc;
+    luaMainUrl_ = extras.luaMainUrl;
+    luaMainCrc_ = extras.luaMainCrc;
     tempGrayUpdateUrl = extras.tempGrayUpdateUrl;
 }
 

@@ -79,7 +79,7 @@ TEST_F(BootCheckFile, CheckTablesChooseTheRootTheModeAndTheSpecialType) {
     EXPECT_EQ(GameDefine::SpcType, 2);
     EXPECT_EQ(FirstResource::PackageKey, packageKey);
     EXPECT_EQ(FirstResource::ResourceKey, "vorn_apk_1.0.9");
-    EXPECT_EQ(UpdateWork::Instance()->luaMainCrc, "1234abcd");
+    EXPECT_EQ(UpdateWork::Instance()->luaMainCrc(), "1234abcd");
     EXPECT_TRUE(HasStep("2,InitCheck:1===")) << StepLog();
     EXPECT_EQ(RequestsTo("cdn.vorn.test", "/alt/version.txt"), 1);
     EXPECT_EQ(FirstUtil::BakHost, MainRoot("alt/").replace(8, 3, "cdn-bak"));
