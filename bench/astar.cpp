@@ -9,6 +9,7 @@
 // (goal 0); found = share of the queries that found a route; expanded = cells expanded per search.
 #include "RatioReporter.h"
 #include "shell/map/AStar.h"
+#include "tests/shell/map/MazeCarving.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,32 +81,11 @@ void RoomsAndDoors(Grid& g, std::mt19937& rng) {
     }
 }
 
-// A perfect maze of one-cell corridors (depth-first carving on the odd cells).
+// A perfect maze of one-cell corridors.
 void Maze(Grid& g, std::mt19937& rng) {
     const int n = g.side;
     std::fill(g.cells.begin(), g.cells.end(), '1');
-    auto at = [&](int x, int y) -> char& { return g.cells[static_cast<std::size_t>(x + y * n)]; };
-    std::vector<std::pair<int, int>> stack{{1, 1}};
-    at(1, 1) = '0';
-    const int steps[4][2] = {{2, 0}, {-2, 0}, {0, 2}, {0, -2}};
-    while (!stack.empty()) {
-        const auto [x, y] = stack.back();
-        int options[4];
-        int count = 0;
-        for (int d = 0; d < 4; ++d) {
-            const int nx = x + steps[d][0];
-            const int ny = y + steps[d][1];
-            if (nx > 0 && ny > 0 && nx < n - 1 && ny < n - 1 && at(nx, ny) == '1') options[count++] = d;
-        }
-        if (count == 0) {
-            stack.pop_back();
-            continue;
-        }
-        const int d = options[rng() % count];
-        at(x + steps[d][0] / 2, y + steps[d][1] / 2) = '0';
-        at(x + steps[d][0], y + steps[d][1]) = '0';
-        stack.emplace_back(x + steps[d][0], y + steps[d][1]);
-    }
+    vorn::test::CarveMaze(n, n, rng, [&](int x, int y) -> char& { return g.cells[static_cast<std::size_t>(x + y * n)]; });
 }
 
 const Grid& GetGrid(Kind kind, int side) {

@@ -3,6 +3,7 @@
 // exists, and a geometric cell walk says which cells each leg of a route touches. Starts and goals are
 // drawn from every cell, walls and blue cells included.
 #include "MapTestGrid.h"
+#include "MazeCarving.h"
 
 #include <gtest/gtest.h>
 
@@ -50,27 +51,7 @@ Rows MazeGrid(std::mt19937& rng) {
     const int width = 5 + 2 * static_cast<int>(rng() % 17);
     const int height = 5 + 2 * static_cast<int>(rng() % 17);
     Rows rows = Filled(width, height, '1');
-    std::vector<std::pair<int, int>> stack{{1, 1}};
-    At(rows, 1, 1) = '0';
-    const int steps[4][2] = {{2, 0}, {-2, 0}, {0, 2}, {0, -2}};
-    while (!stack.empty()) {
-        const auto [x, y] = stack.back();
-        int options[4];
-        int count = 0;
-        for (int d = 0; d < 4; ++d) {
-            const int nx = x + steps[d][0];
-            const int ny = y + steps[d][1];
-            if (nx > 0 && ny > 0 && nx < width - 1 && ny < height - 1 && At(rows, nx, ny) == '1') options[count++] = d;
-        }
-        if (count == 0) {
-            stack.pop_back();
-            continue;
-        }
-        const int d = options[rng() % static_cast<unsigned>(count)];
-        At(rows, x + steps[d][0] / 2, y + steps[d][1] / 2) = '0';
-        At(rows, x + steps[d][0], y + steps[d][1]) = '0';
-        stack.emplace_back(x + steps[d][0], y + steps[d][1]);
-    }
+    test::CarveMaze(width, height, rng, [&](int x, int y) -> char& { return At(rows, x, y); });
     const int changes = static_cast<int>(rng() % 6);
     for (int i = 0; i < changes; ++i) {
         const int x = 1 + static_cast<int>(rng() % static_cast<unsigned>(width - 2));
