@@ -88,33 +88,6 @@ void Maze(Grid& g, std::mt19937& rng) {
     vorn::test::CarveMaze(n, n, rng, [&](int x, int y) -> char& { return g.cells[static_cast<std::size_t>(x + y * n)]; });
 }
 
-const Grid& GetGrid(Kind kind, int side) {
-    static std::map<std::pair<int, int>, Grid> cache;
-    Grid& g = cache[{static_cast<int>(kind), side}];
-    if (g.side != 0) return g;
-    g.side = side;
-    g.cells.assign(static_cast<std::size_t>(side) * side, '0');
-    std::mt19937 rng(1234u + static_cast<unsigned>(side) * 7u + static_cast<unsigned>(kind));
-    switch (kind) {
-        case Kind::random20: RandomWalls(g, rng); break;
-        case Kind::rooms: RoomsAndDoors(g, rng); break;
-        case Kind::maze: Maze(g, rng); break;
-    }
-    auto freeCell = [&] {
-        for (;;) {
-            const MapCell c{static_cast<int>(rng() % side), static_cast<int>(rng() % side)};
-            if (g.cells[static_cast<std::size_t>(c._x + c._y * side)] == '0') return c;
-        }
-    };
-    // Queries across a good part of the map: endpoints at least a quarter of the side apart.
-    while (g.queries.size() < 32) {
-        const MapCell a = freeCell();
-        const MapCell b = freeCell();
-        if (std::abs(a._x - b._x) + std::abs(a._y - b._y) >= side / 4) g.queries.emplace_back(a, b);
-    }
-    return g;
-}
-
 // ---- textbook A* ----
 
 class TextbookAStar {
@@ -201,6 +174,38 @@ private:
     std::vector<std::pair<float, int>> heap_;
     std::vector<int> path_;
 };
+
+const Grid& GetGrid(Kind kind, int side) {
+    static std::map<std::pair<int, int>, Grid> cache;
+    Grid& g = cache[{static_cast<int>(kind), side}];
+    if (g.side != 0) return g;
+    g.side = side;
+    g.cells.assign(static_cast<std::size_t>(side) * side, '0');
+    std::mt19937 rng(1234u + static_cast<unsigned>(side) * 7u + static_cast<unsigned>(kind));
+    switch (kind) {
+        case Kind::random20: RandomWalls(g, rng); break;
+        case Kind::rooms: RoomsAndDoors(g, rng); break;
+        case Kind::maze: Maze(g, rng); break;
+    }
+    auto freeCell = [&] {
+        for (;;) {
+            const MapCell c{static_cast<int>(rng() % side), static_cast<int>(rng() % side)};
+            if (g.cells[static_cast<std::size_t>(c._x + c._y * side)] == '0') return c;
+        }
+    };
+    // Queries across a good part of the map: endpoints at least a quarter of the side apart and connected,
+    // so both searchers do the same work (unreachable goals are measured on their own).
+    TextbookAStar textbook;
+    textbook.SetGrid(g);
+    while (g.queries.size() < 32) {
+        const MapCell a = freeCell();
+        const MapCell b = freeCell();
+        if (std::abs(a._x - b._x) + std::abs(a._y - b._y) >= side / 4 && textbook.Find(a, b) != nullptr) {
+            g.queries.emplace_back(a, b);
+        }
+    }
+    return g;
+}
 
 // ---- benchmarks ----
 
