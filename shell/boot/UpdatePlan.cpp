@@ -4,7 +4,7 @@
 
 #include "engine/io/SafePath.h"
 #include "engine/text/Str.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FirstUtil.h"
 
 namespace vorn {
 

@@ -3,10 +3,10 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
-#include "shell/boot/FirstResource.h"
-#include "shell/boot/FirstUtil.h"
-#include "shell/boot/GameDefine.h"
-#include "shell/boot/MsgType.h"
+#include "shell/common/FirstResource.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/GameDefine.h"
+#include "shell/common/MsgType.h"
 #include "shell/boot/UpdateWork.h"
 
 namespace vorn::test {

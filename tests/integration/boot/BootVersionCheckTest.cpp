@@ -3,12 +3,12 @@
 
 #include "engine/app/Input.h"
 #include "engine/core/GameObject.h"
-#include "shell/boot/FirstLang.h"
-#include "shell/boot/FirstUtil.h"
-#include "shell/boot/GameDefine.h"
-#include "shell/boot/Global.h"
+#include "shell/common/FirstLang.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/GameDefine.h"
+#include "shell/common/Global.h"
 #include "shell/boot/LoadingView.h"
-#include "shell/boot/MsgType.h"
+#include "shell/common/MsgType.h"
 #include "shell/boot/UpdateWork.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 
