@@ -11,6 +11,7 @@
 #include "shell/sdk/client/InnerAdapterInfo.h"
 #include "shell/sdk/client/ZephGlobalData.h"
 #include "shell/sdk/client/ZephPCAbsPlatformAdapter.h"
+#include "shell/sdk/client/ZephPCLog.h"
 #include "shell/sdk/client/ZephPCState.h"
 #include "shell/sdk/client/ZephSDKClientPCImpl.h"
 #include "shell/sdk/core/ZephInvoker.h"
@@ -148,10 +149,10 @@ TEST_F(MiniGameClient, ASecondInitDoesNotWrapTheAdaptersAgain) {
 }
 
 TEST_F(MiniGameClient, LookupRulesCapitalisedNameInjectTwoAdaptersAndDuplicates) {
+    ZephPCLog::state().isLog = true;
     ZephSDKClientPCImpl::Add(std::make_shared<EchoAdapter>());
     ZephSDKClientPCImpl::Add(std::make_shared<EchoAdapter>());  // same class: refused
-    EXPECT_TRUE(Logged("add adapter ZephSDK.EchoAdapter cancel, has exist this type name") ||
-                ZephSDKClientPCImpl::AdapterList().size() == 1u);
+    EXPECT_TRUE(Logged("zephpc: add adapter ZephSDK.EchoAdapter cancel, has exist this type name"));
     EXPECT_EQ(ZephSDKClientPCImpl::AdapterList().size(), 1u);
     ZephSDKClientPCImpl::Add(std::make_shared<OtherEchoAdapter>());
     Init();
