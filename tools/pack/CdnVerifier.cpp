@@ -10,9 +10,9 @@
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/AssetCodec.h"
 #include "engine/assets/AssetValue.h"
-#include "shell/boot/FileList.h"
-#include "shell/boot/FirstUtil.h"
-#include "shell/boot/Util.h"
+#include "shell/common/FileList.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/Util.h"
 
 namespace vorn::pack {
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include "engine/app/Settings.h"
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/assets/Resources.h"
-#include "shell/boot/Util.h"
+#include "shell/common/Util.h"
 #include "tools/pack/AssetImporter.h"
 
 namespace vorn::pack {

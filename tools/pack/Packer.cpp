@@ -5,8 +5,8 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/io/ZipWriter.h"
-#include "shell/boot/FileList.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FileList.h"
+#include "shell/common/FirstUtil.h"
 
 namespace vorn::pack {
 namespace fs = std::filesystem;

@@ -4,8 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "shell/boot/FileList.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FileList.h"
+#include "shell/common/FirstUtil.h"
 #include "shell/boot/LoadingView.h"
 #include "shell/boot/UpdateWork.h"
 
@@ -38,7 +38,7 @@ TEST_F(BootLoadingView, TemplateWithoutSizeBoxStartsALargeDownloadAtOnce) {
     package.withSizeAlert = false;
     Start(package);
     ASSERT_TRUE(RunUntil([&] { return HasStep("8,LoadComplete:"); })) << StepLog();
-    LoadingView* view = UpdateWork::Instance()->load.get();
+    LoadingView* view = UpdateWork::Instance()->loadingView();
     ASSERT_NE(view, nullptr);
     // The view's canvas sees through the scene's camera.
     auto* canvas = view->gameObject()->GetComponent<engine::Canvas>();

@@ -8,8 +8,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/text/Str.h"
-#include "shell/host/Log.h"
-#include "shell/host/SingletonError.h"
+#include "shell/common/Log.h"
+#include "shell/common/SingletonError.h"
 
 namespace vorn {
 

@@ -1,4 +1,4 @@
-#include "shell/host/Log.h"
+#include "shell/common/Log.h"
 
 #include <chrono>
 #include <ctime>
@@ -8,7 +8,7 @@
 #include "engine/app/Application.h"
 #include "engine/log/Debug.h"
 #include "engine/text/Str.h"
-#include "shell/boot/GameDefine.h"
+#include "shell/common/GameDefine.h"
 
 namespace vorn {
 

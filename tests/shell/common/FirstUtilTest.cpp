@@ -3,8 +3,8 @@
 #include <zlib.h>
 
 #include "engine/app/Settings.h"
-#include "shell/boot/FirstUtil.h"
-#include "shell/boot/Util.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/Util.h"
 
 using vorn::FirstUtil;
 using vorn::Util;

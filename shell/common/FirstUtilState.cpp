@@ -11,9 +11,9 @@
 #include "engine/text/Format.h"
 #include "engine/text/Str.h"
 #include "shell/boot/BootSdk.h"
-#include "shell/boot/FirstUtil.h"
-#include "shell/boot/MsgType.h"
-#include "shell/host/Log.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/MsgType.h"
+#include "shell/common/Log.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 
 namespace vorn {

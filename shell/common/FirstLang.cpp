@@ -1,9 +1,9 @@
-#include "shell/boot/FirstLang.h"
+#include "shell/common/FirstLang.h"
 
 #include <array>
 #include <utility>
 
-#include "shell/boot/TxtConfig.h"
+#include "shell/common/TxtConfig.h"
 
 namespace vorn {
 

@@ -2,7 +2,7 @@
 // Boot state the scripts read after the hand-off.
 #include <string>
 
-#include "shell/host/Singleton.h"
+#include "shell/common/Singleton.h"
 
 namespace vorn {
 

@@ -1,19 +1,17 @@
-// UpdateWork: installing a finished update. The verified copies of out_tmp/ replace their out/ files, each
-// by a rename of a complete copy written beside it, so a crash leaves every out/ file either old or new and
-// never truncated; out/filelist.txt is replaced the same way, and only after every file is in place. Until
-// then out_tmp/ stays, so the next run can install the same copies again without downloading them.
+#include "shell/boot/UpdateInstaller.h"
+
+#include <zlib.h>
+
 #include <filesystem>
-#include <set>
+#include <fstream>
 
 #include "engine/io/AtomicFile.h"
 #include "engine/text/Format.h"
-#include "shell/boot/FileList.h"
-#include "shell/boot/FirstLang.h"
-#include "shell/boot/FirstResource.h"
-#include "shell/boot/FirstUtil.h"
-#include "shell/boot/MsgType.h"
-#include "shell/boot/UpdateWork.h"
-#include "shell/host/Log.h"
+#include "shell/common/FileList.h"
+#include "shell/common/FirstResource.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/MsgType.h"
+#include "shell/common/Log.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 
 namespace vorn {
@@ -25,6 +23,7 @@ namespace {
 // A copy from another file system is written beside its target under this suffix before its rename; a
 // later install of the same name overwrites one left by a crash.
 constexpr std::string_view kInstallSuffix = ".installing";
+constexpr std::size_t kReadChunk = 64 * 1024;
 
 void ReportWriteError(const std::string& text) {
     Log::Error(text);
@@ -33,33 +32,57 @@ void ReportWriteError(const std::string& text) {
 
 }  // namespace
 
-void UpdateWork::LoadComplete() {
-    FirstUtil::AddStepLog("8,LoadComplete:");
-    // A failed step leaves out/ and its list as they were and the copies in out_tmp/ for the next run.
-    if (!CopyOutTmpFile(downList)) return;
-    if (!WriteFileList()) return;
-    RemoveDir(OutTmpPath());
-    downList.clear();
-    FirstUtil::WriteLog("download all done.");
-    ProcessPercent(100);
-    _updateOk = true;
+UpdateInstaller::UpdateInstaller(std::string outDir, std::string tmpDir)
+    : outDir_(std::move(outDir)), tmpDir_(std::move(tmpDir)) {}
+
+std::string UpdateInstaller::FileCrcText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "";
+    std::vector<char> buffer(kReadChunk);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::streamsize n = in.gcount();
+        if (n > 0) crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(n));
+    }
+    if (in.bad()) return "";
+    return FirstUtil::CrcText(static_cast<std::uint32_t>(crc));
 }
 
-bool UpdateWork::CopyOutTmpFile(const std::vector<std::string>& fileList) {
-    const std::string outDir = FirstUtil::OutDir();
-    const std::string tmpDir = OutTmpPath();
+bool UpdateInstaller::IsInstalled(std::string_view name) const {
+    const auto* base = FirstResource::BaseFileDic();
+    if (!base) return false;
+    const auto it = base->find(name);
+    if (it == base->end()) return false;
+    const std::string path = outDir_ + std::string(name);
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) && FileCrcText(path) == it->second;
+}
+
+InstallResult UpdateInstaller::Install(const std::vector<std::string>& names, std::string& failedName) {
+    // A failed step leaves out/ and its list as they were and the copies in out_tmp/ for the next run.
+    if (!CopyOutTmpFile(names, failedName)) return InstallResult::CopyFailed;
+    if (!WriteFileList()) {
+        failedName = "filelist.txt";
+        return InstallResult::ListFailed;
+    }
+    RemoveDir(tmpDir_);
+    return InstallResult::Installed;
+}
+
+bool UpdateInstaller::CopyOutTmpFile(const std::vector<std::string>& names, std::string& failedName) {
     auto fail = [&](const std::string& name, const std::string& why) {
         ReportWriteError("CopyOutTmpFile: " + why);
-        _infoTips(FirstLang::FIRST_MSG_20 + name);
+        failedName = name;
         return false;
     };
     // The verified copies reach the disk first (one flush for the batch), so no target is replaced by a copy
     // that a power loss could still take back.
     std::string error;
-    if (!fileList.empty() && !engine::SyncFileSystem(tmpDir, &error)) return fail(fileList.front(), error);
-    for (const std::string& name : fileList) {
-        const std::string target = outDir + name;
-        const std::string copy = tmpDir + name;
+    if (!names.empty() && !engine::SyncFileSystem(tmpDir_, &error)) return fail(names.front(), error);
+    for (const std::string& name : names) {
+        const std::string target = outDir_ + name;
+        const std::string copy = tmpDir_ + name;
         std::error_code ec;
         if (!fs::exists(copy, ec)) {
             // Moved in by an install that was cut short; it must still be the verified file.
@@ -84,37 +107,35 @@ bool UpdateWork::CopyOutTmpFile(const std::vector<std::string>& fileList) {
         }
     }
     // The renames reach the disk before the list that names the new files does.
-    if (!fileList.empty() && !engine::SyncFileSystem(outDir, &error)) return fail(fileList.front(), error);
+    if (!names.empty() && !engine::SyncFileSystem(outDir_, &error)) return fail(names.front(), error);
     return true;
 }
 
-bool UpdateWork::WriteFileList() {
+bool UpdateInstaller::WriteFileList() {
     if (!FirstResource::_sdFileDic) FirstResource::_sdFileDic = std::make_shared<FirstResource::FileDic>();
     auto& out = *FirstResource::_sdFileDic;
     if (auto* base = FirstResource::BaseFileDic()) {
         for (const auto& [name, crc] : *base) out[name] = crc;
         base->clear();
     }
-    const std::string outDir = FirstUtil::OutDir();
     std::vector<FileListEntry> entries;
     for (const auto& [name, crc] : out) {
         std::error_code ec;
-        if (fs::is_regular_file(outDir + name, ec)) entries.push_back({name, crc, FirstResource::GetFileSize(name)});
+        if (fs::is_regular_file(outDir_ + name, ec)) entries.push_back({name, crc, FirstResource::GetFileSize(name)});
     }
     engine::AtomicFileWriter writer;
     std::string error;
     const std::string text = FileList::Write(entries);
     const auto bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    if (writer.Open(outDir + "filelist.txt", kInstallSuffix, &error) && writer.Write(bytes, &error) &&
+    if (writer.Open(outDir_ + "filelist.txt", kInstallSuffix, &error) && writer.Write(bytes, &error) &&
         writer.Commit(true, &error)) {
         return true;
     }
     ReportWriteError("WriteFileList: " + error);
-    _infoTips(FirstLang::FIRST_MSG_20 + "filelist.txt");
     return false;
 }
 
-void UpdateWork::RemoveDir(const std::string& path) {
+void UpdateInstaller::RemoveDir(const std::string& path) {
     std::error_code ec;
     fs::remove_all(path, ec);
     if (ec) {

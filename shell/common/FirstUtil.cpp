@@ -1,4 +1,4 @@
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FirstUtil.h"
 
 #include <zlib.h>
 

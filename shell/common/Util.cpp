@@ -1,10 +1,10 @@
-#include "shell/boot/Util.h"
+#include "shell/common/Util.h"
 
 #include <chrono>
 
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FirstUtil.h"
 
 namespace vorn {
 

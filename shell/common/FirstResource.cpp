@@ -1,10 +1,10 @@
-#include "shell/boot/FirstResource.h"
+#include "shell/common/FirstResource.h"
 
 #include "engine/text/Format.h"
-#include "shell/boot/FileList.h"
-#include "shell/boot/FirstUtil.h"
-#include "shell/boot/MsgType.h"
-#include "shell/host/Log.h"
+#include "shell/common/FileList.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/MsgType.h"
+#include "shell/common/Log.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 
 namespace vorn {

@@ -1,12 +1,12 @@
-#include "shell/boot/CheckTxt.h"
+#include "shell/common/CheckTxt.h"
 
 #include <vector>
 
 #include "engine/text/Format.h"
 #include "engine/text/Str.h"
-#include "shell/boot/FirstResource.h"
-#include "shell/boot/FirstUtil.h"
-#include "shell/host/Log.h"
+#include "shell/common/FirstResource.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/Log.h"
 
 namespace vorn {
 

@@ -1,10 +1,10 @@
-#include "shell/boot/GameDefine.h"
+#include "shell/common/GameDefine.h"
 
 #include "engine/app/Settings.h"
 #include "engine/assets/Texture2D.h"
-#include "shell/boot/CheckTxt.h"
-#include "shell/boot/TxtConfig.h"
-#include "shell/host/Log.h"
+#include "shell/common/CheckTxt.h"
+#include "shell/common/TxtConfig.h"
+#include "shell/common/Log.h"
 
 namespace vorn {
 

@@ -1,4 +1,4 @@
-#include "shell/boot/GameSetting.h"
+#include "shell/common/GameSetting.h"
 
 #include "engine/core/LayerMask.h"
 

@@ -1,6 +1,6 @@
 // The plain singleton base: created once on first use, even when first touched from several threads at
 // once, with the Init hook run once on the finished object.
-#include "shell/host/Singleton.h"
+#include "shell/common/Singleton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // check.txt: the three line forms and the order in which the tables' entries win.
 #include <gtest/gtest.h>
 
-#include "shell/boot/CheckTxt.h"
-#include "shell/boot/FirstResource.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/CheckTxt.h"
+#include "shell/common/FirstResource.h"
+#include "shell/common/FirstUtil.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "engine/log/Debug.h"
-#include "shell/boot/GameDefine.h"
-#include "shell/host/Log.h"
+#include "shell/common/GameDefine.h"
+#include "shell/common/Log.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "shell/host/SingletonComponent.h"
-#include "shell/host/SingletonSpawningComponent.h"
+#include "shell/common/SingletonComponent.h"
+#include "shell/common/SingletonSpawningComponent.h"
 
 namespace vorn::test {
 

@@ -1,10 +1,10 @@
-#include "shell/boot/TxtConfig.h"
+#include "shell/common/TxtConfig.h"
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/text/Str.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FirstUtil.h"
 
 namespace vorn {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/boot/FileList.h"
+#include "shell/common/FileList.h"
 
 using vorn::FileList;
 using vorn::FileListEntry;

@@ -6,7 +6,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
-#include "shell/host/SingletonError.h"
+#include "shell/common/SingletonError.h"
 
 namespace vorn {
 

@@ -1,4 +1,4 @@
-#include "shell/boot/FileList.h"
+#include "shell/common/FileList.h"
 
 #include <limits>
 
