@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/text/Str.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FirstUtil.h"
 #include "shell/boot/UpdateWork.h"
 #include "shell/sdk/core/ZephParam.h"
 #include "shell/sdk/facade/ZephSDKPC.h"

@@ -20,21 +20,14 @@
 #include "shell/sdk/client/ZephSampleNet.h"
 #include "shell/sdk/client/ZephSDKClientPCImpl.h"
 #include "shell/sdk/core/ZephInvoker.h"
+#include "MiniGameTestClient.h"
 #include "support/DevServerProcess.h"
 
 namespace ZephSDK {
 namespace {
 
-struct Got {
-    std::int32_t code;
-    std::string msg;
-    std::string data;
-};
-
-class TestClient : public ZephSDKClientPCImpl, public ZephInvokerReceiver {
-public:
-    void setInvoker(ZephInvoker* invoker) override { setInvokerReal(invoker); }
-};
+using test::Got;
+using test::TestClient;
 
 class PublisherBackEnd : public ::testing::Test {
 protected:
@@ -79,11 +72,7 @@ protected:
         player.RunUntil([&] { return got.size() >= n; }, maxFrames);
         player.RunFrames(30);
     }
-    ZephBack Back(std::vector<Got>& into) {
-        return [&into](std::int32_t c, const ZephText& m, const ZephText& d) {
-            into.push_back({c, m.value_or("<null>"), d.value_or("<null>")});
-        };
-    }
+    ZephBack Back(std::vector<Got>& into) { return test::Recorder(into); }
     // Requests of this test (its run id is in every query) to a path.
     std::size_t RequestsTo(const std::string& path) {
         const std::string rid = "rid=" + ZephGlobalData::Text("rid");

@@ -15,6 +15,7 @@
 #include "shell/sdk/client/ZephPCState.h"
 #include "shell/sdk/client/ZephSDKClientPCImpl.h"
 #include "shell/sdk/core/ZephInvoker.h"
+#include "MiniGameTestClient.h"
 #include "shell/sdk/facade/ZephSDKPC.h"
 
 namespace ZephSDK {
@@ -68,16 +69,8 @@ ZEPH_REGISTER_ADAPTER(ZephPCPlatformTest)
 
 namespace {
 
-struct Got {
-    std::int32_t code;
-    std::string msg;
-    std::string data;
-};
-
-class TestClient : public ZephSDKClientPCImpl, public ZephInvokerReceiver {
-public:
-    void setInvoker(ZephInvoker* invoker) override { setInvokerReal(invoker); }
-};
+using test::Got;
+using test::TestClient;
 
 class MiniGameClient : public ::testing::Test {
 protected:
@@ -91,11 +84,7 @@ protected:
     void TearDown() override { ResetMiniGameClientState(); }
 
     TestClient& client() { return *static_cast<TestClient*>(invoker.client()); }
-    ZephBack Back(std::vector<Got>& into) {
-        return [&into](std::int32_t c, const ZephText& m, const ZephText& d) {
-            into.push_back({c, m.value_or("<null>"), d.value_or("<null>")});
-        };
-    }
+    ZephBack Back(std::vector<Got>& into) { return test::Recorder(into); }
     void Init(std::vector<Got>* into = nullptr) {
         ZephParam p;
         invoker.invoke("init", &p, into ? Back(*into) : ZephBack());
