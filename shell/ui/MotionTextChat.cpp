@@ -10,7 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "shell/host/Log.h"
+#include "shell/common/Log.h"
 #include "shell/resources/AtlasUtil.h"
 #include "shell/ui/MotionLayout.h"
 #include "shell/ui/MotionLinks.h"

@@ -22,7 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "shell/boot/GameDefine.h"
+#include "shell/common/GameDefine.h"
 #include "shell/resources/AtlasUtil.h"
 #include "shell/ui/MotionLayout.h"
 
