@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/lua/LuaEnv.h"
 #include "engine/text/TextGenerator.h"
+#include "shell/host/binding/LuaApi.h"
+#include "shell/ui/MotionText.h"
 #include "shell/ui/MotionLayout.h"
 #include "shell/ui/MotionTextChat.h"
 #include "shell/ui/OccupyScanner.h"
@@ -263,6 +266,28 @@ TEST_F(ChatText, HostileLinesAreCutAndShownAsText) {
     const std::string ni = "\xE4\xBD\xA0";
     EXPECT_EQ(MotionTextChat::Bounded(std::string(4094, 'a') + ni + ni).size(), 4094u);
     EXPECT_EQ(MotionTextChat::Bounded(std::string(4093, 'a') + ni + ni).size(), 4096u);
+}
+
+TEST_F(ChatText, ScriptsCreateWithALinkFunction) {
+    MotionTextChat* chat = Chat("<spt>smile</spt> <a=quest7>accept</a>", 380);
+    auto* motion = text_->gameObject()->AddComponent<MotionText>();
+    engine::LuaEnv env;
+    BindLuaApi(env);
+    env.SetGlobal("chat", chat);
+    env.SetGlobal("motion", motion);
+    ASSERT_TRUE(env.DoString("clicked = nil\n"
+                             "chat:Create(function(key) clicked = key end, 1)\n"
+                             "motion.IsUnderLine = true\n"
+                             "motion.deLineTxtColor = Color(1, 0, 0, 1)\n"
+                             "motion.defaultColorLineAtlasName = 'line'\n"));
+    EXPECT_TRUE(motion->IsUnderLine);
+    EXPECT_EQ(motion->deLineTxtColor, (engine::Color{1, 0, 0, 1}));
+    EXPECT_EQ(motion->defaultColorLineAtlasName, "line");
+    ASSERT_EQ(ChildrenNamed(text_, "link_0").size(), 1u);
+    Tap(GlyphCentre(text_, text_->text().find("accept") + 2));
+    EXPECT_EQ(env.GetGlobal<std::string>("clicked"), "quest7");
+    ASSERT_TRUE(env.DoString("chat:ClearImages()"));
+    EXPECT_EQ(text_->transform()->childCount(), 0);
 }
 
 }  // namespace
