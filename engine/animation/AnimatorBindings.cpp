@@ -7,6 +7,7 @@
 
 #include "engine/assets/AnimationClip.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/DeathCount.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
@@ -222,7 +223,7 @@ int AnimatorBindings::FieldSlot(Component& target, int owner, const CurveBinding
 void AnimatorBindings::Write() {
     const float* p = pose_.data();
     // Asking every bone's handle costs a cache miss each; it is only needed when something died.
-    const std::uint64_t deaths = Object::deathCount();
+    const std::uint64_t deaths = DeathCount::Value();
     const bool check = deaths != checkedDeaths_;
     checkedDeaths_ = deaths;
     for (auto& t : transforms_) {

@@ -80,7 +80,7 @@ private:
     int reservedDepth_ = 0;
     std::vector<TransformTrack> transforms_;
     std::vector<FieldTrack> fields_;
-    std::uint64_t checkedDeaths_ = ~std::uint64_t{0};  // Object::deathCount() when the bones were last checked
+    std::uint64_t checkedDeaths_ = ~std::uint64_t{0};  // DeathCount::Value() when the bones were last checked
 };
 
 }  // namespace engine

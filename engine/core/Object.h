@@ -1,7 +1,6 @@
 #pragma once
 // Base of every engine object: scene objects, components and assets. Each carries a life token shared with
 // the weak handles (Ref<T>) that point at it, so a handle reads as null once its target is destroyed.
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,9 +27,6 @@ public:
     bool alive() const { return life_->target != nullptr; }
 
     const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
-    // How many objects have died so far: a holder of many handles that saw the same count before knows
-    // that none of them died since, without asking each.
-    static std::uint64_t deathCount() { return deathCount_; }
 
     // Scene objects and components: removed at the end of the frame. Other objects: see their own type.
     static void Destroy(Object* obj);
@@ -40,16 +36,11 @@ public:
 protected:
     friend class World;
     // Called by the owner when the object is really going away; handles turn null.
-    void MarkDead() {
-        if (!life_->target) return;
-        life_->target = nullptr;
-        ++deathCount_;
-    }
+    void MarkDead() { life_->target = nullptr; }
     // Destroy/DestroyImmediate of an object that lives outside the scenes (an asset): it releases itself.
     virtual void DestroyDetached() {}
 
 private:
-    static inline std::uint64_t deathCount_ = 0;
     std::string name_;
     int instanceId_;
     std::shared_ptr<LifeToken> life_;
