@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/io/AtomicFile.h"
 #include "engine/text/Format.h"
 #include "engine/text/Str.h"
 #include "engine/text/Utf8.h"
@@ -121,11 +122,10 @@ void UpdateWork::InitOutDir() {
         std::vector<FileListEntry> entries;
         for (const auto& [name, crc] : out) entries.push_back({name, crc, FirstResource::GetFileSize(name)});
         const std::string text = FileList::Write(entries);
-        std::ofstream file(outDir + "filelist.txt", std::ios::binary | std::ios::trunc);
-        file << text;
-        file.close();
-        if (!file) throw fs::filesystem_error("cannot write", fs::path(outDir + "filelist.txt"),
-                                              std::make_error_code(std::errc::io_error));
+        // Replaced, never truncated in place: a crash leaves the old list or the new one.
+        std::string error;
+        if (!engine::WriteFileAtomically(outDir + "filelist.txt", text, &error))
+            throw fs::filesystem_error(error, fs::path(outDir + "filelist.txt"), std::make_error_code(std::errc::io_error));
     } catch (const std::exception& e) {
         ReportException(e, MsgType::WriteFileError);
     }
@@ -134,10 +134,9 @@ void UpdateWork::InitOutDir() {
 void UpdateWork::WriteOutText(std::string_view path, std::string_view text) {
     const std::string full = FirstUtil::OutDir() + std::string(path);
     try {
-        std::ofstream out(full, std::ios::binary | std::ios::trunc);
-        out << engine::utf8::ToAscii(text);
-        out.close();
-        if (!out) throw fs::filesystem_error("cannot write", fs::path(full), std::make_error_code(std::errc::io_error));
+        std::string error;
+        if (!engine::WriteFileAtomically(full, engine::utf8::ToAscii(text), &error))
+            throw fs::filesystem_error(error, fs::path(full), std::make_error_code(std::errc::io_error));
         FirstUtil::WriteLog(engine::Format("WriteText: {0} ok!", full));
     } catch (const std::exception& e) {
         ReportException(e, MsgType::WriteFileError);
