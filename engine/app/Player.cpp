@@ -26,6 +26,7 @@ Player* Player::current() { return g_current; }
 Player::Player(PlayerOptions options) : options_(options) {
     if (g_current) throw std::logic_error("only one Player can run at a time");
     g_current = this;
+    Debug::SetMainThread();
     World::Get().Reset();
     PlayableGraph::DestroyAll();
     Input::Reset();
@@ -101,6 +102,7 @@ void Player::RunFrame() {
     AdvanceClocks();
     if (inputScript_) inputScript_->FeedDue(Time::state().realtimeSinceStartup, Time::state().frameCount);
     Input::BeginFrame();
+    Debug::DeliverPending();
     RunPollers();
     world.RunStarts();
     fixedAccumulator_ += Time::state().deltaTime;
