@@ -36,15 +36,17 @@ std::string UpdateProgress::Describe(int filesDone, int filesTotal, long long kb
 
 void UpdateProgress::Poll() {
     const UpdateWork* work = UpdateWork::Instance();
-    if (finished_ || !work || work->allDown <= 0 || work->currIndex == lastFiles_) return;
-    lastFiles_ = work->currIndex;
-    finished_ = work->currIndex >= work->allDown;
-    const std::string text = Describe(work->currIndex, work->allDown, work->currSize, work->allSize);
+    if (finished_ || !work) return;
+    const UpdateSnapshot p = work->Progress();
+    if (p.filesTotal <= 0 || p.filesDone == lastFiles_) return;
+    lastFiles_ = p.filesDone;
+    finished_ = p.filesDone >= p.filesTotal;
+    const std::string text = Describe(p.filesDone, p.filesTotal, p.kbDone, p.kbTotal);
     if (mode_ == Mode::Bar) {
         engine::Debug::SetStatusLine(finished_ ? std::string() : text);
         if (!finished_) return;
     } else {
-        const int tenth = work->currIndex * 10 / work->allDown;
+        const int tenth = p.filesDone * 10 / p.filesTotal;
         if (tenth == lastTenth_ && !finished_) return;
         lastTenth_ = tenth;
     }

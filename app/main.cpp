@@ -20,7 +20,7 @@
 #include "shell/sdk/facade/ZephSDKClient.h"
 #include "engine/assets/Resources.h"
 #include "shell/boot/BootScene.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FirstUtil.h"
 #include "shell/boot/UpdateWork.h"
 #include "shell/host/MainLua.h"
 

@@ -15,7 +15,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/log/Debug.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FirstUtil.h"
 #include "shell/resources/ResourceManager.h"
 
 namespace {

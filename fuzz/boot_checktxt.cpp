@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/boot/CheckTxt.h"
-#include "shell/boot/FirstResource.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/CheckTxt.h"
+#include "shell/common/FirstResource.h"
+#include "shell/common/FirstUtil.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "shell/boot/FirstLang.h"
-#include "shell/boot/TxtConfig.h"
+#include "shell/common/FirstLang.h"
+#include "shell/common/TxtConfig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);

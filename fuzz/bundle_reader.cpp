@@ -9,7 +9,7 @@
 #include "engine/assets/AssetCodec.h"
 #include "engine/assets/AssetValue.h"
 #include "engine/log/Debug.h"
-#include "shell/boot/Util.h"
+#include "shell/common/Util.h"
 
 namespace {
 

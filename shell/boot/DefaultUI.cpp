@@ -5,7 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "shell/boot/GameSetting.h"
+#include "shell/common/GameSetting.h"
 #include "shell/resources/AtlasUtil.h"
 #include "shell/resources/CommonUtil.h"
 

@@ -1,7 +1,7 @@
 #include "shell/boot/KeyValueText.h"
 
 #include "engine/text/Str.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FirstUtil.h"
 
 namespace vorn {
 

@@ -16,10 +16,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "shell/boot/FirstLang.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FirstLang.h"
+#include "shell/common/FirstUtil.h"
 #include "shell/boot/UpdateWork.h"
-#include "shell/host/Log.h"
+#include "shell/common/Log.h"
 #include "shell/ui/UGUIClickHandler.h"
 
 namespace vorn {

@@ -20,14 +20,14 @@
 #include "engine/ui/Canvas.h"
 #include "engine/text/Str.h"
 #include "shell/boot/BootSdk.h"
-#include "shell/boot/CheckTxt.h"
-#include "shell/boot/FirstLang.h"
-#include "shell/boot/FirstResource.h"
-#include "shell/boot/FirstUtil.h"
-#include "shell/boot/GameDefine.h"
+#include "shell/common/CheckTxt.h"
+#include "shell/common/FirstLang.h"
+#include "shell/common/FirstResource.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/GameDefine.h"
 #include "shell/boot/LoadingView.h"
-#include "shell/boot/MsgType.h"
-#include "shell/host/Log.h"
+#include "shell/common/MsgType.h"
+#include "shell/common/Log.h"
 #include "shell/host/MainControl.h"
 #include "shell/sdk/core/ZephCode.h"
 #include "shell/sdk/core/ZephParam.h"
@@ -83,6 +83,25 @@ void UpdateWork::SetCmdUpdateUrl() {
     const std::string internalPrefix = settings.GetString("boot.internal_cdn_prefix");
     if (publicPrefix.empty()) return;
     _updateUrl = Str::Replace(_updateUrl, "//" + publicPrefix, "//" + internalPrefix);
+}
+
+LoadingView* UpdateWork::loadingView() const { return load.get(); }
+
+engine::GameObject* UpdateWork::loadingUI() const { return LoadingUI.get(); }
+
+UpdateSnapshot UpdateWork::Progress() const {
+    UpdateSnapshot snapshot;
+    snapshot.processPercent = _processPercent;
+    snapshot.infoTips = _cachedInfoTips;
+    snapshot.filesTotal = queue_.allDown();
+    snapshot.filesDone = queue_.currIndex();
+    snapshot.filesInFlight = static_cast<int>(loadingDic.size());
+    snapshot.kbTotal = queue_.allSize();
+    snapshot.kbDone = queue_.currSize();
+    snapshot.downloadFailed = queue_.failed();
+    snapshot.installed = installed_;
+    snapshot.updateOk = _updateOk;
+    return snapshot;
 }
 
 // ---------------------------------------------------------------- creation
@@ -337,7 +356,8 @@ void UpdateWork::Update() {
     if (!loadingDic.empty()) {
         if (++checkProcSign >= 6) {
             checkProcSign = 0;
-            const int added = allSize == 0 ? 0 : static_cast<int>(static_cast<long long>(leftValue) * currSize / allSize);
+            const std::int64_t all = queue_.allSize();
+            const int added = all == 0 ? 0 : static_cast<int>(leftValue * queue_.currSize() / all);
             ProcessPercent(startValue + added);
         }
     }

@@ -16,6 +16,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
+#include "shell/boot/DownloadQueue.h"
+#include "shell/boot/UpdateSnapshot.h"
 
 namespace engine {
 class AssetBundle;
@@ -35,7 +37,7 @@ public:
     static UpdateWork* Instance() { return instance_.get(); }
     static bool IsStopUpdate() { return isStopUpdate_; }
     static void IsStopUpdate(bool value) { isStopUpdate_ = value; }
-    static constexpr int LoadMaxNumWWW = 5;
+    static constexpr int LoadMaxNumWWW = DownloadQueue::kMaxInFlight;
 
     UpdateWork();
     ~UpdateWork() override;
@@ -65,6 +67,69 @@ public:
     static std::string GetPath(std::string_view fielName, bool& isLocal);
     static bool isFileExists(std::string_view fielName);
 
+    // Opens the bundle a finished request fetched (unscrambling package copies); failures are logged and
+    // queued as local-file failures, success only when asked.
+    static std::shared_ptr<engine::AssetBundle> BundleFromRequest(const engine::WebRequest& www, bool isLocal,
+                                                                  bool logSuccess);
+    // The multi-line description of a failed request: keyInfo, url, error, response code and headers.
+    static std::string GetErrorInfo2(const engine::WebRequest& www, std::string_view keyInfo);
+    // The "older than the package" test of InitOutDir: the out version text's first line against the
+    // package version, compared as dotted numbers.
+    static bool IsOutContentOlder(std::string_view outVersionFirstLine, std::string_view packVersion);
+
+    // ---- engine calls ----
+    void Awake() override;
+    void Update() override;
+
+    // ---- the hot update ----
+    // Handlers of the download-size alert: start the downloads / release the SDK and leave.
+    void OnConfirm();
+    void OnCancel();
+    // persistent + "out_tmp/": verified downloads of the running update.
+    static std::string OutTmpPath();
+
+    // ---- read-only views of the boot ----
+    // The percentage, info text and download figures as they are now.
+    UpdateSnapshot Progress() const;
+    LoadingView* loadingView() const;
+    engine::GameObject* loadingUI() const;
+    const std::string& updateUrl() const { return _updateUrl; }
+    const std::string& luaMainCrc() const { return luaMainCrc_; }
+    bool isCmd() const { return _isCmd; }
+
+private:
+    int _processPercent = 0;
+    std::unique_ptr<engine::WebRequest> _wwwDown;
+    engine::Ref<LoadingView> load;
+    engine::Ref<engine::GameObject> LoadingUI;
+    std::shared_ptr<engine::ObjectTemplate> abLoadingPrefab;
+    bool _updateOk = false;
+    std::string _updateUrl;
+    std::string _sdkName;
+    bool _isNewApk = false;
+    int _isPlayMovie = 0;
+    std::string localVersion, localGameDefine, loccalFileList;
+    std::string outLocalVersion, outLocalGameDefine, outloccalFileList;
+    bool isInitPack = false;
+    bool isFinish = false;
+    std::string luaMainUrl_, luaMainCrc_;
+    bool isZephInitFail = false;
+    bool isPlayVideo = false;
+    std::string tempGrayUpdateUrl;
+    bool _listnerInput = true;
+    bool _isCmd = false;
+    std::string _cachedInfoTips;
+    int checkProcSign = 0;
+
+    // The running update: its root, the plan's list and the queue working through it.
+    std::string loadRootPath;
+    std::vector<std::string> downList;
+    DownloadQueue queue_;
+    bool installed_ = false;
+    bool resumedUpdate = false;  // out_tmp/ was there when the update began
+    std::map<std::string, std::shared_ptr<engine::WebRequest>, std::less<>> loadingDic;
+    int startValue = 0, leftValue = 0;
+
     // ---- configuration ----
     void InitLocalInfo();
     void InitData();
@@ -88,100 +153,32 @@ public:
     bool CheckEndLoad();
     std::string EndDownLoadTxt(bool isKeyFile, bool isBakHost);
     std::shared_ptr<engine::AssetBundle> EndLoadAssetBundle(bool isLocal);
-    // Opens the bundle a finished request fetched (unscrambling package copies); failures are logged and
-    // queued as local-file failures, success only when asked.
-    static std::shared_ptr<engine::AssetBundle> BundleFromRequest(const engine::WebRequest& www, bool isLocal,
-                                                                  bool logSuccess);
     std::string getWebTxt(std::unique_ptr<engine::WebRequest> www, bool isLocal, bool showLog);
     std::shared_ptr<engine::Texture2D> getWebTex(std::unique_ptr<engine::WebRequest> www, bool isLocal);
     std::string GetErrorInfo(std::string_view keyInfo) const;
-    static std::string GetErrorInfo2(const engine::WebRequest& www, std::string_view keyInfo);
 
     // ---- out directory ----
     void InitOutDir();
     void WriteOutText(std::string_view path, std::string_view text);
     bool DeleteDir(const std::string& path);
-    // The "older than the package" test of InitOutDir: the out version text's first line against the
-    // package version, compared as dotted numbers.
-    static bool IsOutContentOlder(std::string_view outVersionFirstLine, std::string_view packVersion);
 
-    // ---- engine calls ----
-    void Awake() override;
-    void Update() override;
-
-    // ---- boot state (read by tests and the view) ----
-    int _processPercent = 0;
-    std::unique_ptr<engine::WebRequest> _wwwDown;
-    engine::Ref<LoadingView> load;
-    engine::Ref<engine::GameObject> LoadingUI;
-    std::shared_ptr<engine::ObjectTemplate> abLoadingPrefab;
-    bool _updateOk = false;
-    std::string _updateUrl;
-    std::string _sdkName;
-    bool _isNewApk = false;
-    int _isPlayMovie = 0;
-    std::string localVersion, localGameDefine, loccalFileList;
-    std::string outLocalVersion, outLocalGameDefine, outloccalFileList;
-    bool isInitPack = false;
-    bool isFinish = false;
-    std::string luaMainUrl, luaMainCrc;
-    bool isZephInitFail = false;
-    bool isPlayVideo = false;
-    std::string tempGrayUpdateUrl;
-    bool _listnerInput = true;
-    bool _isCmd = false;
-    std::string _cachedInfoTips;
-    int checkProcSign = 0;
-
-    // ---- the hot update (UpdateWorkDownload.cpp: lists, difference, queue; UpdateWorkInstall.cpp) ----
-    // Handlers of the download-size alert: start the downloads / release the SDK and leave.
-    void OnConfirm();
-    void OnCancel();
-    // persistent + "out_tmp/": verified downloads of the running update.
-    static std::string OutTmpPath();
     void LoadMultiAsset(const std::vector<std::string>& paths);
-    void LoadAsset(const std::string& path);
+    // Starts downloads while the queue has names and free slots.
     void LoadWaiting();
-    // kind: 0 done, 1 download failed, 2 CRC differs, 3 the temporary copy could not be written.
-    void HandlerLoadEnd(const std::string& path, int kind);
+    void HandlerLoadEnd(const std::string& path, FetchOutcome outcome);
     void RemoveLoading(std::string_view path);
     void RecordFailMsg(std::string_view errorMsg);
-    // Writes a verified body into out_tmp/ (beside, then renamed); "" on success, else the reported text.
-    std::string WriteTmpFile(const std::string& path, std::span<const std::uint8_t> buf);
     void LoadComplete();
-    // Installs the verified copies into out/, each replaced atomically; false (reported) when one failed.
-    bool CopyOutTmpFile(const std::vector<std::string>& fileList);
-    // Rewrites out/filelist.txt atomically from the out list; false (reported) when it could not.
-    bool WriteFileList();
-    void RemoveDir(const std::string& path);
-
-    std::string loadRootPath;
-    std::map<std::string, std::string, std::less<>> oldFileDic;
-    std::vector<std::string> downList;
-    int allDown = 0;
-    int currIndex = 0;
-    int currLoadingNumWWW = 0;
-    std::deque<std::string> waitingList;
-    std::map<std::string, int, std::less<>> failDic;
-    bool IsLoadFail = false;
-    bool resumedUpdate = false;  // out_tmp/ was there when the update began
-    std::map<std::string, std::unique_ptr<engine::WebRequest>, std::less<>> loadingDic;
-    int allSize = 0, currSize = 0, startValue = 0, leftValue = 0;
-
-private:
     engine::Routine InitAndroid();
     engine::Routine WorkerUIAndroid();
     engine::Routine WorkerFunction();
     engine::Routine LoadScenes();
     engine::Routine DownloadUpdate(std::string svrVer);
-    engine::Routine LoadAssetReal(std::string path);
+    engine::Routine LoadAssetReal(DownloadQueue::Job job);
     // Reports a failed write of a temporary copy; returns the telemetry text.
     std::string ReportTmpWriteFailure(const std::string& path, const std::string& message);
-    // out/<name> holds the file the base list names (checked only when resuming an interrupted update,
-    // whose install may have moved some verified copies in already).
-    bool IsInstalled(std::string_view name) const;
-    // Stops the update for good with the screen text of its kind (+ name) and the telemetry of the cause.
-    void StopUpdate(int kind, const std::string& path, std::string_view errorMsg);
+    // Stops the update for good with the screen text of the outcome (+ name) and the telemetry of the cause.
+    void StopUpdate(FetchOutcome outcome, const std::string& path, std::string_view errorMsg);
     engine::Routine LoadKeyFileAttempts(std::string path, bool versioned);
     void CheckZephSdkInit();
     void CheckUpdate();

@@ -5,16 +5,16 @@
 #include "engine/app/PlayerPrefs.h"
 #include "engine/io/SafePath.h"
 #include "engine/text/Str.h"
-#include "shell/boot/CheckTxt.h"
-#include "shell/boot/FirstLang.h"
-#include "shell/boot/FirstResource.h"
-#include "shell/boot/FirstUtil.h"
-#include "shell/boot/GameDefine.h"
+#include "shell/common/CheckTxt.h"
+#include "shell/common/FirstLang.h"
+#include "shell/common/FirstResource.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/GameDefine.h"
 #include "shell/boot/KeyValueText.h"
-#include "shell/boot/MsgType.h"
-#include "shell/boot/TxtConfig.h"
+#include "shell/common/MsgType.h"
+#include "shell/common/TxtConfig.h"
 #include "shell/boot/UpdateWork.h"
-#include "shell/host/Log.h"
+#include "shell/common/Log.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 
 namespace vorn {
@@ -85,12 +85,12 @@ void UpdateWork::InitData() {
 
 void UpdateWork::InitCheck(std::string_view txt) {
     CheckTxt::Extras extras;
-    extras.luaMainUrl = luaMainUrl;
-    extras.luaMainCrc = luaMainCrc;
+    extras.luaMainUrl = luaMainUrl_;
+    extras.luaMainCrc = luaMainCrc_;
     extras.tempGrayUpdateUrl = tempGrayUpdateUrl;
     CheckTxt::Apply(txt, engine::PlayerPrefs::GetString("UIDKey"), extras);
-    luaMainUrl = extras.luaMainUrl;
-    luaMainCrc = extras.luaMainCrc;
+    luaMainUrl_ = extras.luaMainUrl;
+    luaMainCrc_ = extras.luaMainCrc;
     tempGrayUpdateUrl = extras.tempGrayUpdateUrl;
 }
 

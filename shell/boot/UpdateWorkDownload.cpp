@@ -17,13 +17,15 @@
 #include "engine/routine/Routine.h"
 #include "engine/text/Format.h"
 #include "engine/text/Str.h"
-#include "shell/boot/FirstLang.h"
-#include "shell/boot/FirstResource.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FirstLang.h"
+#include "shell/common/FirstResource.h"
+#include "shell/common/FirstUtil.h"
 #include "shell/boot/LoadingView.h"
-#include "shell/boot/MsgType.h"
+#include "shell/common/MsgType.h"
+#include "shell/boot/UpdateInstaller.h"
+#include "shell/boot/UpdatePlan.h"
 #include "shell/boot/UpdateWork.h"
-#include "shell/host/Log.h"
+#include "shell/common/Log.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 
 namespace vorn {
@@ -35,40 +37,17 @@ namespace {
 
 // A body being written: the bytes go to "<name>.part" and only take the name once their CRC is right.
 constexpr std::string_view kPartSuffix = ".part";
-constexpr std::size_t kReadChunk = 64 * 1024;
 
 // Kilobytes as megabytes with two decimals (to even, as the figures are shown elsewhere).
 double Megabytes(long long kilobytes) { return std::nearbyint(static_cast<double>(kilobytes) / 1024.0 * 100.0) / 100.0; }
 
-// CRC text of a file read in pieces; empty when it cannot be read.
-std::string FileCrcText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
-    std::vector<char> buffer(kReadChunk);
-    uLong crc = crc32(0L, Z_NULL, 0);
-    while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const std::streamsize n = in.gcount();
-        if (n > 0) crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(n));
-    }
-    if (in.bad()) return "";
-    return FirstUtil::CrcText(static_cast<std::uint32_t>(crc));
-}
-
-// Names of a list text that the list reader refused because they could leave their directory.
-std::vector<std::string> UnsafeNames(std::string_view text) {
-    std::vector<std::string> names;
-    for (const std::string& line : FirstUtil::ReadAllLines(text)) {
-        const auto pieces = Str::Split(line, '\t');
-        if (pieces.size() != 2 && pieces.size() != 3) continue;
-        if (!pieces[0].empty() && !engine::SafePath::IsSafeRelative(pieces[0])) names.push_back(pieces[0]);
-    }
-    return names;
-}
-
 // The screen text of a file that failed for good, by kind of failure.
-const std::string& FailText(int kind) {
-    return kind == 3 ? FirstLang::FIRST_MSG_20 : kind == 2 ? FirstLang::FIRST_MSG_13 : FirstLang::FIRST_MSG_12;
+const std::string& FailText(FetchOutcome outcome) {
+    switch (outcome) {
+        case FetchOutcome::WriteFailed: return FirstLang::FIRST_MSG_20;
+        case FetchOutcome::CrcMismatch: return FirstLang::FIRST_MSG_13;
+        default: return FirstLang::FIRST_MSG_12;
+    }
 }
 
 // A name as it may appear on screen and in telemetry: control characters (a NUL above all) made visible.
@@ -166,45 +145,28 @@ engine::Routine UpdateWork::DownloadUpdate(std::string svrVer) {
     FirstUtil::AddStepLog("6,basefilelist:");
     std::error_code ec;
     resumedUpdate = fs::exists(OutTmpPath(), ec);
-    oldFileDic.clear();
-    if (const auto* sd = FirstResource::SdFileDic()) oldFileDic.insert(sd->begin(), sd->end());
+    UpdatePlan::FileDic oldFileDic;
+    if (const auto* sd = FirstResource::SdFileDic()) oldFileDic = *sd;
     FirstResource::InitBaseFileDic(text);
+    installed_ = false;
 
+    const UpdatePlan plan = UpdatePlan::Make(text, *FirstResource::BaseFileDic(), oldFileDic,
+                                             FirstResource::AppFileDic(),
+                                             [](std::string_view name) { return FirstResource::GetFileSize(name); });
     // A name that could reach outside out/ is never fetched; it is a file of this version that cannot be
     // installed, so the update stops on it rather than finishing without it.
-    if (const auto unsafe = UnsafeNames(text); !unsafe.empty()) {
-        const std::string name = Printable(unsafe.front());
-        const std::string msg = engine::Format("{0} unsafe name refused ({1} in the list)", name, unsafe.size());
+    if (!plan.unsafeNames.empty()) {
+        const std::string name = Printable(plan.unsafeNames.front());
+        const std::string msg =
+            engine::Format("{0} unsafe name refused ({1} in the list)", name, plan.unsafeNames.size());
         Log::Error(msg);
-        StopUpdate(2, name, msg);
+        queue_ = DownloadQueue();
+        StopUpdate(FetchOutcome::CrcMismatch, name, msg);
         co_return;
     }
-
-    // Entries in the order of the list text (the dictionary is sorted by name).
-    downList.clear();
-    allSize = 0;
-    std::map<std::string, bool, std::less<>> seen;
-    const auto* base = FirstResource::BaseFileDic();
-    const auto* app = FirstResource::AppFileDic();
-    for (const std::string& line : FirstUtil::ReadAllLines(text)) {
-        const auto pieces = Str::Split(line, '\t');
-        if (pieces.size() != 2 && pieces.size() != 3) continue;
-        const auto entry = base->find(pieces[0]);
-        if (entry == base->end() || !seen.emplace(pieces[0], true).second) continue;
-        const std::string& crc = entry->second;
-        const auto old = oldFileDic.find(entry->first);
-        if (old != oldFileDic.end() && old->second == crc) continue;
-        if (app) {
-            const auto inPackage = app->find(entry->first);
-            if (inPackage != app->end() && inPackage->second == crc) continue;
-        }
-        downList.push_back(entry->first);
-        allSize += FirstResource::GetFileSize(entry->first);
-    }
-
-    allDown = static_cast<int>(downList.size());
-    currIndex = 0;
-    currSize = 0;
+    downList = plan.downList;
+    queue_ = DownloadQueue({}, plan.allSize);
+    const int allDown = static_cast<int>(downList.size());
     FirstUtil::WriteLog("need download: " + std::to_string(allDown));
     FirstUtil::AddStepLog("7,initDownload:" + std::to_string(allDown));
     if (allDown > 0) {
@@ -215,6 +177,7 @@ engine::Routine UpdateWork::DownloadUpdate(std::string svrVer) {
         LoadComplete();
         co_return;
     }
+    const std::int64_t allSize = plan.allSize;
     const bool onLocalNetwork =
         engine::Application::internetReachability() == engine::NetworkReachability::ReachableViaLocalAreaNetwork;
     if ((allSize > 1024 && !onLocalNetwork) || FirstUtil::Kong()) {
@@ -234,22 +197,19 @@ engine::Routine UpdateWork::DownloadUpdate(std::string svrVer) {
 // ---------------------------------------------------------------- the queue
 
 void UpdateWork::LoadMultiAsset(const std::vector<std::string>& paths) {
-    // A copy: the names may be the download list itself, which completion clears.
-    const std::vector<std::string> names = paths;
-    for (const std::string& path : names) LoadAsset(path);
+    // Once: a second confirm of the size box must not queue every name again.
+    if (queue_.allDown() > 0) return;
+    queue_ = DownloadQueue(paths, queue_.allSize());
+    LoadWaiting();
 }
 
-void UpdateWork::LoadAsset(const std::string& path) {
-    if (currLoadingNumWWW > LoadMaxNumWWW - 1) {
-        waitingList.push_back(path);
-        return;
-    }
-    ++currLoadingNumWWW;
-    StartRoutine(LoadAssetReal(path));
+void UpdateWork::LoadWaiting() {
+    while (auto job = queue_.Next()) StartRoutine(LoadAssetReal(std::move(*job)));
 }
 
-engine::Routine UpdateWork::LoadAssetReal(std::string path) {
-    if (IsLoadFail) co_return;
+engine::Routine UpdateWork::LoadAssetReal(DownloadQueue::Job job) {
+    const std::string path = job.name;
+    if (queue_.failed()) co_return;
     if (IsStopUpdate()) {
         _infoTips(FirstLang::FIRST_MSG_10);
         co_return;
@@ -259,81 +219,66 @@ engine::Routine UpdateWork::LoadAssetReal(std::string path) {
         if (auto it = base->find(path); it != base->end()) need = it->second;
     }
     const std::string tmpPath = OutTmpPath() + path;
+    const UpdateInstaller installer(FirstUtil::OutDir(), OutTmpPath());
     std::error_code ec;
-    const bool copied = fs::is_regular_file(tmpPath, ec) && FileCrcText(tmpPath) == need;
-    if (copied || (resumedUpdate && !fs::exists(tmpPath, ec) && IsInstalled(path))) {
+    const bool copied = fs::is_regular_file(tmpPath, ec) && UpdateInstaller::FileCrcText(tmpPath) == need;
+    if (copied || (resumedUpdate && !fs::exists(tmpPath, ec) && installer.IsInstalled(path))) {
         // Verified by an earlier, interrupted run (and maybe already moved into out/ by its install).
         FirstUtil::WriteLog(engine::Format("download pass by: {0}", path));
-        HandlerLoadEnd(path, 0);
+        HandlerLoadEnd(path, FetchOutcome::Done);
         co_return;
     }
 
     FirstUtil::WriteLog("download file:" + path);
-    const auto fails = failDic.find(path);
-    const bool isBakHost = fails != failDic.end() && fails->second > 2;
     auto body = std::make_shared<TmpDownload>();
     auto handler = std::make_unique<engine::DownloadHandlerSink>(
         [body, tmpPath](std::span<const std::uint8_t> chunk) { return body->Receive(tmpPath, chunk); });
-    auto request = engine::WebRequest::Get(GetUri1(path, isBakHost), std::move(handler));
-    engine::WebRequest* www = request.get();
-    loadingDic[path] = std::move(request);
+    auto request = engine::WebRequest::Get(GetUri1(path, job.isBakHost), std::move(handler));
+    std::shared_ptr<engine::WebRequest> www = std::move(request);
+    loadingDic[path] = www;
     www->SendWebRequest();
     co_await www;
 
-    std::unique_ptr<engine::WebRequest> done;
-    if (auto it = loadingDic.find(path); it != loadingDic.end()) {
-        done = std::move(it->second);
-        loadingDic.erase(it);
-    }
     RemoveLoading(path);
 
-    int kind = 0;
+    FetchOutcome outcome = FetchOutcome::Done;
     std::string text;
-    if (!done || done->result() != engine::WebRequestResult::Success) {
+    if (www->result() != engine::WebRequestResult::Success) {
         body->writer.Abandon();
         if (!body->writeError.empty()) {
             text = ReportTmpWriteFailure(path, body->writeError);
-            kind = 3;
+            outcome = FetchOutcome::WriteFailed;
             // Retrying cannot help a full disk; the update stops now and what is installed stays as it is.
-            if (Str::StartsWith(body->writeError, "Disk full")) failDic[path] = 3;
+            if (Str::StartsWith(body->writeError, "Disk full")) queue_.LastAttempt(path);
         } else {
-            text = done ? GetErrorInfo2(*done, "Host Update Res:") : std::string("Host Update Res:\n");
+            text = GetErrorInfo2(*www, "Host Update Res:");
             Log::Error(text);
             FirstRecordMsg::Error(text, MsgType::DownLoadNetFileFail);
-            kind = 1;
+            outcome = FetchOutcome::DownloadFailed;
         }
     } else {
         const std::string crc = FirstUtil::CrcText(static_cast<std::uint32_t>(body->crc));
         if (crc == need || Str::Contains(path, "Android/Android")) {
             if (body->Finish(tmpPath)) {
                 FirstUtil::WriteLog(engine::Format("WriteTmpFile: {0} ok!", path));
-                if (done) done->Dispose();
-                HandlerLoadEnd(path, 0);
+                www->Dispose();
+                HandlerLoadEnd(path, FetchOutcome::Done);
                 co_return;
             }
             text = ReportTmpWriteFailure(path, body->writeError);
-            kind = 3;
-            if (Str::StartsWith(body->writeError, "Disk full")) failDic[path] = 3;
+            outcome = FetchOutcome::WriteFailed;
+            if (Str::StartsWith(body->writeError, "Disk full")) queue_.LastAttempt(path);
         } else {
             body->writer.Abandon();
             text = engine::Format("{0} crc error! down:{1}  need:{2}", path, crc, need);
             Log::Error(text);
             FirstRecordMsg::Error(text, MsgType::CrcError);
-            kind = 2;
+            outcome = FetchOutcome::CrcMismatch;
         }
     }
-    if (done) done->Dispose();
-    HandlerLoadEnd(path, kind);
+    www->Dispose();
+    HandlerLoadEnd(path, outcome);
     RecordFailMsg(text);
-}
-
-bool UpdateWork::IsInstalled(std::string_view name) const {
-    const auto* base = FirstResource::BaseFileDic();
-    const auto it = base ? base->find(name) : FirstResource::FileDic::const_iterator{};
-    if (!base || it == base->end()) return false;
-    const std::string path = FirstUtil::OutDir() + std::string(name);
-    std::error_code ec;
-    return fs::is_regular_file(path, ec) && FileCrcText(path) == it->second;
 }
 
 std::string UpdateWork::ReportTmpWriteFailure(const std::string& path, const std::string& message) {
@@ -344,48 +289,16 @@ std::string UpdateWork::ReportTmpWriteFailure(const std::string& path, const std
     return text;
 }
 
-std::string UpdateWork::WriteTmpFile(const std::string& path, std::span<const std::uint8_t> buf) {
-    engine::AtomicFileWriter writer;
-    std::string error;
-    if (writer.Open(OutTmpPath() + path, kPartSuffix, &error) && writer.Write(buf, &error) &&
-        writer.Commit(false, &error)) {
-        FirstUtil::WriteLog(engine::Format("WriteTmpFile: {0} ok!", path));
-        return "";
-    }
-    return ReportTmpWriteFailure(path, error);
-}
-
-void UpdateWork::HandlerLoadEnd(const std::string& path, int kind) {
-    --currLoadingNumWWW;
+void UpdateWork::HandlerLoadEnd(const std::string& path, FetchOutcome outcome) {
     RemoveLoading(path);
-    if (kind != 0) {
-        const int count = ++failDic[path];
-        if (count >= 4) {
-            _infoTips(FailText(kind) + path);
-            IsLoadFail = true;
-        }
-        if (std::find(waitingList.begin(), waitingList.end(), path) == waitingList.end()) waitingList.push_front(path);
-    } else {
-        ++currIndex;
-        failDic.erase(path);
-        const int size = FirstResource::GetFileSize(path);
-        if (size > 0) {
-            currSize += size;
-            if (!IsLoadFail) {
-                _infoTips(FirstLang::FIRST_MSG_21 +
-                          engine::Format("{0}MB/{1}MB", Megabytes(currSize), Megabytes(allSize)));
-            }
-        }
+    const auto verdict = queue_.Finished(path, outcome, FirstResource::GetFileSize(path));
+    if (verdict.failedForGood) _infoTips(FailText(outcome) + path);
+    if (outcome == FetchOutcome::Done && FirstResource::GetFileSize(path) > 0 && !queue_.failed()) {
+        _infoTips(FirstLang::FIRST_MSG_21 +
+                  engine::Format("{0}MB/{1}MB", Megabytes(queue_.currSize()), Megabytes(queue_.allSize())));
     }
-    if (currIndex < allDown) LoadWaiting();
+    if (!verdict.allDone) LoadWaiting();
     else LoadComplete();
-}
-
-void UpdateWork::LoadWaiting() {
-    if (waitingList.empty() || currLoadingNumWWW > LoadMaxNumWWW - 1) return;
-    const std::string path = waitingList.front();
-    waitingList.pop_front();
-    LoadAsset(path);
 }
 
 void UpdateWork::RemoveLoading(std::string_view path) {
@@ -393,12 +306,27 @@ void UpdateWork::RemoveLoading(std::string_view path) {
 }
 
 void UpdateWork::RecordFailMsg(std::string_view errorMsg) {
-    if (IsLoadFail) FirstRecordMsg::Error("UpdateFail:" + std::string(errorMsg), MsgType::UpdateFail);
+    if (queue_.failed()) FirstRecordMsg::Error("UpdateFail:" + std::string(errorMsg), MsgType::UpdateFail);
 }
 
-void UpdateWork::StopUpdate(int kind, const std::string& path, std::string_view errorMsg) {
-    _infoTips(FailText(kind) + path);
-    IsLoadFail = true;
+void UpdateWork::LoadComplete() {
+    FirstUtil::AddStepLog("8,LoadComplete:");
+    UpdateInstaller installer(FirstUtil::OutDir(), OutTmpPath());
+    std::string failedName;
+    if (installer.Install(downList, failedName) != InstallResult::Installed) {
+        _infoTips(FirstLang::FIRST_MSG_20 + failedName);
+        return;
+    }
+    downList.clear();
+    installed_ = true;
+    FirstUtil::WriteLog("download all done.");
+    ProcessPercent(100);
+    _updateOk = true;
+}
+
+void UpdateWork::StopUpdate(FetchOutcome outcome, const std::string& path, std::string_view errorMsg) {
+    _infoTips(FailText(outcome) + path);
+    queue_.Stop();
     RecordFailMsg(errorMsg);
 }
 

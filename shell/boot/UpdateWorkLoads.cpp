@@ -7,11 +7,11 @@
 #include "engine/io/WebRequest.h"
 #include "engine/text/Format.h"
 #include "engine/text/Str.h"
-#include "shell/boot/FirstUtil.h"
-#include "shell/boot/MsgType.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/MsgType.h"
 #include "shell/boot/UpdateWork.h"
-#include "shell/boot/Util.h"
-#include "shell/host/Log.h"
+#include "shell/common/Util.h"
+#include "shell/common/Log.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 
 namespace vorn {

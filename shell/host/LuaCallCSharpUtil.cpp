@@ -6,7 +6,7 @@
 #include "engine/assets/Material.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/Texture2D.h"
-#include "shell/host/Log.h"
+#include "shell/common/Log.h"
 #include "shell/platform/AndroidSdkZeph.h"
 #include "shell/resources/AtlasUtil.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/Object.h"
 #include "shell/host/MainLua.h"
-#include "shell/host/SingletonComponent.h"
+#include "shell/common/SingletonComponent.h"
 
 namespace vorn {
 

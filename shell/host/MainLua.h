@@ -14,7 +14,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/lua/LuaCallback.h"
 #include "engine/lua/LuaEnv.h"
-#include "shell/host/SingletonComponent.h"
+#include "shell/common/SingletonComponent.h"
 
 namespace vorn {
 

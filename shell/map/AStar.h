@@ -3,7 +3,7 @@
 // (through the native "astar" module). This class and the module use nothing of the engine but its
 // header-only value types, so the same sources also build the stand-alone Lua module astar.so.
 #include "engine/core/Math.h"
-#include "shell/host/Singleton.h"
+#include "shell/common/Singleton.h"
 #include "shell/map/BlockType.h"
 #include "shell/map/MapCell.h"
 #include "shell/map/PathNode.h"

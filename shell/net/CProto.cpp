@@ -1,7 +1,7 @@
 #include "shell/net/CProto.h"
 
 #include "engine/app/Settings.h"
-#include "shell/host/Log.h"
+#include "shell/common/Log.h"
 
 #include <fmt/format.h>
 #include "shell/net/NetHost.h"

@@ -1,12 +1,12 @@
 #include "shell/net/ProtoLayer.h"
 
-#include "shell/host/Log.h"
+#include "shell/common/Log.h"
 
 #include <fmt/format.h>
 #include "shell/net/CProto.h"
 #include "shell/net/NetHost.h"
 #include "shell/net/SocketLayer.h"
-#include "shell/telemetry/RecordType.h"
+#include "shell/common/RecordType.h"
 
 #include <cstring>
 

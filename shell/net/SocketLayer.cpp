@@ -1,12 +1,12 @@
 #include "shell/net/SocketLayer.h"
 
-#include "shell/host/Log.h"
+#include "shell/common/Log.h"
 
 #include <fmt/format.h>
 #include "shell/net/NetHost.h"
 #include "shell/net/ProtoLayer.h"
 #include "shell/net/WebSocketLayer.h"
-#include "shell/telemetry/RecordType.h"
+#include "shell/common/RecordType.h"
 
 #include <stdexcept>
 

@@ -2,11 +2,11 @@
 
 #include "engine/app/Settings.h"
 #include "engine/io/WebSocket.h"
-#include "shell/host/Log.h"
+#include "shell/common/Log.h"
 
 #include <fmt/format.h>
 #include "shell/net/NetHost.h"
-#include "shell/telemetry/RecordType.h"
+#include "shell/common/RecordType.h"
 
 #include <chrono>
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/text/Str.h"
-#include "shell/host/MainLuaEntry.h"
+#include "shell/common/MainLuaEntry.h"
 
 namespace vorn {
 

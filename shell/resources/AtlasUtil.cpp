@@ -5,7 +5,7 @@
 #include "engine/assets/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
-#include "shell/host/Log.h"
+#include "shell/common/Log.h"
 #include "shell/resources/TemplateAssets.h"
 
 namespace vorn {

@@ -15,14 +15,14 @@
 #include "engine/text/Format.h"
 #include "engine/text/Str.h"
 #include "engine/text/Utf8.h"
-#include "shell/boot/FirstUtil.h"
-#include "shell/boot/GameDefine.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/GameDefine.h"
 #include "shell/boot/UpdateWork.h"
-#include "shell/boot/Util.h"
-#include "shell/host/Log.h"
-#include "shell/host/MainLuaEntry.h"
+#include "shell/common/Util.h"
+#include "shell/common/Log.h"
+#include "shell/common/MainLuaEntry.h"
 #include "shell/telemetry/RecordMsg.h"
-#include "shell/telemetry/RecordType.h"
+#include "shell/common/RecordType.h"
 
 VORN_COMPONENT(vorn::ResourceManager)
 

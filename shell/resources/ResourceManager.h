@@ -19,7 +19,7 @@
 #include "engine/core/Object.h"
 #include "engine/io/WWWForm.h"
 #include "engine/routine/Routine.h"
-#include "shell/host/SingletonSpawningComponent.h"
+#include "shell/common/SingletonSpawningComponent.h"
 #include "shell/resources/LoadResourceInfo.h"
 
 namespace engine {

@@ -6,11 +6,11 @@
 #include "engine/io/WebRequest.h"
 #include "engine/text/Format.h"
 #include "engine/text/Str.h"
-#include "shell/boot/FirstUtil.h"
-#include "shell/host/Log.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/Log.h"
 #include "shell/resources/ResourceManager.h"
 #include "shell/telemetry/RecordMsg.h"
-#include "shell/telemetry/RecordType.h"
+#include "shell/common/RecordType.h"
 
 namespace vorn {
 

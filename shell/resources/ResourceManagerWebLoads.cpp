@@ -6,10 +6,10 @@
 #include "engine/io/DownloadHandlerTexture.h"
 #include "engine/io/WebRequest.h"
 #include "engine/text/Format.h"
-#include "shell/host/Log.h"
+#include "shell/common/Log.h"
 #include "shell/resources/ResourceManager.h"
 #include "shell/telemetry/RecordMsg.h"
-#include "shell/telemetry/RecordType.h"
+#include "shell/common/RecordType.h"
 
 namespace vorn {
 

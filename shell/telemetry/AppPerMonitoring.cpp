@@ -5,7 +5,7 @@
 
 #include "engine/app/Time.h"
 #include "engine/io/WWWForm.h"
-#include "shell/host/Log.h"
+#include "shell/common/Log.h"
 #include "shell/resources/ResourceManager.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 #include "shell/telemetry/RecordMsg.h"

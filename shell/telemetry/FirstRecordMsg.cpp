@@ -7,7 +7,7 @@
 #include "engine/app/Settings.h"
 #include "engine/text/Str.h"
 #include "shell/boot/BootSdk.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FirstUtil.h"
 #include "shell/telemetry/AppPerMonitoring.h"
 
 namespace vorn {

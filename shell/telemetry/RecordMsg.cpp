@@ -2,10 +2,10 @@
 
 #include "engine/app/Screen.h"
 #include "engine/text/Format.h"
-#include "shell/host/Log.h"
+#include "shell/common/Log.h"
 #include "shell/telemetry/AppPerMonitoring.h"
 #include "shell/telemetry/FirstRecordMsg.h"
-#include "shell/telemetry/RecordType.h"
+#include "shell/common/RecordType.h"
 
 namespace vorn {
 

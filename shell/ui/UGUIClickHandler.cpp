@@ -4,7 +4,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
-#include "shell/boot/GameDefine.h"
+#include "shell/common/GameDefine.h"
 #include "shell/ui/GetOrAddComponent.h"
 
 namespace vorn {

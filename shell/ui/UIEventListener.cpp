@@ -2,7 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
-#include "shell/host/CommonVar.h"
+#include "shell/common/CommonVar.h"
 #include "shell/ui/GetOrAddComponent.h"
 
 namespace vorn {

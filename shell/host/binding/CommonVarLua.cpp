@@ -1,6 +1,6 @@
 // CommonVar for the scripts: the shutdown switch, so scripts can tell the quit notice from a normal call.
 #include "engine/lua/LuaClass.h"
-#include "shell/host/CommonVar.h"
+#include "shell/common/CommonVar.h"
 #include "shell/host/binding/LuaApi.h"
 
 namespace vorn {

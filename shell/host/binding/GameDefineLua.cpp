@@ -1,7 +1,7 @@
 // GameDefine for the scripts: every setting as a static property under its own name. The loading
 // background (a texture) waits for the texture binding of the full Lua API.
 #include "engine/lua/LuaClass.h"
-#include "shell/boot/GameDefine.h"
+#include "shell/common/GameDefine.h"
 #include "shell/host/binding/LuaApi.h"
 
 namespace vorn {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/lua/LuaClass.h"
-#include "shell/host/Log.h"
+#include "shell/common/Log.h"
 #include "shell/host/binding/LuaApi.h"
 
 namespace vorn {

@@ -14,7 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/log/Debug.h"
 #include "hosts/android/AndroidHost.h"
-#include "shell/host/MainLuaEntry.h"
+#include "shell/common/MainLuaEntry.h"
 #include "shell/platform/AndroidActionHandler.h"
 #include "shell/platform/AndroidSdkZeph.h"
 #include "shell/platform/PlatformUtil.h"

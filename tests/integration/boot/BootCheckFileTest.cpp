@@ -3,10 +3,10 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
-#include "shell/boot/FirstResource.h"
-#include "shell/boot/FirstUtil.h"
-#include "shell/boot/GameDefine.h"
-#include "shell/boot/MsgType.h"
+#include "shell/common/FirstResource.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/GameDefine.h"
+#include "shell/common/MsgType.h"
 #include "shell/boot/UpdateWork.h"
 
 namespace vorn::test {
@@ -79,7 +79,7 @@ TEST_F(BootCheckFile, CheckTablesChooseTheRootTheModeAndTheSpecialType) {
     EXPECT_EQ(GameDefine::SpcType, 2);
     EXPECT_EQ(FirstResource::PackageKey, packageKey);
     EXPECT_EQ(FirstResource::ResourceKey, "vorn_apk_1.0.9");
-    EXPECT_EQ(UpdateWork::Instance()->luaMainCrc, "1234abcd");
+    EXPECT_EQ(UpdateWork::Instance()->luaMainCrc(), "1234abcd");
     EXPECT_TRUE(HasStep("2,InitCheck:1===")) << StepLog();
     EXPECT_EQ(RequestsTo("cdn.vorn.test", "/alt/version.txt"), 1);
     EXPECT_EQ(FirstUtil::BakHost, MainRoot("alt/").replace(8, 3, "cdn-bak"));

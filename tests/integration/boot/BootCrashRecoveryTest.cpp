@@ -17,8 +17,8 @@
 #include "BootRun.h"
 #include "engine/app/Settings.h"
 #include "engine/text/Str.h"
-#include "shell/boot/FileList.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/content/FileList.h"
 
 namespace vorn::test {
 namespace {

@@ -7,12 +7,12 @@
 #include "engine/app/Application.h"
 #include "engine/log/Debug.h"
 #include "engine/text/Str.h"
-#include "shell/boot/FileList.h"
-#include "shell/boot/FirstLang.h"
-#include "shell/boot/FirstUtil.h"
 #include "shell/boot/LoadingView.h"
-#include "shell/boot/MsgType.h"
 #include "shell/boot/UpdateWork.h"
+#include "shell/common/FirstLang.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/MsgType.h"
+#include "shell/common/content/FileList.h"
 
 namespace vorn::test {
 namespace {
@@ -93,7 +93,7 @@ protected:
         return files;
     }
     UpdateWork& Work() { return *UpdateWork::Instance(); }
-    bool Done() { return UpdateWork::Instance() && HasStep("8,LoadComplete:") && Work().downList.empty(); }
+    bool Done() { return UpdateWork::Instance() && HasStep("8,LoadComplete:") && Work().Progress().installed; }
     bool Logged(const std::string& line) const {
         return std::find(logs_.begin(), logs_.end(), line) != logs_.end();
     }
@@ -150,7 +150,7 @@ TEST_F(BootDownload, DownloadsTheDifferenceInstallsItAndTheProgressEndsAt100) {
     EXPECT_FALSE(fs::exists(DataDir() / "out_tmp"));
     EXPECT_TRUE(Logged("WriteTmpFile: " + files[5].name + " ok!"));
     EXPECT_EQ(Work().ProcessPercent(), 100);
-    EXPECT_EQ(Work().currLoadingNumWWW, 0);
+    EXPECT_EQ(Work().Progress().filesInFlight, 0);
 }
 
 TEST_F(BootDownload, TheProgressIsRecomputedEverySixthFrameFromTheFinishedKilobytes) {
@@ -211,7 +211,7 @@ TEST_F(BootDownload, TheSizeQuestion) {
         Start(Package(true));
         ASSERT_TRUE(RunUntil([&] { return HasStep("7,initDownload:2"); })) << StepLog();
         RunFrames(30);
-        LoadingView* view = Work().load.get();
+        LoadingView* view = Work().loadingView();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->alertShown(), c.asks);
         if (c.asks) {
@@ -230,8 +230,8 @@ TEST_F(BootDownload, TheSizeQuestion) {
     Installed({});
     engine::Application::facts().internetReachability = engine::NetworkReachability::ReachableViaCarrierDataNetwork;
     Start(Package(true));
-    ASSERT_TRUE(RunUntil([&] { return Work().load && Work().load->alertShown(); }, 20000)) << StepLog();
-    EXPECT_EQ(Work().load->alertSizeText(), FirstLang::FIRST_MSG_24 + "1.3MB");
+    ASSERT_TRUE(RunUntil([&] { return Work().loadingView() && Work().loadingView()->alertShown(); }, 20000)) << StepLog();
+    EXPECT_EQ(Work().loadingView()->alertSizeText(), FirstLang::FIRST_MSG_24 + "1.3MB");
 }
 
 TEST_F(BootDownload, WithoutAViewTheQuestionConfirmsAtOnce) {
@@ -287,7 +287,7 @@ TEST_F(BootDownload, AFourthFailureShowsItsMessageAndStartsNoFurtherFiles) {
         // The others are slow, so the failing file uses up its tries while they are still running.
         server_->AddRules(nlohmann::json::array({bad, {{"path", "/1.1.0/lib/*"}, {"delay_ms", 300}}}));
         Start(Package());
-        ASSERT_TRUE(RunUntil([&] { return UpdateWork::Instance() && Work().IsLoadFail; })) << StepLog();
+        ASSERT_TRUE(RunUntil([&] { return UpdateWork::Instance() && Work().Progress().downloadFailed; })) << StepLog();
         const std::string expected = (c.message == "FIRST_MSG_12" ? FirstLang::FIRST_MSG_12 : FirstLang::FIRST_MSG_13);
         EXPECT_EQ(Work().cachedInfoTips(), expected + files[0].name);
         EXPECT_EQ(RecordsWithCode(c.code), 4);
@@ -298,7 +298,7 @@ TEST_F(BootDownload, AFourthFailureShowsItsMessageAndStartsNoFurtherFiles) {
             EXPECT_TRUE(RecordContains(c.code, "  need:" + Crc(files[0].content)));
         }
         // The files already running end; nothing new starts and nothing is installed.
-        RunUntil([&] { return Work().loadingDic.empty(); });
+        RunUntil([&] { return (Work().Progress().filesInFlight == 0); });
         const int requested = ContentRequests("cdn.vorn.test") + ContentRequests("cdn-bak.vorn.test");
         RunFrames(200);
         EXPECT_EQ(ContentRequests("cdn.vorn.test") + ContentRequests("cdn-bak.vorn.test"), requested);
@@ -364,9 +364,9 @@ TEST_F(BootDownload, TheSdkStopMidDownloadStartsNoFurtherFiles) {
     Installed({});
     server_->AddRules(nlohmann::json::array({{{"path", "/1.1.0/lib/*"}, {"delay_ms", 200}}}));
     Start(Package());
-    ASSERT_TRUE(RunUntil([&] { return UpdateWork::Instance() && !Work().loadingDic.empty(); })) << StepLog();
+    ASSERT_TRUE(RunUntil([&] { return UpdateWork::Instance() && !(Work().Progress().filesInFlight == 0); })) << StepLog();
     UpdateWork::IsStopUpdate(true);  // what the SDK's forced package update does
-    RunUntil([&] { return Work().loadingDic.empty(); });
+    RunUntil([&] { return (Work().Progress().filesInFlight == 0); });
     RunFrames(100);
     EXPECT_EQ(Work().cachedInfoTips(), FirstLang::FIRST_MSG_10);
     EXPECT_EQ(ContentRequests("cdn.vorn.test"), 5);

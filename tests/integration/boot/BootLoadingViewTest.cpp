@@ -4,10 +4,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "shell/boot/FileList.h"
-#include "shell/boot/FirstUtil.h"
 #include "shell/boot/LoadingView.h"
 #include "shell/boot/UpdateWork.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/content/FileList.h"
 
 namespace vorn::test {
 namespace {
@@ -38,7 +38,7 @@ TEST_F(BootLoadingView, TemplateWithoutSizeBoxStartsALargeDownloadAtOnce) {
     package.withSizeAlert = false;
     Start(package);
     ASSERT_TRUE(RunUntil([&] { return HasStep("8,LoadComplete:"); })) << StepLog();
-    LoadingView* view = UpdateWork::Instance()->load.get();
+    LoadingView* view = UpdateWork::Instance()->loadingView();
     ASSERT_NE(view, nullptr);
     // The view's canvas sees through the scene's camera.
     auto* canvas = view->gameObject()->GetComponent<engine::Canvas>();

@@ -1,12 +1,12 @@
 // Boot telemetry reaching vorn-devserver's collector.
 #include "BootRun.h"
 
-#include "shell/boot/MsgType.h"
+#include "shell/common/MsgType.h"
 #include "shell/boot/UpdateWork.h"
 #include "shell/telemetry/AppPerMonitoring.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 #include "shell/telemetry/RecordMsg.h"
-#include "shell/telemetry/RecordType.h"
+#include "shell/common/RecordType.h"
 
 namespace vorn::test {
 namespace {

@@ -3,12 +3,12 @@
 
 #include "engine/app/Input.h"
 #include "engine/core/GameObject.h"
-#include "shell/boot/FirstLang.h"
-#include "shell/boot/FirstUtil.h"
-#include "shell/boot/GameDefine.h"
-#include "shell/boot/Global.h"
+#include "shell/common/FirstLang.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/GameDefine.h"
+#include "shell/common/Global.h"
 #include "shell/boot/LoadingView.h"
-#include "shell/boot/MsgType.h"
+#include "shell/common/MsgType.h"
 #include "shell/boot/UpdateWork.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 
@@ -137,7 +137,7 @@ TEST_F(BootVersionCheck, AnSdkThatNeverAnswersBlocksTheHandOff) {
     Start(Package(MainRoot()), R"({"apis":{"setCallbackInitState":{"repeat":0}}})");
     ASSERT_TRUE(RunUntil([&] { return HasStep("4,VersionFinish:"); })) << StepLog();
     RunFrames(2000);
-    EXPECT_TRUE(UpdateWork::Instance()->_updateOk);
+    EXPECT_TRUE(UpdateWork::Instance()->Progress().updateOk);
     EXPECT_FALSE(HandedOff());
 }
 
@@ -151,21 +151,21 @@ TEST_F(BootVersionCheck, FiveTouchesBeforeTheCheckBringTheCommandButtons) {
     for (int f = 0; f < 5; ++f) engine::Input::FeedDown(f, {100.0f * f, 100});
     ASSERT_TRUE(RunUntil([] {
         auto* w = UpdateWork::Instance();
-        return w && w->load && w->load->cmdButtonsShown();
+        return w && w->loadingView() && w->loadingView()->cmdButtonsShown();
     })) << StepLog();
     UpdateWork* work = UpdateWork::Instance();
-    EXPECT_TRUE(work->_isCmd);
+    EXPECT_TRUE(work->isCmd());
     EXPECT_FALSE(HasStep("1,InitWorker"));
-    EXPECT_EQ(work->LoadingUI->name(), "Load");
+    EXPECT_EQ(work->loadingUI()->name(), "Load");
     for (int f = 0; f < 5; ++f) engine::Input::FeedUp(f);
     RunFrames(2);
     // "internal resources": verbose log, internal flag, check tables off, the internal CDN host.
     FirstUtil::IsShowLog = false;
-    work->load->OnResIn(nullptr);
+    work->loadingView()->OnResIn(nullptr);
     EXPECT_TRUE(FirstUtil::IsShowLog);
     EXPECT_EQ(FirstUtil::UseIn, 1);
     EXPECT_EQ(FirstUtil::noCheck, 1);
-    EXPECT_NE(work->_updateUrl.find("//cdn-internal.vorn.test:"), std::string::npos) << work->_updateUrl;
+    EXPECT_NE(work->updateUrl().find("//cdn-internal.vorn.test:"), std::string::npos) << work->updateUrl();
     ASSERT_TRUE(RunUntil([&] { return HandedOff(); })) << StepLog();
     EXPECT_TRUE(HasStep("2,InitCheck:"));
     EXPECT_GE(RequestsTo("cdn-internal.vorn.test", "/version.txt"), 1);

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "engine/app/Application.h"
-#include "shell/boot/FirstResource.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FirstResource.h"
+#include "shell/common/FirstUtil.h"
 #include "shell/boot/UpdateWork.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The boot's key=value reader, TxtConfig and the language text: the same lines read by different rules.
 #include <gtest/gtest.h>
 
-#include "shell/boot/FirstLang.h"
+#include "shell/common/FirstLang.h"
 #include "shell/boot/KeyValueText.h"
-#include "shell/boot/TxtConfig.h"
+#include "shell/common/TxtConfig.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "shell/boot/DefaultUI.h"
-#include "shell/boot/GameSetting.h"
+#include "shell/common/GameSetting.h"
 #include "shell/resources/CommonUtil.h"
 
 namespace vorn {

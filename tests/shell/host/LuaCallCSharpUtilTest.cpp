@@ -14,7 +14,7 @@
 #include "engine/assets/AssetCodec.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/io/AtomicFile.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FirstUtil.h"
 #include "shell/resources/ResourceManager.h"
 
 namespace vorn::test {

@@ -13,9 +13,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/log/Debug.h"
-#include "shell/host/CommonVar.h"
+#include "shell/common/CommonVar.h"
 #include "shell/host/MainLua.h"
-#include "shell/host/MainLuaEntry.h"
+#include "shell/common/MainLuaEntry.h"
 #include "shell/net/NetHost.h"
 
 namespace vorn::test {

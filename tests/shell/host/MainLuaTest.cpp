@@ -7,7 +7,7 @@
 #include "LuaHostFixture.h"
 #include "engine/app/Time.h"
 #include "engine/core/Object.h"
-#include "shell/boot/GameDefine.h"
+#include "shell/common/GameDefine.h"
 #include "shell/host/MyPos.h"
 #include "shell/host/ProfilerOverlay.h"
 #include "shell/platform/AndroidActionHandler.h"

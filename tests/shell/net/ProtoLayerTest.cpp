@@ -6,7 +6,7 @@
 #include "shell/net/NetHost.h"
 #include "shell/net/SocketLayer.h"
 #include "shell/telemetry/RecordMsg.h"
-#include "shell/telemetry/RecordType.h"
+#include "shell/common/RecordType.h"
 #include "tests/shell/net/NetTestKey.h"
 
 #include <gtest/gtest.h>

@@ -21,7 +21,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FirstUtil.h"
 #include "shell/host/binding/LuaApi.h"
 #include "shell/resources/AtlasUtil.h"
 #include "shell/resources/CommonUtil.h"

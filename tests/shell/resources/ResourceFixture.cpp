@@ -10,7 +10,7 @@
 #include "engine/assets/AssetCodec.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/io/AtomicFile.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FirstUtil.h"
 #include "shell/host/MainLua.h"
 
 namespace vorn::test {

@@ -4,7 +4,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/log/Debug.h"
-#include "shell/boot/FirstUtil.h"
+#include "shell/common/FirstUtil.h"
 
 namespace vorn::test {
 namespace {
@@ -223,7 +223,7 @@ TEST_F(Loader, AWriteOutsideTheWritableDirectoryIsRefused) {
 }  // namespace
 }  // namespace vorn::test
 
-#include "shell/host/MainLuaEntry.h"
+#include "shell/common/MainLuaEntry.h"
 
 namespace vorn::test {
 namespace {

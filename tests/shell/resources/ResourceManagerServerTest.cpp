@@ -6,8 +6,8 @@
 #include "engine/app/Settings.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/log/Debug.h"
-#include "shell/boot/FirstUtil.h"
-#include "shell/boot/GameDefine.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/GameDefine.h"
 #include "support/DevServerProcess.h"
 
 namespace vorn::test {

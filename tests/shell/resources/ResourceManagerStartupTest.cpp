@@ -4,8 +4,8 @@
 
 #include "ResourceFixture.h"
 #include "engine/log/Debug.h"
-#include "shell/boot/FirstUtil.h"
-#include "shell/boot/Util.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/Util.h"
 #include "shell/host/MainLua.h"
 
 namespace vorn::test {

@@ -8,11 +8,11 @@
 #include "engine/app/Settings.h"
 #include "engine/io/WWWForm.h"
 #include "engine/log/Debug.h"
-#include "shell/boot/MsgType.h"
+#include "shell/common/MsgType.h"
 #include "shell/telemetry/AppPerMonitoring.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 #include "shell/telemetry/RecordMsg.h"
-#include "shell/telemetry/RecordType.h"
+#include "shell/common/RecordType.h"
 
 namespace {
 

@@ -1,0 +1,148 @@
+#include "shell/boot/UpdateInstaller.h"
+
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/io/AtomicFile.h"
+#include "engine/text/Format.h"
+#include "shell/common/FirstResource.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/Log.h"
+#include "shell/common/MsgType.h"
+#include "shell/common/content/FileList.h"
+#include "shell/telemetry/FirstRecordMsg.h"
+
+namespace vorn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A copy from another file system is written beside its target under this suffix before its rename; a
+// later install of the same name overwrites one left by a crash.
+constexpr std::string_view kInstallSuffix = ".installing";
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+void ReportWriteError(const std::string& text) {
+    Log::Error(text);
+    FirstRecordMsg::Error(text, MsgType::WriteFileError);
+}
+
+}  // namespace
+
+UpdateInstaller::UpdateInstaller(std::string outDir, std::string tmpDir)
+    : outDir_(std::move(outDir)), tmpDir_(std::move(tmpDir)) {}
+
+std::string UpdateInstaller::FileCrcText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "";
+    std::vector<char> buffer(kReadChunk);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::streamsize n = in.gcount();
+        if (n > 0) crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(n));
+    }
+    if (in.bad()) return "";
+    return FirstUtil::CrcText(static_cast<std::uint32_t>(crc));
+}
+
+bool UpdateInstaller::IsInstalled(std::string_view name) const {
+    const auto* base = FirstResource::BaseFileDic();
+    if (!base) return false;
+    const auto it = base->find(name);
+    if (it == base->end()) return false;
+    const std::string path = outDir_ + std::string(name);
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) && FileCrcText(path) == it->second;
+}
+
+InstallResult UpdateInstaller::Install(const std::vector<std::string>& names, std::string& failedName) {
+    // A failed step leaves out/ and its list as they were and the copies in out_tmp/ for the next run.
+    if (!CopyOutTmpFile(names, failedName)) return InstallResult::CopyFailed;
+    if (!WriteFileList()) {
+        failedName = "filelist.txt";
+        return InstallResult::ListFailed;
+    }
+    RemoveDir(tmpDir_);
+    return InstallResult::Installed;
+}
+
+bool UpdateInstaller::CopyOutTmpFile(const std::vector<std::string>& names, std::string& failedName) {
+    auto fail = [&](const std::string& name, const std::string& why) {
+        ReportWriteError("CopyOutTmpFile: " + why);
+        failedName = name;
+        return false;
+    };
+    // The verified copies reach the disk first (one flush for the batch), so no target is replaced by a copy
+    // that a power loss could still take back.
+    std::string error;
+    if (!names.empty() && !engine::SyncFileSystem(tmpDir_, &error)) return fail(names.front(), error);
+    for (const std::string& name : names) {
+        const std::string target = outDir_ + name;
+        const std::string copy = tmpDir_ + name;
+        std::error_code ec;
+        if (!fs::exists(copy, ec)) {
+            // Moved in by an install that was cut short; it must still be the verified file.
+            if (!IsInstalled(name)) return fail(name, "the verified copy of " + name + " is missing");
+            continue;
+        }
+        fs::create_directories(fs::path(target).parent_path(), ec);
+        if (ec) return fail(name, engine::Format("{0}: {1}", target, ec.message()));
+        // The copy already lies whole beside its target (same file system): a rename moves it in at once.
+        if (engine::ReplaceFile(copy, target, false, &error)) continue;
+        // Another file system: a copy written beside the target, flushed, renamed over it.
+        const std::string beside = target + std::string(kInstallSuffix);
+        fs::copy_file(copy, beside, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            fs::remove(beside, ec);
+            const bool full = ec == std::errc::no_space_on_device;
+            return fail(name, (full ? "Disk full. " : "") + engine::Format("{0}: {1}", target, ec.message()));
+        }
+        if (!engine::SyncFileSystem(beside, &error) || !engine::ReplaceFile(beside, target, false, &error)) {
+            fs::remove(beside, ec);
+            return fail(name, error);
+        }
+    }
+    // The renames reach the disk before the list that names the new files does.
+    if (!names.empty() && !engine::SyncFileSystem(outDir_, &error)) return fail(names.front(), error);
+    return true;
+}
+
+bool UpdateInstaller::WriteFileList() {
+    if (!FirstResource::_sdFileDic) FirstResource::_sdFileDic = std::make_shared<FirstResource::FileDic>();
+    auto& out = *FirstResource::_sdFileDic;
+    if (auto* base = FirstResource::BaseFileDic()) {
+        for (const auto& [name, crc] : *base) out[name] = crc;
+        base->clear();
+    }
+    std::vector<FileListEntry> entries;
+    for (const auto& [name, crc] : out) {
+        std::error_code ec;
+        if (fs::is_regular_file(outDir_ + name, ec)) entries.push_back({name, crc, FirstResource::GetFileSize(name)});
+    }
+    engine::AtomicFileWriter writer;
+    std::string error;
+    const std::string text = FileList::Write(entries);
+    const auto bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    if (writer.Open(outDir_ + "filelist.txt", kInstallSuffix, &error) && writer.Write(bytes, &error) &&
+        writer.Commit(true, &error)) {
+        return true;
+    }
+    ReportWriteError("WriteFileList: " + error);
+    return false;
+}
+
+void UpdateInstaller::RemoveDir(const std::string& path) {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    if (ec) {
+        const std::string text = engine::Format("RemoveDir {0}: {1}", path, ec.message());
+        Log::Error(text);
+        FirstRecordMsg::Error(text, MsgType::HandleFileException);
+    }
+}
+
+}  // namespace vorn

@@ -1,0 +1,43 @@
+#pragma once
+// Installs a finished update: the verified copies of out_tmp/ replace their out/ files, each by a rename of
+// a complete copy, so a crash leaves every out/ file either old or new and never truncated; out/filelist.txt
+// is replaced the same way, and only after every file is in place. Until then out_tmp/ stays, so the next
+// run can install the same copies again without downloading them.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn {
+
+enum class InstallResult {
+    Installed,   // files, list and clean-up done
+    CopyFailed,  // a copy could not be moved in; out/ and its list keep what they had
+    ListFailed,  // the new out list could not be written; the old one stays
+};
+
+class UpdateInstaller {
+public:
+    UpdateInstaller(std::string outDir, std::string tmpDir);
+
+    // Moves the named copies in, rewrites the out list, removes out_tmp/. failedName: the name to show
+    // when a step failed (already logged and reported).
+    InstallResult Install(const std::vector<std::string>& names, std::string& failedName);
+
+    // Installs the verified copies into out/, each replaced atomically; false (reported) when one failed.
+    bool CopyOutTmpFile(const std::vector<std::string>& names, std::string& failedName);
+    // Rewrites out/filelist.txt atomically from the out list merged with the base list; false (reported)
+    // when it could not.
+    bool WriteFileList();
+    void RemoveDir(const std::string& path);
+
+    // out/<name> holds the file the base list names (a copy an interrupted install already moved in).
+    bool IsInstalled(std::string_view name) const;
+    // CRC text of a file read in pieces; empty when it cannot be read.
+    static std::string FileCrcText(const std::string& path);
+
+private:
+    std::string outDir_;
+    std::string tmpDir_;
+};
+
+}  // namespace vorn
