@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 #include "engine/io/WebRequest.h"
+#include "engine/assets/BundleIoPool.h"
 #include "engine/log/Debug.h"
 
 namespace engine {
@@ -27,6 +28,8 @@ Player* Player::current() { return g_current; }
 Player::Player(PlayerOptions options) : options_(options) {
     if (g_current) throw std::logic_error("only one Player can run at a time");
     g_current = this;
+    Debug::SetMainThread();
+    BundleIoPool::Get().FrameDriven(true);
     World::Get().Reset();
     PlayableGraph::DestroyAll();
     Input::Reset();
@@ -55,6 +58,7 @@ Player::~Player() {
     if (!hasQuit_) World::Get().Reset();
     PlayableGraph::DestroyAll();
     if (ownsPrefs_) PlayerPrefs::Close();
+    BundleIoPool::Get().FrameDriven(false);
     g_current = nullptr;
 }
 
@@ -106,6 +110,8 @@ void Player::RunFrame() {
     AdvanceClocks();
     if (inputScript_) inputScript_->FeedDue(Time::state().realtimeSinceStartup, Time::state().frameCount);
     Input::BeginFrame();
+    Debug::DeliverPending();
+    BundleIoPool::Get().TakeInFinished(options_.virtualClock);
     RunPollers();
     world.RunStarts();
     fixedAccumulator_ += Time::state().deltaTime;
