@@ -20,6 +20,19 @@ namespace vorn {
 
 class ProfilerOverlay;
 
+// When "FirstInit" was called in this process (seconds of the player's clock since start-up, and the
+// frame), for the run's report.
+struct MainLuaFirstInitMark {
+    double realtimeSinceStartup = 0;
+    long long frame = 0;
+};
+
+// What the host keeps across its own lifetime: the scripts handed over before it starts, the first mark.
+struct MainLuaState {
+    std::map<std::string, std::shared_ptr<engine::TextAsset>, std::less<>> LuaDic;
+    std::optional<MainLuaFirstInitMark> firstInitMark;  // empty before "FirstInit"
+};
+
 class MainLua : public SingletonComponent<MainLua> {
 public:
     using VoidD = engine::LuaCallback<void()>;
@@ -34,8 +47,11 @@ public:
     // Frames between two runs of the Lua runtime's maintenance.
     static constexpr int TICK_COUNT = 100;
 
+    static inline MainLuaState state_;
     // Script name → script, filled by the resource manager; each entry is served once, then removed.
-    static inline std::map<std::string, std::shared_ptr<engine::TextAsset>, std::less<>> LuaDic;
+    static inline std::map<std::string, std::shared_ptr<engine::TextAsset>, std::less<>>& LuaDic = state_.LuaDic;
+    // A fresh state object (tests).
+    static void ResetState() { state_ = MainLuaState{}; }
 
     // Module loader over LuaDic: the script's bytes, after which its entry is gone; nothing when absent.
     static std::optional<std::string> LuaLoader(const std::string& luaFile);
@@ -47,13 +63,8 @@ public:
     void OnApplicationQuit() override;
     void OnDestroy() override;
 
-    // When "FirstInit" was called in this process (seconds of the player's clock since start-up, and the
-    // frame), for the run's report; empty before.
-    struct FirstInitMark {
-        double realtimeSinceStartup = 0;
-        long long frame = 0;
-    };
-    static inline std::optional<FirstInitMark> firstInitMark;
+    using FirstInitMark = MainLuaFirstInitMark;
+    static inline std::optional<FirstInitMark>& firstInitMark = state_.firstInitMark;
 
     // The script global "FirstInit" / "DestroyGame", looked up at the call.
     void FirstInit();
