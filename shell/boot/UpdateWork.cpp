@@ -173,7 +173,7 @@ void UpdateWork::CheckZephSdkInit() {
     BootSdk::SetCallbackInitState([self](int code, const std::string& msg, const std::string& dataStr) {
         if (ZephSDK::ZephCode::isSucc(code)) {
             FirstUtil::ZephInitState = 1;
-            FirstRecordMsg::SetPlatformInfo();
+            FirstRecordMsg::SetPlatformInfo(BootSdk::GetDeviceValues());
             if (self) self->CheckUpdate();
             return;
         }
@@ -182,7 +182,7 @@ void UpdateWork::CheckZephSdkInit() {
         Log::Error(text);
         FirstRecordMsg::Error(text, MsgType::ZephInitFail);
         if (self) self->isZephInitFail = true;
-        FirstRecordMsg::SetPlatformInfo();
+        FirstRecordMsg::SetPlatformInfo(BootSdk::GetDeviceValues());
     });
 }
 

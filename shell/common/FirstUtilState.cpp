@@ -10,11 +10,11 @@
 #include "engine/log/Debug.h"
 #include "engine/text/Format.h"
 #include "engine/text/Str.h"
-#include "shell/boot/BootSdk.h"
+#include "shell/common/BootEntry.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/MsgType.h"
 #include "shell/common/Log.h"
-#include "shell/telemetry/FirstRecordMsg.h"
+#include "shell/common/RecordEntry.h"
 
 namespace vorn {
 
@@ -139,7 +139,7 @@ std::string FirstUtil::SimpleStringXor(std::string_view c) {
 }
 
 void FirstUtil::ReleaseAndExit(bool isRemoveOut) {
-    BootSdk::Release([isRemoveOut] { ExitApp(isRemoveOut); });
+    BootEntry::ReleaseSdk([isRemoveOut] { ExitApp(isRemoveOut); });
 }
 
 void FirstUtil::ExitApp(bool isRemoveOut) {
@@ -160,7 +160,7 @@ void FirstUtil::SendStepLogList() {
     for (const auto& entry : stepLogList) text += entry + "\n";
     text += "===" + engine::Format("{0}", engine::Time::realtimeSinceStartup());
     engine::Debug::Log(text);
-    FirstRecordMsg::Error(text, MsgType::EnterGameLog);
+    RecordEntry::FirstError(text, MsgType::EnterGameLog);
 }
 
 }  // namespace vorn

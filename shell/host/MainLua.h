@@ -14,6 +14,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/lua/LuaCallback.h"
 #include "engine/lua/LuaEnv.h"
+#include "shell/common/MainLuaEntry.h"
 #include "shell/common/SingletonComponent.h"
 
 namespace vorn {
@@ -34,8 +35,9 @@ public:
     // Frames between two runs of the Lua runtime's maintenance.
     static constexpr int TICK_COUNT = 100;
 
-    // Script name → script, filled by the resource manager; each entry is served once, then removed.
-    static inline std::map<std::string, std::shared_ptr<engine::TextAsset>, std::less<>> LuaDic;
+    // Script name → script, filled by the resource manager (through MainLuaEntry, as it sits below the
+    // host); each entry is served once, then removed.
+    static inline MainLuaEntry::ScriptDic& LuaDic = MainLuaEntry::LuaDic;
 
     // Module loader over LuaDic: the script's bytes, after which its entry is gone; nothing when absent.
     static std::optional<std::string> LuaLoader(const std::string& luaFile);
