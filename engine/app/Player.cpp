@@ -4,10 +4,10 @@
 #include <thread>
 
 #include "engine/app/Application.h"
-#include "engine/app/Input.h"
+#include "engine/core/Input.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/InputScript.h"
-#include "engine/app/Time.h"
+#include "engine/core/Time.h"
 #include "engine/bridge/SendMessage.h"
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
@@ -25,6 +25,7 @@ Player* Player::current() { return g_current; }
 Player::Player(PlayerOptions options) : options_(options) {
     if (g_current) throw std::logic_error("only one Player can run at a time");
     g_current = this;
+    SetCurrent(this);
     World::Get().Reset();
     Input::Reset();
     const double fixed = Time::state().fixedDeltaTime;
@@ -48,6 +49,7 @@ Player::~Player() {
     if (!hasQuit_) World::Get().Reset();
     if (ownsPrefs_) PlayerPrefs::Close();
     g_current = nullptr;
+    SetCurrent(nullptr);
 }
 
 double Player::wallSeconds() const {

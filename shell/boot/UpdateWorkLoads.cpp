@@ -1,7 +1,7 @@
 // UpdateWork: update roots, backup roots, the key-file loaders and the one bundle or key-file request.
 #include <chrono>
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/io/WebRequest.h"

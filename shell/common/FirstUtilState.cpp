@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "engine/app/Application.h"
-#include "engine/app/Settings.h"
-#include "engine/app/Time.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/log/Debug.h"

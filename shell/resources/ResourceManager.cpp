@@ -6,7 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "engine/app/Time.h"
+#include "engine/core/Time.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/io/AtomicFile.h"

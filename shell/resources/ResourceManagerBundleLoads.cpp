@@ -1,6 +1,6 @@
 // The bundle loads of the resource manager: from the package or the writable directory, and from the
 // content server with CRC check, storage and retries.
-#include "engine/app/Time.h"
+#include "engine/core/Time.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleCreateRequest.h"
 #include "engine/io/WebRequest.h"

@@ -4,7 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/text/Str.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/telemetry/AppPerMonitoring.h"
