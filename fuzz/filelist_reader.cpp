@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/common/FileList.h"
 #include "shell/common/FirstUtil.h"
+#include "shell/common/content/FileList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -16,6 +16,7 @@ constexpr BuiltIn kBuiltIns[] = {
     {"UI/Default Font", "ui-default", Shader::kTransparentQueue},
     {"UI/Gray", "ui-gray", Shader::kTransparentQueue},
     {"UI/Default-Gray", "ui-gray", Shader::kTransparentQueue},
+    {"UI/DefaultUnderLine", "ui-underline", Shader::kTransparentQueue},
     {"Sprites/Default", "sprite-default", Shader::kTransparentQueue},
     {"Unlit/Texture", "unlit", Shader::kGeometryQueue},
     {"Unlit/Color", "unlit-color", Shader::kGeometryQueue},

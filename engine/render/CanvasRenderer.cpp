@@ -1,6 +1,7 @@
 #include "engine/render/CanvasRenderer.h"
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 #include <vector>
 
@@ -56,8 +57,16 @@ void DrawCanvases(RgbaImage& target) {
                 raster.Clip({});
             }
             const auto material = g->material();
-            const bool gray = material && material->shader() && material->shader()->program() == "ui-gray";
-            raster.DrawTriangles(screen.data(), screen.size(), g->mainTexture(), g->tint(), gray);
+            const std::string program = material && material->shader() ? material->shader()->program() : std::string();
+            if (program == "ui-underline") {
+                // Triangles with a negative texture coordinate are the underline's: plain colour.
+                const TextureSampler texture = g->mainTexture();
+                for (std::size_t i = 0; i + 2 < screen.size(); i += 3)
+                    raster.DrawTriangle(screen[i], screen[i + 1], screen[i + 2],
+                                        screen[i].uv0.x < 0 ? TextureSampler{} : texture, g->tint());
+                continue;
+            }
+            raster.DrawTriangles(screen.data(), screen.size(), g->mainTexture(), g->tint(), program == "ui-gray");
         }
     }
 }

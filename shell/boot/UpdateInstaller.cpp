@@ -7,11 +7,11 @@
 
 #include "engine/io/AtomicFile.h"
 #include "engine/text/Format.h"
-#include "shell/common/FileList.h"
 #include "shell/common/FirstResource.h"
 #include "shell/common/FirstUtil.h"
-#include "shell/common/MsgType.h"
 #include "shell/common/Log.h"
+#include "shell/common/MsgType.h"
+#include "shell/common/content/FileList.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 
 namespace vorn {

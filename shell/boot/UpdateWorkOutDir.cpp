@@ -6,13 +6,13 @@
 #include "engine/text/Format.h"
 #include "engine/text/Str.h"
 #include "engine/text/Utf8.h"
-#include "shell/common/FileList.h"
+#include "shell/boot/KeyValueText.h"
+#include "shell/boot/UpdateWork.h"
 #include "shell/common/FirstResource.h"
 #include "shell/common/FirstUtil.h"
-#include "shell/boot/KeyValueText.h"
-#include "shell/common/MsgType.h"
-#include "shell/boot/UpdateWork.h"
 #include "shell/common/Log.h"
+#include "shell/common/MsgType.h"
+#include "shell/common/content/FileList.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 
 namespace vorn {

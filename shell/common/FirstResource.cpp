@@ -1,11 +1,11 @@
 #include "shell/common/FirstResource.h"
 
 #include "engine/text/Format.h"
-#include "shell/common/FileList.h"
 #include "shell/common/FirstUtil.h"
-#include "shell/common/MsgType.h"
 #include "shell/common/Log.h"
+#include "shell/common/MsgType.h"
 #include "shell/common/RecordEntry.h"
+#include "shell/common/content/FileList.h"
 
 namespace vorn {
 

@@ -1,7 +1,8 @@
 #pragma once
 // Static helpers and state of the boot code. The pure pieces that the content packer shares (CRC-32 with
-// its text form, the package scrambler, line splitting) are in FirstUtil.cpp; the boot state, paths, files
-// and the step log in FirstUtilState.cpp.
+// its text form, the package scrambler, line splitting) forward to the content library
+// (shell/common/content) in FirstUtil.cpp; the boot state, paths, files and the step log are in
+// FirstUtilState.cpp.
 #include <cstdint>
 #include <memory>
 #include <optional>

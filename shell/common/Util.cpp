@@ -5,6 +5,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Settings.h"
 #include "shell/common/FirstUtil.h"
+#include "shell/common/content/ContentMask.h"
 
 namespace vorn {
 
@@ -15,14 +16,7 @@ void Util::_MaskData(std::span<std::uint8_t> data) {
 }
 
 void Util::_MaskData(std::span<std::uint8_t> data, std::uint32_t multiplier, std::uint32_t increment) {
-    if (data.size() <= 4) return;  // nothing but the seed
-    std::uint32_t state = static_cast<std::uint32_t>(data[0]) | (static_cast<std::uint32_t>(data[1]) << 8) |
-                          (static_cast<std::uint32_t>(data[2]) << 16) | (static_cast<std::uint32_t>(data[3]) << 24);
-    for (std::size_t i = 4; i < data.size(); ++i) {
-        const std::size_t lane = i % 4;
-        if (lane == 0) state = state * multiplier + increment;  // unsigned: wraps modulo 2^32
-        data[i] ^= static_cast<std::uint8_t>(state >> (8 * lane));
-    }
+    ContentMask::Mask(data, multiplier, increment);
 }
 
 void Util::SimpleXor(std::span<std::uint8_t> data, std::uint8_t key) { FirstUtil::SimpleXor(data, key); }

@@ -1,5 +1,6 @@
 #pragma once
-// Static helpers of the resource manager. This file holds the content unmasking that the packer shares.
+// Static helpers of the resource manager. The content unmasking itself is the content library's
+// (shell/common/content/ContentMask.h), shared with the packer.
 #include <cstdint>
 #include <span>
 #include <string>

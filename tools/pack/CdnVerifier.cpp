@@ -10,9 +10,10 @@
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/AssetCodec.h"
 #include "engine/assets/AssetValue.h"
-#include "shell/common/FileList.h"
-#include "shell/common/FirstUtil.h"
-#include "shell/common/Util.h"
+#include "shell/common/content/ContentCrc.h"
+#include "shell/common/content/ContentMask.h"
+#include "shell/common/content/FileList.h"
+#include "shell/common/content/VersionText.h"
 
 namespace vorn::pack {
 namespace fs = std::filesystem;
@@ -35,9 +36,7 @@ std::vector<std::string> CdnVerifier::Verify(const fs::path& cdnRoot) const {
         problems.push_back("version.txt is missing");
         return problems;
     }
-    const auto lines = FirstUtil::ReadAllLines(Text(*version));
-    std::string current = lines.empty() ? std::string() : lines.front();
-    while (!current.empty() && (current.back() == ' ' || current.back() == '\t')) current.pop_back();
+    const std::string current = VersionText::RootVersion(Text(*version));
     if (current.empty() || !fs::is_directory(cdnRoot / current)) {
         problems.push_back("version.txt names no versioned root: '" + current + "'");
     }
@@ -75,7 +74,7 @@ void CdnVerifier::VerifyVersion(const fs::path& root, const std::string& version
                 problems.push_back(where + ": " + e.name + " is missing");
                 continue;
             }
-            const std::string crc = FirstUtil::CrcText(*bytes);
+            const std::string crc = ContentCrc::TextOf(*bytes);
             if (crc != e.crc) problems.push_back(where + ": " + e.name + " has CRC " + crc + ", listed " + e.crc);
             const int kb = FileList::SizeInKB(bytes->size());
             if (!e.sizeKB || *e.sizeKB != kb) {
@@ -98,7 +97,7 @@ void CdnVerifier::VerifyVersion(const fs::path& root, const std::string& version
         if (!lists["filelist.txt"].count(script)) continue;
         auto bytes = ReadAll(root / script);
         if (!bytes) continue;
-        Util::_MaskData(*bytes, mask_.multiplier, mask_.increment);
+        ContentMask::Mask(*bytes, mask_.multiplier, mask_.increment);
         std::string why;
         auto layout = engine::AssetBundleFormat::Parse(*bytes, &why);
         if (!layout) problems.push_back(version + "/" + script + " does not unmask into a bundle: " + why);

@@ -6,7 +6,8 @@
 #include "engine/core/Settings.h"
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/assets/Resources.h"
-#include "shell/common/Util.h"
+#include "shell/common/content/ContentMask.h"
+#include "shell/common/content/VersionText.h"
 #include "tools/pack/AssetImporter.h"
 
 namespace vorn::pack {
@@ -101,7 +102,7 @@ bool ContentBuilder::BuildScripts(const SourceTree& tree, std::vector<BuiltFile>
     for (auto* w : {&main, &config}) {
         auto bytes = w->Build();
         // Masked in place; the salt at the front stays readable and seeds the unmasking.
-        Util::_MaskData(bytes, mask_.multiplier, mask_.increment);
+        ContentMask::Mask(bytes, mask_.multiplier, mask_.increment);
         out.push_back({w->bundleName(), std::move(bytes), true, false, true});
     }
     return true;
@@ -174,7 +175,7 @@ std::optional<std::vector<std::uint8_t>> ContentBuilder::BuildStore(const Source
     engine::AssetBundleWriter w(engine::Resources::kStoreBundleName);
     w.salt(engine::AssetBundleWriter::SaltFor(engine::Resources::kStoreBundleName, d_.seed));
     engine::AssetValue version;
-    const std::string text = "version=" + d_.packageVersion + "\n";
+    const std::string text = VersionText::PackageText(d_.packageVersion);
     version.Set("bytes", engine::AssetValue::Bytes(text.begin(), text.end()));
     w.Add("packVersion", engine::AssetType::TextAsset, version);
     if (!d_.resourcesFolder.empty()) {

@@ -5,8 +5,10 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/io/ZipWriter.h"
-#include "shell/common/FileList.h"
-#include "shell/common/FirstUtil.h"
+#include "shell/common/content/ContentCrc.h"
+#include "shell/common/content/ContentMask.h"
+#include "shell/common/content/FileList.h"
+#include "shell/common/content/VersionText.h"
 
 namespace vorn::pack {
 namespace fs = std::filesystem;
@@ -39,7 +41,7 @@ std::string Packer::ListOf(const std::vector<BuiltFile>& files, bool baseOnly) {
     std::vector<FileListEntry> entries;
     for (const auto& f : files) {
         if (baseOnly && !f.base) continue;
-        entries.push_back({f.name, FirstUtil::CrcText(f.bytes), FileList::SizeInKB(f.bytes.size())});
+        entries.push_back({f.name, ContentCrc::TextOf(f.bytes), FileList::SizeInKB(f.bytes.size())});
     }
     return FileList::Write(entries);
 }
@@ -49,7 +51,7 @@ bool Packer::WritePackage(const SourceTree& tree, const std::vector<BuiltFile>& 
     // Package files are scrambled when the package key is set; the package list names their plain CRCs,
     // which are what the CDN lists carry for the same content.
     auto scrambled = [&](std::vector<std::uint8_t> b) {
-        if (xorKey_ != 0) FirstUtil::SimpleXor(b, xorKey_);
+        if (xorKey_ != 0) ContentMask::SimpleXor(b, xorKey_);
         return b;
     };
     std::vector<BuiltFile> packaged;
@@ -64,7 +66,7 @@ bool Packer::WritePackage(const SourceTree& tree, const std::vector<BuiltFile>& 
         entries["assets/" + text] = {scrambled(std::move(*bytes)), true};
     }
     entries["assets/filelist.txt"] = {scrambled(Bytes(ListOf(packaged, false))), true};
-    entries["assets/version.txt"] = {scrambled(Bytes("version=" + d_.packageVersion + "\n")), true};
+    entries["assets/version.txt"] = {scrambled(Bytes(VersionText::PackageText(d_.packageVersion))), true};
     ContentBuilder builder(d_, mask_);
     auto store = builder.BuildStore(tree, error);
     if (!store) return false;
@@ -108,7 +110,7 @@ bool Packer::Run(const fs::path& sourceRoot, const fs::path& outDir, std::string
         if (!WriteCdnVersion(*files, cdn / v.name, error)) return false;
         lastVersion = v.name;
         for (const auto& f : *files) {
-            if (f.name == ContentBuilder::kLuaMain) luaMainCrc = FirstUtil::CrcText(f.bytes);
+            if (f.name == ContentBuilder::kLuaMain) luaMainCrc = ContentCrc::TextOf(f.bytes);
         }
     }
     if (lastVersion.empty()) return true;
@@ -119,7 +121,7 @@ bool Packer::Run(const fs::path& sourceRoot, const fs::path& outDir, std::string
     std::string check;
     for (const auto& line : d_.checkLines) check += line + "\n";
     if (!luaMainCrc.empty()) check += "luamain," + std::string(ContentBuilder::kLuaMain) + "," + luaMainCrc + "\n";
-    return WriteFileText(cdn / "version.txt", lastVersion + "\n", error) && WriteFileText(cdn / "check.txt", check, error);
+    return WriteFileText(cdn / "version.txt", VersionText::RootText(lastVersion), error) && WriteFileText(cdn / "check.txt", check, error);
 }
 
 }  // namespace vorn::pack

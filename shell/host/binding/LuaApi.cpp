@@ -13,6 +13,8 @@ void BindLuaApi(engine::LuaEnv& env) {
     BindEngineWeb(env);
     BindNet(env);
     BindLuaCallCSharpUtil(env);
+    BindMotionText(env);
+    BindTextDecorations(env);
 }
 
 }  // namespace vorn

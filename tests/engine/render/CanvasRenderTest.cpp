@@ -24,9 +24,12 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "support/GoldenPicture.h"
 
 namespace engine::render {
 namespace {
+
+using vorn::test::SimilarPictures;
 
 class CanvasRender : public ::testing::Test {
 protected:
@@ -152,21 +155,6 @@ TEST_F(CanvasRender, ScreenshotAfterTheRequestedFrameOrAtTheEnd) {
     EXPECT_EQ(a.At(80, 24), (Color32{255, 255, 255, 255}));
     EXPECT_EQ(b.At(80, 24), (Color32{0, 255, 0, 255}));
     std::filesystem::remove_all(dir);
-}
-
-// Compares by pixels: every channel within `tolerance`, except at most `maxOff` pixels.
-testing::AssertionResult SimilarPictures(const RgbaImage& a, const RgbaImage& b, int tolerance, int maxOff) {
-    if (a.width() != b.width() || a.height() != b.height())
-        return testing::AssertionFailure() << "sizes differ: " << a.width() << "x" << a.height() << " vs " << b.width()
-                                           << "x" << b.height();
-    int off = 0;
-    for (std::size_t i = 0; i < a.pixels().size(); i += 4) {
-        bool differs = false;
-        for (int k = 0; k < 4; ++k) differs |= std::abs(a.pixels()[i + k] - b.pixels()[i + k]) > tolerance;
-        off += differs;
-    }
-    if (off > maxOff) return testing::AssertionFailure() << off << " pixels differ";
-    return testing::AssertionSuccess();
 }
 
 TEST_F(CanvasRender, GoldenImageAndTextLine) {

@@ -17,8 +17,8 @@
 #include "BootRun.h"
 #include "engine/core/Settings.h"
 #include "engine/text/Str.h"
-#include "shell/common/FileList.h"
 #include "shell/common/FirstUtil.h"
+#include "shell/common/content/FileList.h"
 
 namespace vorn::test {
 namespace {

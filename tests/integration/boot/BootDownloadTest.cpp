@@ -7,12 +7,12 @@
 #include "engine/app/Application.h"
 #include "engine/log/Debug.h"
 #include "engine/text/Str.h"
-#include "shell/common/FileList.h"
+#include "shell/boot/LoadingView.h"
+#include "shell/boot/UpdateWork.h"
 #include "shell/common/FirstLang.h"
 #include "shell/common/FirstUtil.h"
-#include "shell/boot/LoadingView.h"
 #include "shell/common/MsgType.h"
-#include "shell/boot/UpdateWork.h"
+#include "shell/common/content/FileList.h"
 
 namespace vorn::test {
 namespace {

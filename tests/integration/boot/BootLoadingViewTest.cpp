@@ -4,10 +4,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "shell/common/FileList.h"
-#include "shell/common/FirstUtil.h"
 #include "shell/boot/LoadingView.h"
 #include "shell/boot/UpdateWork.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/content/FileList.h"
 
 namespace vorn::test {
 namespace {

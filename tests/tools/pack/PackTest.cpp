@@ -19,9 +19,9 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/io/ZipArchive.h"
-#include "shell/common/FileList.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/Util.h"
+#include "shell/common/content/FileList.h"
 #include "tools/pack/CdnVerifier.h"
 #include "tools/pack/PackCommand.h"
 

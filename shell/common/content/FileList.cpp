@@ -1,4 +1,4 @@
-#include "shell/common/FileList.h"
+#include "shell/common/content/FileList.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/common/FileList.h"
+#include "shell/common/content/FileList.h"
 
 using vorn::FileList;
 using vorn::FileListEntry;

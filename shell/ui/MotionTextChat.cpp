@@ -1,0 +1,181 @@
+#include "shell/ui/MotionTextChat.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/Sprite.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/text/TextGenerator.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "shell/common/Log.h"
+#include "shell/resources/AtlasUtil.h"
+#include "shell/ui/MotionLayout.h"
+#include "shell/ui/MotionLinks.h"
+#include "shell/ui/OccupyScanner.h"
+#include "shell/ui/UGUIClickHandler.h"
+#include "shell/ui/UGUITools.h"
+#include "shell/ui/UIEventListener.h"
+#include "shell/ui/UISpriteAnimation.h"
+
+namespace vorn {
+
+std::string_view MotionTextChat::Bounded(std::string_view text) {
+    if (text.size() <= MAX_TEXT_LENGTH) return text;
+    std::size_t cut = MAX_TEXT_LENGTH;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut);
+}
+
+void MotionTextChat::ClearImages() {
+    if (m_text) UGUITools::ClearChildren(m_text->gameObject());
+    else UGUITools::ClearChildren(gameObject());
+}
+
+void MotionTextChat::ClearLinks() {
+    for (MotionLink& link : m_link_list)
+        for (auto& o : link.value)
+            if (engine::GameObject* go = o.get()) engine::Object::DestroyImmediate(go);
+    m_link_list.clear();
+    linkOffect = 0;
+}
+
+int MotionTextChat::GetLineIndex(const std::vector<engine::UILineInfo>& lines, int charIndex) {
+    return MotionLayout::GetLineIndex(lines, charIndex);
+}
+
+std::shared_ptr<engine::Sprite> MotionTextChat::GetMotionSprite(const std::string& motionKey) {
+    m_motion_sprite = AtlasUtil::GetSprite(std::string(ChatAtlasName), motionKey);
+    if (!m_motion_sprite) {
+        Log::Error("MontionTextChat图集路径错误:" + motionKey);
+        return nullptr;
+    }
+    return engine::Sprite::Create(m_motion_sprite->sharedTexture(), m_motion_sprite->rect(), {0.5f, 0.5f},
+                                  m_motion_sprite->pixelsPerUnit());
+}
+
+std::string MotionTextChat::GetOccupyByWidth(float spriteWidth) const {
+    const float unit = m_occupyPixelWidth / (m_text ? m_text->pixelsPerUnit() : 1.f);
+    const double n = unit > 0 ? std::ceil(spriteWidth / unit) : 0;
+    if (!(n > 0)) return {};
+    std::string s(OCCUPY_PRE_STR);
+    s.append(static_cast<std::size_t>(std::min(n, static_cast<double>(MAX_OCCUPY_COUNT))), OCCUPY_CHAR[0]);
+    s += OCCUPY_SUF_STR;
+    return s;
+}
+
+std::string MotionTextChat::OnMatchMotionKey(const MarkupMatch& match) {
+    const std::string key(match.key);
+    // Only the atlas lookup here; the sprite copy is made when the emoticon is placed.
+    const auto sprite = AtlasUtil::GetSprite(std::string(ChatAtlasName), key);
+    if (!sprite) {
+        Log::Error("MontionTextChat图集路径错误:" + key);
+        return key;
+    }
+    m_motion_sprite = sprite;
+    m_motionList.push_back(key);
+    return GetOccupyByWidth(sprite->rect().width);
+}
+
+std::string MotionTextChat::OnMatchLinkKey(const MarkupMatch& match) {
+    m_link_list.emplace_back(std::string(match.key), static_cast<int>(match.index) - linkOffect,
+                             std::string(match.phrase), std::vector<engine::Ref<engine::GameObject>>{});
+    linkOffect += static_cast<int>(match.length - match.phrase.size());
+    return std::string(match.phrase);
+}
+
+void MotionTextChat::Create(LinkCallBack link_callback, int eventType) {
+    m_text = GetComponent<engine::Text>();
+    ClearLinks();
+    ClearImages();
+    m_motionList.clear();
+    linkOffect = 0;
+    m_OnLinkCallBack = std::move(link_callback);
+    if (!m_text || !m_text->fontFace()) return;
+
+    motionFontSize = m_text->fontSize();
+    const engine::RectTransform* rt = m_text->rectTransform();
+    engine::TextGenerator& gen = m_text->cachedTextGenerator();
+    const engine::TextGenerationSettings settings = m_text->GetGenerationSettings(rt ? rt->rect().size() : engine::Vector2{});
+    m_occupyPixelWidth = gen.GetPreferredWidth(OCCUPY_CHAR, settings);
+
+    const std::string_view line = Bounded(m_text->text());
+    std::string text = MarkupScanner::Replace(line, MarkupScanner::Sprites(line),
+                                              [this](const MarkupMatch& m) { return OnMatchMotionKey(m); });
+    text = MarkupScanner::Replace(text, MarkupScanner::Links(text),
+                                  [this](const MarkupMatch& m) { return OnMatchLinkKey(m); });
+    auto layout = [&](const std::string& t) { gen.Populate(t, settings); };
+    layout(text);
+    MotionLayout::KeepPlaceholdersWhole(text, OccupyScanner::Chat(text), gen, layout, m_link_list);
+    m_text->text(text);
+
+    const auto runs = OccupyScanner::Chat(text);
+    const auto& chars = gen.characters();
+    const auto visible = static_cast<std::size_t>(gen.characterCountVisible());
+    const float ppu = m_text->pixelsPerUnit();
+    for (std::size_t i = 0; i < runs.size() && i < m_motionList.size(); ++i) {
+        const std::size_t first = runs[i].runStart, last = first + runs[i].runLength - 1;
+        if (last >= visible || last >= chars.size()) continue;
+        const engine::Vector2 a = chars[first].cursorPos / ppu, b = chars[last].cursorPos / ppu;
+        CreateMotion(m_motionList[i], {(a.x + b.x + m_occupyPixelWidth / ppu) / 2,
+                                       a.y - static_cast<float>(motionFontSize) / 2});
+    }
+    if (m_OnLinkCallBack) CreateLinkAreas(eventType);
+}
+
+void MotionTextChat::CreateMotion(const std::string& motionKey, engine::Vector2 pos) {
+    auto sprite = GetMotionSprite(motionKey);
+    if (!sprite) return;
+    const engine::Vector2 size{sprite->rect().width, sprite->rect().height};
+    auto* rt = UGUITools::AddChild(m_text->transform(), "motion" + motionKey, {0.5f, 0}, size,
+                                   {pos.x, pos.y - size.y / 2});
+    auto* image = rt->gameObject()->AddComponent<engine::Image>();
+    image->sprite(sprite);
+    image->raycastTarget(false);
+    const std::size_t cut = motionKey.find('_');
+    // A frame name: five characters, one "_" splitting it in two ("e1_01").
+    if (motionKey.size() == 5 && cut != std::string::npos && motionKey.find('_', cut + 1) == std::string::npos)
+        rt->gameObject()->AddComponent<UISpriteAnimation>()->Init(image, std::string(ChatAtlasName),
+                                                                  motionKey.substr(0, cut + 1), EMOTICON_FPS);
+}
+
+void MotionTextChat::CreateLinkAreas(int eventType) {
+    const engine::Ref<MotionTextChat> self(this);
+    auto click = [self](engine::GameObject* target) {
+        if (MotionTextChat* t = self.get()) t->OnLinkClick(target);
+    };
+    engine::TextGenerator& gen = m_text->cachedTextGenerator();
+    for (std::size_t i = 0; i < m_link_list.size(); ++i) {
+        MotionLink& link = m_link_list[i];
+        if (link.contan.empty()) continue;
+        int start = link.center;
+        engine::Color color = m_text->color();
+        if (auto c = MotionLinks::LeadingColor(link.contan)) color = *c;
+        if (MotionLinks::HasLeadingColorTag(link.contan)) start += MotionLinks::COLOR_TAG_LENGTH;
+        const int last = link.center + static_cast<int>(link.contan.size()) - 1;
+        const int number = static_cast<int>(i);
+        for (const LinkSegment& segment : MotionLinks::Segments(gen, *m_text, start, last)) {
+            engine::GameObject* area = MotionLinks::AddClickArea(*m_text, number, segment);
+            link.value.emplace_back(area);
+            if (eventType == 1) UGUIClickHandler::Get(area)->onPointerClick.AddListener(click);
+            else UIEventListener::Get(area)->onClick = click;
+            MotionLinks::AddUnderline(*m_text, number, segment, color);
+        }
+    }
+}
+
+void MotionTextChat::OnLinkClick(engine::GameObject* target) {
+    const std::string name = target ? target->name() : std::string();
+    Log::Debug(std::string_view("点击文本超链接：" + name));
+    if (!m_OnLinkCallBack) return;
+    if (const MotionLink* link = MotionLinks::Clicked(m_link_list, name)) {
+        Log::Debug(std::string_view("发送超链接指令：" + link->key));
+        m_OnLinkCallBack(link->key);
+    }
+}
+
+}  // namespace vorn
+
+VORN_COMPONENT(vorn::MotionTextChat, engine::Field("motionFontSize", &vorn::MotionTextChat::motionFontSize))
