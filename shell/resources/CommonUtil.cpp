@@ -20,7 +20,7 @@
 #include "shell/resources/FontPrefabs.h"
 #include "shell/resources/ResourceManager.h"
 #include "shell/resources/TemplateAssets.h"
-#include "shell/ui/AutoSizeGridLayoutGroup.h"
+#include "shell/common/AutoSizeGridLayoutGroup.h"
 
 namespace vorn {
 

@@ -20,7 +20,7 @@
 #include "shell/resources/ResourceManager.h"
 #include "shell/common/RecordEntry.h"
 #include "shell/common/RecordType.h"
-#include "shell/ui/GrayUtil.h"
+#include "shell/common/GrayUtil.h"
 
 namespace vorn {
 
