@@ -2,9 +2,34 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fmt/format.h>
+
+#include <cmath>
 #include <cstdlib>
 
 namespace vorn::app {
+namespace {
+
+// A number option: finite and within [low, high], else a one-line message naming the value.
+CLI::Validator FiniteIn(double low, double high) {
+    return CLI::Validator(
+        [low, high](std::string& text) -> std::string {
+            double value = 0;
+            std::size_t used = 0;
+            try {
+                value = std::stod(text, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used == 0 || used != text.size()) return "'" + text + "' is not a number";
+            if (!std::isfinite(value)) return "'" + text + "' is not a finite number";
+            if (value < low || value > high) return fmt::format("{} is outside {:g} to {:g}", text, low, high);
+            return {};
+        },
+        fmt::format("NUMBER {:g}..{:g}", low, high));
+}
+
+}  // namespace
 
 std::string DefaultDataPath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vorn-shell";
@@ -23,11 +48,11 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
         ->check(CLI::IsMember({"android", "minigame", "editor"}))
         ->capture_default_str();
     cli.add_option("--fps", out.fps, "Target frame rate on the real clock; 0 runs uncapped (default: setting)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(FiniteIn(0, 1000));
     cli.add_flag("--virtual-time", out.virtualTime, "Advance time by a fixed 1/fps step per frame (tests)");
-    cli.add_option("--frames", out.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", out.frames, "Stop after this many frames")->check(FiniteIn(0, 1e15));
     cli.add_option("--seconds", out.seconds, "Stop after this many seconds of the clock")
-        ->check(CLI::NonNegativeNumber);
+        ->check(FiniteIn(0, 1e9));
     cli.add_option("--log-level", out.logLevel, "Lowest console level: log, warning, assert, error, exception")
         ->check(CLI::IsMember({"log", "info", "debug", "warning", "warn", "assert", "error", "exception"}))
         ->capture_default_str();
@@ -41,7 +66,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", out.screenshot, "Write a PNG of the screen to FILE (at the end of the run)");
     cli.add_option("--screenshot-frame", out.screenshotFrame, "Take the screenshot after frame N instead")
-        ->check(CLI::NonNegativeNumber);
+        ->check(FiniteIn(0, 1e15));
     cli.add_flag("--print-settings", out.printSettings, "Print the effective settings (secrets hidden) and exit");
     try {
         cli.parse(argc, argv);

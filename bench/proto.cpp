@@ -23,7 +23,10 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <filesystem>
 #include <thread>
 #include <unistd.h>
@@ -99,42 +102,92 @@ Bytes Packet() {
     return body;
 }
 
-void BM_RoundTripStack(benchmark::State& state) {
-    auto& server = TheServer();
-    auto& settings = engine::Settings::Current();
-    settings.Set("net.http.ca_file", server.caFile);
-    settings.LoadString("[game_net]\nconnect_to = [\"game.vorn.test:443:127.0.0.1:" + std::to_string(server.httpsPort) + "\"]\n");
-    engine::Player player(engine::PlayerOptions{.targetFrameRate = 0});
-    int received = 0;
-    vorn::NetHost::SetListenerToc([&](const Bytes&, unsigned) { ++received; });
-    vorn::ProtoLayer proto;
-    bool opened = false;
-    proto.client()->SetConnectCallback([&](bool ok) { opened = ok; });
-    proto.client()->Connect("game.vorn.test", 8001, false);
-    const auto frameUntil = [&](const std::function<bool()>& pred) {
-        for (long i = 0; i < 50'000'000 && !pred(); ++i) player.RunFrame();
-        return pred();
+// The share of one core this process used (user + system, from /proc) while `work` ran.
+double CorePercent(const std::function<void()>& work) {
+    const auto ticks = [] {
+        std::ifstream stat("/proc/self/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string skip;
+        for (int i = 0; i < 11; ++i) fields >> skip;  // state … cmajflt: fields 3 to 13
+        long long utime = 0, stime = 0;
+        fields >> utime >> stime;
+        return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
     };
-    if (!frameUntil([&] { return opened; })) return state.SkipWithError("no link");
-    proto.DoConnect();
-    if (!frameUntil([&] { return proto.recvLen() > 0; }) || proto.DoCheckConnectBack() != 2)
-        return state.SkipWithError("no handshake");
+    const auto wall0 = std::chrono::steady_clock::now();
+    const double cpu0 = ticks();
+    work();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    return 100.0 * (ticks() - cpu0) / wall;
+}
+
+// A ProtoLayer linked to the echoing game server through the whole client stack, handshake done.
+struct Link {
+    explicit Link(double fps) : player(engine::PlayerOptions{.targetFrameRate = fps}) {
+        auto& server = TheServer();
+        auto& settings = engine::Settings::Current();
+        settings.Set("net.http.ca_file", server.caFile);
+        settings.LoadString("[game_net]\nconnect_to = [\"game.vorn.test:443:127.0.0.1:" + std::to_string(server.httpsPort) + "\"]\n");
+        vorn::NetHost::SetListenerToc([this](const Bytes&, unsigned) { ++received; });
+        proto.client()->SetConnectCallback([this](bool ok) { opened = ok; });
+        proto.client()->Connect("game.vorn.test", 8001, false);
+        if (!player.RunUntil([this] { return opened; }, 50'000'000)) return;
+        proto.DoConnect();
+        ready = player.RunUntil([this] { return proto.recvLen() > 0; }, 50'000'000) && proto.DoCheckConnectBack() == 2;
+    }
+    ~Link() {
+        vorn::NetHost::Reset();
+        proto.Close(true);
+        player.RunFrames(10);
+    }
+    engine::Player player;
+    vorn::ProtoLayer proto;
+    int received = 0;
+    bool opened = false;
+    bool ready = false;
+};
+
+void BM_RoundTripStack(benchmark::State& state) {
+    Link link(0);
+    if (!link.ready) return state.SkipWithError("no link or no handshake");
     const Bytes body = Packet();
     for (auto _ : state) {
-        const int want = received + 1;
-        proto.SendBytes(body);
+        const int want = link.received + 1;
+        link.proto.SendBytes(body);
         // The scripts' frame: the pump runs once per frame.
-        while (received < want) {
-            player.RunFrame();
-            proto.ReceiveAll();
+        while (link.received < want) {
+            link.player.RunFrame();
+            link.proto.ReceiveAll();
         }
     }
     state.counters["round_trips_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    vorn::NetHost::Reset();
-    proto.Close(true);
-    player.RunFrames(10);
 }
 BENCHMARK(BM_RoundTripStack)->UseRealTime()->MinTime(2.0);
+
+// Ten seconds at the default 60 frames per second with a connected, quiet link (the scripts' pump every
+// frame), against the same frames with no link at all.
+void BM_IdleAt60Fps(benchmark::State& state) {
+    const bool linked = state.range(0) == 1;
+    for (auto _ : state) {
+        std::unique_ptr<Link> link;
+        std::unique_ptr<engine::Player> bare;
+        if (linked) {
+            link = std::make_unique<Link>(60);
+            if (!link->ready) return state.SkipWithError("no link or no handshake");
+        } else {
+            bare = std::make_unique<engine::Player>(engine::PlayerOptions{.targetFrameRate = 60});
+        }
+        auto& player = linked ? link->player : *bare;
+        state.counters["core_percent"] = CorePercent([&] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < end) {
+                player.RunFrame();
+                if (linked) link->proto.ReceiveAll();
+            }
+        });
+    }
+}
+BENCHMARK(BM_IdleAt60Fps)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime();
 
 void BM_RoundTripBareBeast(benchmark::State& state) {
     namespace asio = boost::asio;

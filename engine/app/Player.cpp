@@ -8,6 +8,7 @@
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/InputScript.h"
 #include "engine/core/Time.h"
+#include "engine/animation/Playable.h"
 #include "engine/bridge/SendMessage.h"
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
@@ -27,6 +28,7 @@ Player::Player(PlayerOptions options) : options_(options) {
     g_current = this;
     SetCurrent(this);
     World::Get().Reset();
+    PlayableGraph::DestroyAll();
     Input::Reset();
     const double fixed = Time::state().fixedDeltaTime;
     Time::state() = TimeState{};
@@ -47,6 +49,7 @@ Player::Player(PlayerOptions options) : options_(options) {
 
 Player::~Player() {
     if (!hasQuit_) World::Get().Reset();
+    PlayableGraph::DestroyAll();
     if (ownsPrefs_) PlayerPrefs::Close();
     g_current = nullptr;
     SetCurrent(nullptr);
@@ -110,6 +113,8 @@ void Player::RunFrame() {
     if (fixedAccumulator_ > Time::state().fixedDeltaTime) fixedAccumulator_ = 0;
     world.RunUpdate();
     world.RunRoutines();
+    // Animation after the scripts' frame work and before the late phase, which sees the new pose.
+    PlayableGraph::UpdateAll(Time::state().deltaTime, Time::state().unscaledDeltaTime);
     world.RunLateUpdate();
     world.EndOfFrame();
     if (quitRequested_) {

@@ -13,8 +13,11 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <openssl/ssl.h>
 
 #include <deque>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <stdexcept>
 
@@ -29,14 +32,74 @@ using error_code = boost::system::error_code;
 
 namespace {
 
-// All sockets share one context, run only from Poll() on the main thread.
-asio::io_context& Context() {
-    static asio::io_context context;
-    return context;
-}
+// The sockets' I/O runs on one thread of its own that sleeps in the kernel until a socket is ready. What the
+// program sees (events, send results) is queued for the main thread, which drains the queue from Poll() once
+// per frame; the main thread never waits on a socket and never spins.
+class IoThread {
+public:
+    static IoThread& Get() {
+        static IoThread thread;
+        return thread;
+    }
+    asio::io_context& io() { return io_; }
 
-// Once a frame loop (the Player) runs, it polls the sockets every frame. The token lives inside the loop's
-// poller, so it expires with that loop and the next one gets its own poller.
+    void EnsureRunning() {
+        std::call_once(started_, [this] { thread_ = std::thread([this] { Run(); }); });
+    }
+
+    // From the I/O thread: an event for the main thread.
+    void Deliver(std::function<void()> event) {
+        std::lock_guard lock(mutex_);
+        ready_.push_back(std::move(event));
+    }
+
+    // On the main thread: runs what is ready, in the order it was queued.
+    std::size_t Drain() {
+        std::deque<std::function<void()>> batch;
+        {
+            std::lock_guard lock(mutex_);
+            batch.swap(ready_);
+        }
+        for (auto& event : batch) event();
+        return batch.size();
+    }
+
+    ~IoThread() {
+        work_.reset();
+        io_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    // OpenSSL frees its state at exit, the per-thread state of a thread that is still running included only if
+    // that thread stops first: started here, its exit hook runs after this object's destructor has joined the
+    // thread, so the TLS state of the I/O thread is released.
+    IoThread() { OPENSSL_init_ssl(0, nullptr); }
+
+    void Run() {
+        for (;;) {
+            try {
+                io_.run();
+                return;
+            } catch (...) {
+                // The engine log belongs to the main thread: the failure is reported from there.
+                Deliver([e = std::current_exception()] { Debug::LogException(e, "WebSocket I/O thread"); });
+            }
+        }
+    }
+
+    asio::io_context io_;
+    asio::executor_work_guard<asio::io_context::executor_type> work_{io_.get_executor()};
+    std::once_flag started_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::deque<std::function<void()>> ready_;
+};
+
+asio::io_context& Context() { return IoThread::Get().io(); }
+
+// Once a frame loop (the Player) runs, it drains the sockets' events every frame. The token lives inside the
+// loop's poller, so it expires with that loop and the next one gets its own poller.
 void EnsurePolledByPlayer() {
     static std::weak_ptr<int> token;
     auto* loop = FrameLoop::current();
@@ -61,43 +124,57 @@ void Guarded(const char* what, F&& f) {
 
 // Shared part of a connection: state, events and the send queue. The stream-specific steps live in
 // StreamSession<Stream>; pending operations keep the session alive through shared_from_this.
+// Two sets of members, never touched by the other thread: the connection's own state belongs to the I/O
+// thread (calls from the main thread reach it posted), the handlers and the state the program reads belong
+// to the main thread (events reach them through the ready queue).
 class WebSocket::Session : public std::enable_shared_from_this<WebSocket::Session> {
 public:
     Session(std::string url, WebSocketOptions options) : url_(std::move(url)), options_(std::move(options)) {}
     virtual ~Session() = default;
 
-    OpenHandler onOpen;
-    ErrorHandler onError;
-    CloseHandler onClose;
-    MessageHandler onMessage;
+    // Main thread: what the program set and sees. Queued events hold this part only, so an event nobody drains
+    // never keeps a connection (its socket, its TLS state) alive.
+    struct MainSide {
+        OpenHandler onOpen;
+        ErrorHandler onError;
+        CloseHandler onClose;
+        MessageHandler onMessage;
+        WebSocketState visible = WebSocketState::Connecting;
+        bool connectStarted = false;
+    };
+    const std::shared_ptr<MainSide> main = std::make_shared<MainSide>();
 
+    // Immutable after construction: either thread.
     const std::string& Url() const { return url_; }
-    WebSocketState State() const { return state_; }
-
-    void Connect(const WebSocketAddress& address) {
-        state_ = WebSocketState::Connecting;
-        started_ = true;
-        StartConnect(address);
-    }
-    bool Started() const { return started_; }
     const WebSocketOptions& Options() const { return options_; }
 
+    // I/O thread, from here down.
+    void Connect(const WebSocketAddress& address) {
+        state_ = WebSocketState::Connecting;
+        StartConnect(address);
+    }
+
     void Send(std::vector<std::uint8_t> data, bool binary, SendHandler done) {
-        if (state_ != WebSocketState::Open)
-            throw std::logic_error("WebSocket is not open (readyState " + std::to_string(static_cast<int>(state_)) + ")");
+        // The link may have ended after the main thread last saw it open.
+        if (state_ != WebSocketState::Open) {
+            DeliverSent(std::move(done), "WebSocket closed before the message was sent");
+            return;
+        }
         queue_.push_back(Outgoing{std::move(data), binary, std::move(done)});
         if (!writing_) WriteNext();
     }
 
-    void Close(int code, std::string reason) {
-        if (state_ == WebSocketState::Connecting) {
-            if (!started_) {
-                End(1006, "closed before connecting");
-                return;
-            }
+    // `sawOpen`: the main thread had seen the open event when it asked. A close asked before that abandons the
+    // connection, even if the handshake has finished in the meantime, so the program never sees an open.
+    void Close(int code, std::string reason, bool sawOpen) {
+        if (ended_) return;
+        if (state_ == WebSocketState::Connecting || !sawOpen) {
+            const bool opened = state_ == WebSocketState::Open;
             state_ = WebSocketState::Closing;
             abandoned_ = true;
             Abort();
+            // Still connecting, the aborted operations end it; already open, nothing else will.
+            if (opened) End(1006, "closed before the connection was established");
             return;
         }
         if (state_ != WebSocketState::Open) return;
@@ -123,6 +200,7 @@ protected:
 
     bool Abandoned() const { return abandoned_; }
     bool Ended() const { return ended_; }
+    WebSocketState State() const { return state_; }
     Outgoing& Front() { return queue_.front(); }
 
     void Opened() {
@@ -132,13 +210,21 @@ protected:
             return;
         }
         state_ = WebSocketState::Open;
-        if (onOpen) Guarded("WebSocket open handler", onOpen);
+        Deliver([](MainSide& s) {
+            // A close asked for while connecting: no open is reported, the close follows.
+            if (s.visible != WebSocketState::Connecting) return;
+            s.visible = WebSocketState::Open;
+            if (s.onOpen) Guarded("WebSocket open handler", s.onOpen);
+        });
     }
 
     void Received(std::vector<std::uint8_t> data, bool binary) {
-        // Messages that arrive after a close was asked for are not handed out any more.
         if (state_ != WebSocketState::Open) return;
-        if (onMessage) Guarded("WebSocket message handler", [&] { onMessage(data, binary); });
+        Deliver([data = std::move(data), binary](MainSide& s) {
+            // Messages that arrive after a close was asked for are not handed out any more.
+            if (s.visible != WebSocketState::Open || !s.onMessage) return;
+            Guarded("WebSocket message handler", [&] { s.onMessage(data, binary); });
+        });
     }
 
     void WriteDone(const error_code& ec) {
@@ -151,8 +237,7 @@ protected:
         }
         auto done = std::move(queue_.front().done);
         queue_.pop_front();
-        if (done) Guarded("WebSocket send handler", [&] { done({}); });
-        if (ended_) return;
+        DeliverSent(std::move(done), {});
         if (closeAfterWrite_) {
             closeAfterWrite_ = false;
             FailQueued("WebSocket closed before the message was sent");
@@ -172,25 +257,40 @@ protected:
             End(1006, "closed before the connection was established");
             return;
         }
-        ended_ = true;
-        state_ = WebSocketState::Closed;
-        Abort();
-        FailQueued(message);
-        if (onError) Guarded("WebSocket error handler", [&] { onError(message); });
-        if (onClose) Guarded("WebSocket close handler", [&] { onClose(code, message); });
+        Finish(message, code, message, true);
     }
 
     // Orderly end: close only.
     void End(int code, const std::string& reason) {
         if (ended_) return;
-        ended_ = true;
-        state_ = WebSocketState::Closed;
-        Abort();
-        FailQueued("WebSocket closed before the message was sent");
-        if (onClose) Guarded("WebSocket close handler", [&] { onClose(code, reason); });
+        Finish("WebSocket closed before the message was sent", code, reason, false);
     }
 
 private:
+    void Finish(const std::string& sendFailure, int code, const std::string& reason, bool withError) {
+        ended_ = true;
+        state_ = WebSocketState::Closed;
+        Abort();
+        FailQueued(sendFailure);
+        Deliver([code, reason, withError](MainSide& s) {
+            s.visible = WebSocketState::Closed;
+            if (withError && s.onError) Guarded("WebSocket error handler", [&] { s.onError(reason); });
+            if (s.onClose) Guarded("WebSocket close handler", [&] { s.onClose(code, reason); });
+        });
+    }
+
+    template <typename F>
+    void Deliver(F event) {
+        IoThread::Get().Deliver([m = main, event = std::move(event)]() mutable { event(*m); });
+    }
+
+    static void DeliverSent(SendHandler done, std::string error) {
+        if (!done) return;
+        IoThread::Get().Deliver([done = std::move(done), error = std::move(error)] {
+            Guarded("WebSocket send handler", [&] { done(error); });
+        });
+    }
+
     void WriteNext() {
         writing_ = true;
         WriteFront();
@@ -198,16 +298,14 @@ private:
 
     void FailQueued(const std::string& message) {
         while (!queue_.empty()) {
-            auto done = std::move(queue_.front().done);
+            DeliverSent(std::move(queue_.front().done), message);
             queue_.pop_front();
-            if (done) Guarded("WebSocket send handler", [&] { done(message); });
         }
     }
 
-    std::string url_;
-    WebSocketOptions options_;
+    const std::string url_;
+    const WebSocketOptions options_;
     WebSocketState state_ = WebSocketState::Connecting;
-    bool started_ = false;
     bool ended_ = false;
     bool abandoned_ = false;
     bool writing_ = false;
@@ -397,44 +495,73 @@ WebSocket::WebSocket(std::string url, WebSocketOptions options) {
 
 WebSocket::~WebSocket() {
     if (!session_) return;
-    auto state = session_->State();
-    if (state == WebSocketState::Open || (state == WebSocketState::Connecting && session_->Started()))
-        session_->Close(1001, "going away");
+    const auto state = session_->main->visible;
+    if (state == WebSocketState::Open || (state == WebSocketState::Connecting && session_->main->connectStarted))
+        CloseAsync(1001, "going away");
 }
 
-void WebSocket::OnOpen(OpenHandler handler) { session_->onOpen = std::move(handler); }
-void WebSocket::OnError(ErrorHandler handler) { session_->onError = std::move(handler); }
-void WebSocket::OnClose(CloseHandler handler) { session_->onClose = std::move(handler); }
-void WebSocket::OnMessage(MessageHandler handler) { session_->onMessage = std::move(handler); }
+void WebSocket::OnOpen(OpenHandler handler) { session_->main->onOpen = std::move(handler); }
+void WebSocket::OnError(ErrorHandler handler) { session_->main->onError = std::move(handler); }
+void WebSocket::OnClose(CloseHandler handler) { session_->main->onClose = std::move(handler); }
+void WebSocket::OnMessage(MessageHandler handler) { session_->main->onMessage = std::move(handler); }
+
+namespace {
+template <typename F>
+void OnIoThread(F&& work) {
+    IoThread::Get().EnsureRunning();
+    asio::post(Context(), std::forward<F>(work));
+}
+}  // namespace
 
 void WebSocket::ConnectAsync() {
-    if (session_->Started() || session_->State() != WebSocketState::Connecting)
+    if (session_->main->connectStarted || session_->main->visible != WebSocketState::Connecting)
         throw std::logic_error("WebSocket connect was already started");
     WebSocketAddress address;
     std::string error;
     if (!WebSocketAddress::Parse(session_->Url(), session_->Options().connectTo, address, error))
         throw std::invalid_argument(error);
     EnsurePolledByPlayer();
-    session_->Connect(address);
+    session_->main->connectStarted = true;
+    OnIoThread([s = session_, address] { s->Connect(address); });
 }
 
 void WebSocket::SendAsync(std::vector<std::uint8_t> data, SendHandler done) {
-    session_->Send(std::move(data), true, std::move(done));
+    Send(std::move(data), true, std::move(done));
 }
 
 void WebSocket::SendTextAsync(std::string text, SendHandler done) {
-    session_->Send(std::vector<std::uint8_t>(text.begin(), text.end()), false, std::move(done));
+    Send(std::vector<std::uint8_t>(text.begin(), text.end()), false, std::move(done));
 }
 
-void WebSocket::CloseAsync(int code, std::string reason) { session_->Close(code, std::move(reason)); }
+void WebSocket::Send(std::vector<std::uint8_t> data, bool binary, SendHandler done) {
+    if (session_->main->visible != WebSocketState::Open)
+        throw std::logic_error("WebSocket is not open (readyState " + std::to_string(static_cast<int>(session_->main->visible)) + ")");
+    OnIoThread([s = session_, data = std::move(data), binary, done = std::move(done)]() mutable {
+        s->Send(std::move(data), binary, std::move(done));
+    });
+}
 
-WebSocketState WebSocket::readyState() const { return session_->State(); }
+void WebSocket::CloseAsync(int code, std::string reason) {
+    auto& s = *session_->main;
+    if (s.visible == WebSocketState::Connecting && !s.connectStarted) {
+        s.visible = WebSocketState::Closed;
+        // Reported from the next poll, like every other event.
+        IoThread::Get().Deliver([m = session_->main] {
+            if (m->onClose) Guarded("WebSocket close handler", [&] { m->onClose(1006, "closed before connecting"); });
+        });
+        return;
+    }
+    if (s.visible != WebSocketState::Connecting && s.visible != WebSocketState::Open) return;
+    const bool sawOpen = s.visible == WebSocketState::Open;
+    s.visible = WebSocketState::Closing;
+    OnIoThread([session = session_, code, reason = std::move(reason), sawOpen]() mutable {
+        session->Close(code, std::move(reason), sawOpen);
+    });
+}
+
+WebSocketState WebSocket::readyState() const { return session_->main->visible; }
 const std::string& WebSocket::url() const { return session_->Url(); }
 
-std::size_t WebSocket::Poll() {
-    auto& context = Context();
-    if (context.stopped()) context.restart();
-    return context.poll();
-}
+std::size_t WebSocket::Poll() { return IoThread::Get().Drain(); }
 
 }  // namespace engine

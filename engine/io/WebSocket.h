@@ -1,6 +1,7 @@
 #pragma once
-// WebSocket client ("ws://" and "wss://") polled on the main thread: every operation is asynchronous and
-// every event is delivered from WebSocket::Poll(), which the frame loop calls once per frame.
+// WebSocket client ("ws://" and "wss://"). Every operation is asynchronous; the sockets' I/O runs on a thread
+// of its own that waits in the kernel, and every event is delivered on the main thread from
+// WebSocket::Poll(), which the frame loop calls once per frame. The object itself is main-thread only.
 //
 // TLS is always verified: the peer's chain against the system store plus an optional extra CA file, the
 // host name (or IP address) of the URL against the certificate, and SNI is sent for host names. A dead
@@ -71,12 +72,14 @@ public:
     const std::string& url() const;
 
     // Runs every event that is ready, without blocking; call once per frame on the main thread.
-    // Returns the number of handlers run.
+    // Returns the number of events delivered.
     static std::size_t Poll();
 
     class Session;
 
 private:
+    void Send(std::vector<std::uint8_t> data, bool binary, SendHandler done);
+
     std::shared_ptr<Session> session_;
 };
 

@@ -16,8 +16,61 @@ namespace {
 
 struct ScrambleKey {
     std::array<std::int32_t, CProto::MaskTableSize> mask{};
+    // The table cut to what one step adds (a word for enc, a byte for dec), written twice over so a block of
+    // 128 steps starting at any entry reads it without wrapping.
+    std::array<std::uint16_t, 2 * CProto::MaskTableSize> wordMask{};
+    std::array<std::uint8_t, 2 * CProto::MaskTableSize> byteMask{};
     std::int64_t modulus = 1;
 };
+
+// Sixteen bytes at a time with the compiler's portable vector types (SSE2, NEON and wasm SIMD alike). The
+// checksum keeps only its low 16 bits, so sums run in 16-bit lanes that may wrap.
+using U16x8 = std::uint16_t __attribute__((vector_size(16)));
+using U8x16 = std::uint8_t __attribute__((vector_size(16)));
+constexpr std::size_t kLaneBytes = 16;
+
+template <typename V>
+V LoadLanes(const void* from) {
+    V v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+template <typename V>
+void StoreLanes(void* to, V v) {
+    std::memcpy(to, &v, sizeof v);
+}
+
+std::uint16_t LaneSum(U16x8 v) {
+    std::uint16_t sum = 0;
+    for (int i = 0; i < 8; ++i) sum = static_cast<std::uint16_t>(sum + v[i]);
+    return sum;
+}
+
+// Words of `count` (a multiple of 8) big-endian words at `body`, each plus its mask entry; returns their sum.
+std::uint16_t ScrambleWords(std::uint8_t* body, std::size_t count, const std::uint16_t* mask) {
+    U16x8 sum{};
+    for (std::size_t j = 0; j < count; j += 8) {
+        auto raw = LoadLanes<U16x8>(body + 2 * j);
+        const U16x8 word = (raw << 8) | (raw >> 8);
+        sum += word;
+        const U16x8 out = word + LoadLanes<U16x8>(mask + j);
+        StoreLanes(body + 2 * j, (out << 8) | (out >> 8));
+    }
+    return LaneSum(sum);
+}
+
+// Bytes of `count` (a multiple of 16) minus their mask entries; returns the sum of the restored bytes.
+std::uint16_t DescrambleBytes(std::uint8_t* bytes, std::size_t count, const std::uint8_t* mask) {
+    U16x8 sum{};
+    for (std::size_t j = 0; j < count; j += kLaneBytes) {
+        const U8x16 out = LoadLanes<U8x16>(bytes + j) - LoadLanes<U8x16>(mask + j);
+        StoreLanes(bytes + j, out);
+        const auto wide = (U16x8)out;  // the same 16 bytes seen as 8 lanes of 16 bits
+        sum += (wide & 0xFF) + (wide >> 8);
+    }
+    return LaneSum(sum);
+}
 
 ScrambleKey Load() {
     ScrambleKey key;
@@ -28,6 +81,10 @@ ScrambleKey Load() {
                                             table.size(), key.mask.size()));
     for (std::size_t i = 0; i < key.mask.size() && i < table.size(); ++i)
         key.mask[i] = static_cast<std::int32_t>(table[i]);
+    for (std::size_t i = 0; i < key.wordMask.size(); ++i) {
+        key.wordMask[i] = static_cast<std::uint16_t>(key.mask[i % key.mask.size()]);
+        key.byteMask[i] = static_cast<std::uint8_t>(key.mask[i % key.mask.size()]);
+    }
     key.modulus = settings.GetInt("game_net.checksum_modulus", 0);
     if (key.modulus <= 0) {
         vorn::Log::Error("game_net.checksum_modulus must be positive; checksums are not reduced");
@@ -77,18 +134,23 @@ void CProto::enc(std::span<std::uint8_t> bytes, int sendID) {
     const std::size_t n = bytes.size() - PackVerifySize;
     std::int64_t index = seq % MaskTableSize;
     if (index < 0) index += MaskTableSize;
-    std::size_t i = 0;
-    for (; i + 1 < n; i += 2) {
-        const std::uint32_t w = (std::uint32_t{body[i]} << 8) | body[i + 1];
+    // Word j of the body takes entry (index + j) mod 128, so every block of 128 words starts at `index` again.
+    const std::uint16_t* mask = key.wordMask.data() + index;
+    const std::size_t words = n / 2;
+    std::size_t j = 0;
+    for (; j + MaskTableSize <= words; j += MaskTableSize) sum += ScrambleWords(body + 2 * j, MaskTableSize, mask);
+    const std::size_t vectorEnd = j + (words - j) / 8 * 8;
+    sum += ScrambleWords(body + 2 * j, vectorEnd - j, mask);
+    for (j = vectorEnd; j < words; ++j) {
+        const std::uint32_t w = (std::uint32_t{body[2 * j]} << 8) | body[2 * j + 1];
         sum += w;
-        const std::uint32_t s = w + static_cast<std::uint32_t>(key.mask[static_cast<std::size_t>(index)]);
-        body[i] = static_cast<std::uint8_t>(s >> 8);
-        body[i + 1] = static_cast<std::uint8_t>(s);
-        if (++index == MaskTableSize) index = 0;
+        const std::uint32_t s = w + mask[j % MaskTableSize];
+        body[2 * j] = static_cast<std::uint8_t>(s >> 8);
+        body[2 * j + 1] = static_cast<std::uint8_t>(s);
     }
-    if (i < n) {
-        sum += body[i];
-        body[i] = static_cast<std::uint8_t>(body[i] + static_cast<std::uint32_t>(key.mask[static_cast<std::size_t>(index)]));
+    if (n % 2 != 0) {
+        sum += body[n - 1];
+        body[n - 1] = static_cast<std::uint8_t>(body[n - 1] + mask[words % MaskTableSize]);
     }
     bytes[0] = static_cast<std::uint8_t>(sum >> 8);
     bytes[1] = static_cast<std::uint8_t>(sum);
@@ -119,12 +181,21 @@ void CProto::dec(std::span<std::uint8_t> bytes, int code) {
     const std::size_t count = (std::size_t{bytes[0]} << 8) | bytes[1];
     // A count beyond the frame descrambles only what is there; the checksum is then missing.
     const std::size_t end = std::min(count, bytes.size());
+    if (end <= 2) return;
+    // Body byte i takes entry i mod 128: blocks of 128 bytes all start at entry 0.
+    const std::uint8_t* mask = Key().byteMask.data();
+    std::uint8_t* body = bytes.data() + 2;
+    const std::size_t n = end - 2;
     std::int64_t sum = code;
-    for (std::size_t i = 0; i + 2 < end; ++i) {
-        bytes[i + 2] = static_cast<std::uint8_t>(bytes[i + 2] - static_cast<std::uint32_t>(get_mask(static_cast<std::int64_t>(i))));
-        if (code != 0) sum += bytes[i + 2];
+    std::size_t i = 0;
+    for (; i + MaskTableSize <= n; i += MaskTableSize) sum += DescrambleBytes(body + i, MaskTableSize, mask);
+    const std::size_t vectorEnd = i + (n - i) / kLaneBytes * kLaneBytes;
+    sum += DescrambleBytes(body + i, vectorEnd - i, mask);
+    for (i = vectorEnd; i < n; ++i) {
+        body[i] = static_cast<std::uint8_t>(body[i] - mask[i % MaskTableSize]);
+        sum += body[i];
     }
-    if (code == 0 || end <= 2) return;
+    if (code == 0) return;
     const int type = bytes[2];
     if (type == static_cast<int>(PType::ping) || type == static_cast<int>(PType::pong)) return;
     const bool hasChecksum = count + 1 < bytes.size();

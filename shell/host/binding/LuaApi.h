@@ -19,6 +19,7 @@ void BindEngineAssets(engine::LuaEnv& env);  // Object, TextAsset, Texture2D and
 void BindEngineWeb(engine::LuaEnv& env);     // WWWForm
 void BindNet(engine::LuaEnv& env);           // ProtoLayer, SocketLayer
 void BindLuaCallCSharpUtil(engine::LuaEnv& env);  // LuaCallCSharpUtil
+void BindAnimation(engine::LuaEnv& env);  // graph handles, Animator, AvatarMask, the playable proxies and clip components
 void BindMotionText(engine::LuaEnv& env);  // Color, MotionText, MotionTextChat, UISpriteAnimation
 void BindTextDecorations(engine::LuaEnv& env);  // TextGradient, TextSpacing, TextUnderline, TextVertical
 

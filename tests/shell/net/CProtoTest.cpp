@@ -168,6 +168,60 @@ TEST_F(CProtoTest, DecRestoresTheBodyAndMarksDamage) {
     EXPECT_EQ(truncated, (Bytes{0x10, 0x00, 100, 0x41}));
 }
 
+// Byte-pair and byte-at-a-time references written from the frame rules, against which the block-wise enc and
+// dec are checked for every length around the 8-word and 128-entry block edges.
+Bytes ReferenceEnc(Bytes bytes, int sendID) {
+    const std::int64_t seq = sendID;
+    std::int64_t sum = (seq * seq) % CProto::Modulus();
+    std::int64_t index = sendID;
+    std::size_t i = 2;
+    for (; i + 1 < bytes.size(); i += 2, ++index) {
+        const std::uint32_t w = (std::uint32_t{bytes[i]} << 8) | bytes[i + 1];
+        sum += w;
+        const std::uint32_t s = w + static_cast<std::uint32_t>(CProto::get_mask(index));
+        bytes[i] = static_cast<std::uint8_t>(s >> 8);
+        bytes[i + 1] = static_cast<std::uint8_t>(s);
+    }
+    if (i < bytes.size()) {
+        sum += bytes[i];
+        bytes[i] = static_cast<std::uint8_t>(bytes[i] + static_cast<std::uint32_t>(CProto::get_mask(index)));
+    }
+    bytes[0] = static_cast<std::uint8_t>(sum >> 8);
+    bytes[1] = static_cast<std::uint8_t>(sum);
+    return bytes;
+}
+
+TEST_F(CProtoTest, BlockWiseEncAndDecAgreeWithTheByteRulesAtEveryLength) {
+    std::uint32_t noise = 12345;
+    const auto next = [&] { return static_cast<std::uint8_t>((noise = noise * 1103515245u + 12345u) >> 16); };
+    for (const int sendID : {0, 1, 7, 127, 128, 129, 100000, -1, -130}) {
+        for (std::size_t length = 0; length < 600; ++length) {
+            Bytes frame(length + 2);
+            for (auto& b : frame) b = next();
+            Bytes ours = frame;
+            CProto::enc(ours, sendID);
+            ASSERT_EQ(ours, ReferenceEnc(frame, sendID)) << "enc, body of " << length << ", frame " << sendID;
+
+            // dec: [count][body][checksum of code + plain bytes], every body byte scrambled from entry 0.
+            Bytes plain(length + 4);
+            for (auto& b : plain) b = next();
+            const std::size_t count = length + 2;
+            plain[0] = static_cast<std::uint8_t>(count >> 8);
+            plain[1] = static_cast<std::uint8_t>(count);
+            if (length > 0 && (plain[2] == 5 || plain[2] == 6)) plain[2] = 3;
+            std::int64_t sum = 9;
+            for (std::size_t i = 2; i < count; ++i) sum += plain[i];
+            plain[count] = static_cast<std::uint8_t>(sum >> 8);
+            plain[count + 1] = static_cast<std::uint8_t>(sum);
+            Bytes scrambled = plain;
+            for (std::size_t i = 2; i < count; ++i)
+                scrambled[i] = static_cast<std::uint8_t>(scrambled[i] + CProto::get_mask(static_cast<std::int64_t>(i - 2)));
+            CProto::dec(scrambled, 9);
+            ASSERT_EQ(scrambled, plain) << "dec, body of " << length;
+        }
+    }
+}
+
 struct Inner {
     std::int16_t a = 0;
     bool b = false;

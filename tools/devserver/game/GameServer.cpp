@@ -176,6 +176,8 @@ private:
         auto r = NewRecord("bad");
         r.seq = session_ ? session_->lastSeq + 1 : 0;
         if (auto opened = server_.key_.Open(message, r.seq)) r.body = std::move(opened->body);
+        // The client numbered the damaged frame too: the next good one carries the number after it.
+        if (session_) session_->lastSeq = r.seq;
         server_.Record(std::move(r));
     }
 
@@ -222,6 +224,7 @@ private:
             session.lastSeq = base;
             session_ = &session;
             auto r = NewRecord("connect");
+            r.checksumOk = true;  // only a frame whose checksum holds is taken as a handshake
             r.guid = Hex(guid);
             r.body = body;
             server_.Record(std::move(r));
@@ -233,6 +236,7 @@ private:
         }
         const Bytes guid(body.begin() + 5, body.end());
         auto r = NewRecord("reconnect");
+        r.checksumOk = true;
         r.recvCount = GetInt32(body, 1);
         r.guid = Hex(guid);
         r.body = body;

@@ -114,12 +114,18 @@ TEST_F(GameServerTest, AnswersTheHandshakeChecksFramesAndPongs) {
 
     c.ws->SendAsync({0x4E, 0x22, 0x46, 0x69, 0x32});  // [3, 0x10, 0x20] numbered 1001
     c.ws->SendAsync({0x4E, 0x22, 0x46, 0x69, 0x33});  // the same, damaged: it is not frame 1002 either
+    c.ws->SendAsync({0x5D, 0xCA, 0x39, 0xDB, 0xA4});  // [3, 0x10, 0x20] numbered 1003: the damaged one counted
     c.ws->SendAsync({5});
     ASSERT_TRUE(PollUntil([&] { return c.received.size() == 2; }));
     EXPECT_EQ(c.received[1], Bytes{6});
-    const auto records = WaitRecords(4);
-    ASSERT_EQ(records.size(), 4u);
+    auto records = WaitRecords(5);
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[3].kind, "data");
+    EXPECT_EQ(records[3].seq, 1003);
+    EXPECT_EQ(records[3].body, (Bytes{3, 0x10, 0x20}));
+    records.erase(records.begin() + 3);
     EXPECT_EQ(records[0].kind, "connect");
+    EXPECT_TRUE(records[0].checksumOk);
     EXPECT_EQ(records[0].path, "/s7001");
     EXPECT_EQ(records[0].guid.size(), 32u);
     EXPECT_EQ(records[1].kind, "data");
@@ -134,7 +140,7 @@ TEST_F(GameServerTest, AnswersTheHandshakeChecksFramesAndPongs) {
     std::ifstream file(server_->Describe()["state_dir"].get<std::string>() + "/game.jsonl");
     std::vector<std::string> kinds;
     for (std::string line; std::getline(file, line);) kinds.push_back(nlohmann::json::parse(line).value("kind", ""));
-    EXPECT_EQ(kinds, (std::vector<std::string>{"connect", "data", "bad", "ping"}));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"connect", "data", "bad", "data", "ping"}));
 }
 
 TEST_F(GameServerTest, ReconnectsResumeKnownGuidsAndRefuseOthers) {
