@@ -15,14 +15,22 @@ namespace vorn::bench {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const auto& r : runs) {
+            if (r.error_occurred) continue;
+            // With --benchmark_repetitions the median stands for the benchmark; otherwise its one run.
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                medians_[r.run_name.str()] = times_[r.run_name.str()] = r.GetAdjustedRealTime();
+            } else if (r.run_type == Run::RT_Iteration && medians_.count(r.benchmark_name()) == 0) {
+                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     const std::map<std::string, double>& times() const { return times_; }
 
 private:
     std::map<std::string, double> times_;
+    std::map<std::string, double> medians_;
 };
 
 // Pairs of (numerator, denominator) benchmark names (with their arguments, e.g. "BM_A/1000").

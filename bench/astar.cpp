@@ -1,12 +1,15 @@
 // Path search speed and heap allocations per search on large grids, against a textbook 8-neighbour A*
-// (binary heap, octile heuristic) run on the same grids and queries in the same process, so the cost of
-// the line-of-sight shortcut shows as the ratio between the two.
+// (binary heap, octile heuristic, the same walkable cells and the same no-corner-cutting diagonal rule) run
+// on the same grids and queries in the same process, so the cost of the line-of-sight shortcut shows as the
+// ratio between the two. Also: an unreachable goal on a loaded grid, and the cost of loading a grid.
 //
-//   bench_astar
+//   bench_astar            (release preset; prints "ratio BM_GetPath/... / BM_Textbook/..." at the end)
 //
 // Counters: items_per_second = searches per second; allocs = heap allocations per search after warm-up
-// (goal 0); found = share of the queries that found a route.
+// (goal 0); found = share of the queries that found a route; expanded = cells expanded per search.
+#include "RatioReporter.h"
 #include "shell/map/AStar.h"
+#include "tests/shell/map/MazeCarving.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,59 +81,11 @@ void RoomsAndDoors(Grid& g, std::mt19937& rng) {
     }
 }
 
-// A perfect maze of one-cell corridors (depth-first carving on the odd cells).
+// A perfect maze of one-cell corridors.
 void Maze(Grid& g, std::mt19937& rng) {
     const int n = g.side;
     std::fill(g.cells.begin(), g.cells.end(), '1');
-    auto at = [&](int x, int y) -> char& { return g.cells[static_cast<std::size_t>(x + y * n)]; };
-    std::vector<std::pair<int, int>> stack{{1, 1}};
-    at(1, 1) = '0';
-    const int steps[4][2] = {{2, 0}, {-2, 0}, {0, 2}, {0, -2}};
-    while (!stack.empty()) {
-        const auto [x, y] = stack.back();
-        int options[4];
-        int count = 0;
-        for (int d = 0; d < 4; ++d) {
-            const int nx = x + steps[d][0];
-            const int ny = y + steps[d][1];
-            if (nx > 0 && ny > 0 && nx < n - 1 && ny < n - 1 && at(nx, ny) == '1') options[count++] = d;
-        }
-        if (count == 0) {
-            stack.pop_back();
-            continue;
-        }
-        const int d = options[rng() % count];
-        at(x + steps[d][0] / 2, y + steps[d][1] / 2) = '0';
-        at(x + steps[d][0], y + steps[d][1]) = '0';
-        stack.emplace_back(x + steps[d][0], y + steps[d][1]);
-    }
-}
-
-const Grid& GetGrid(Kind kind, int side) {
-    static std::map<std::pair<int, int>, Grid> cache;
-    Grid& g = cache[{static_cast<int>(kind), side}];
-    if (g.side != 0) return g;
-    g.side = side;
-    g.cells.assign(static_cast<std::size_t>(side) * side, '0');
-    std::mt19937 rng(1234u + static_cast<unsigned>(side) * 7u + static_cast<unsigned>(kind));
-    switch (kind) {
-        case Kind::random20: RandomWalls(g, rng); break;
-        case Kind::rooms: RoomsAndDoors(g, rng); break;
-        case Kind::maze: Maze(g, rng); break;
-    }
-    auto freeCell = [&] {
-        for (;;) {
-            const MapCell c{static_cast<int>(rng() % side), static_cast<int>(rng() % side)};
-            if (g.cells[static_cast<std::size_t>(c._x + c._y * side)] == '0') return c;
-        }
-    };
-    // Queries across a good part of the map: endpoints at least a quarter of the side apart.
-    while (g.queries.size() < 32) {
-        const MapCell a = freeCell();
-        const MapCell b = freeCell();
-        if (std::abs(a._x - b._x) + std::abs(a._y - b._y) >= side / 4) g.queries.emplace_back(a, b);
-    }
-    return g;
+    vorn::test::CarveMaze(n, n, rng, [&](int x, int y) -> char& { return g.cells[static_cast<std::size_t>(x + y * n)]; });
 }
 
 // ---- textbook A* ----
@@ -151,9 +106,12 @@ public:
         search_ = 0;
     }
 
+    long long LastExpansions() const { return expansions_; }
+
     // Cells of the route from the first step to the end, or nullptr.
     const std::vector<int>* Find(MapCell start, MapCell end) {
         ++search_;
+        expansions_ = 0;
         heap_.clear();
         path_.clear();
         const int s = start._x + start._y * side_;
@@ -165,6 +123,7 @@ public:
             heap_.pop_back();
             if (closed_[cur] == search_) continue;
             closed_[cur] = search_;
+            ++expansions_;
             if (cur == e) {
                 for (int c = e; c != s; c = parent_[c]) path_.push_back(c);
                 std::reverse(path_.begin(), path_.end());
@@ -211,49 +170,132 @@ private:
     std::vector<unsigned> stamp_;
     std::vector<unsigned> closed_;
     unsigned search_ = 0;
+    long long expansions_ = 0;
     std::vector<std::pair<float, int>> heap_;
     std::vector<int> path_;
 };
 
+const Grid& GetGrid(Kind kind, int side) {
+    static std::map<std::pair<int, int>, Grid> cache;
+    Grid& g = cache[{static_cast<int>(kind), side}];
+    if (g.side != 0) return g;
+    g.side = side;
+    g.cells.assign(static_cast<std::size_t>(side) * side, '0');
+    std::mt19937 rng(1234u + static_cast<unsigned>(side) * 7u + static_cast<unsigned>(kind));
+    switch (kind) {
+        case Kind::random20: RandomWalls(g, rng); break;
+        case Kind::rooms: RoomsAndDoors(g, rng); break;
+        case Kind::maze: Maze(g, rng); break;
+    }
+    auto freeCell = [&] {
+        for (;;) {
+            const MapCell c{static_cast<int>(rng() % side), static_cast<int>(rng() % side)};
+            if (g.cells[static_cast<std::size_t>(c._x + c._y * side)] == '0') return c;
+        }
+    };
+    // Queries across a good part of the map: endpoints at least a quarter of the side apart and connected,
+    // so both searchers do the same work (unreachable goals are measured on their own).
+    TextbookAStar textbook;
+    textbook.SetGrid(g);
+    while (g.queries.size() < 32) {
+        const MapCell a = freeCell();
+        const MapCell b = freeCell();
+        if (std::abs(a._x - b._x) + std::abs(a._y - b._y) >= side / 4 && textbook.Find(a, b) != nullptr) {
+            g.queries.emplace_back(a, b);
+        }
+    }
+    return g;
+}
+
 // ---- benchmarks ----
 
 template <typename Run>
-void Measure(benchmark::State& state, const Grid& g, Run run) {
+void Measure(benchmark::State& state, const Grid& g, const std::vector<std::pair<MapCell, MapCell>>& queries, Run run) {
     // Warm-up: every query once, so that tables and heaps reach their working size.
     int found = 0;
-    for (const auto& q : g.queries) found += run(q) ? 1 : 0;
+    for (const auto& q : queries) found += run(q) ? 1 : 0;
     // One iteration is the whole query set, so both searchers answer exactly the same questions.
     const long long before = g_allocations.load();
     long long searches = 0;
     for (auto _ : state) {
-        for (const auto& q : g.queries) benchmark::DoNotOptimize(run(q));
-        searches += static_cast<long long>(g.queries.size());
+        for (const auto& q : queries) benchmark::DoNotOptimize(run(q));
+        searches += static_cast<long long>(queries.size());
     }
     const long long allocations = g_allocations.load() - before;
     state.SetItemsProcessed(searches);
     state.counters["allocs"] = searches ? static_cast<double>(allocations) / static_cast<double>(searches) : 0;
-    state.counters["found"] = static_cast<double>(found) / static_cast<double>(g.queries.size());
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(queries.size());
+    (void)g;
+}
+
+void LoadGrid(AStar& astar, const Grid& g) {
+    astar.LoadText(std::to_string(g.side) + "," + std::to_string(g.side) + "," + g.cells, 1);
 }
 
 void BM_GetPath(benchmark::State& state, Kind kind) {
     const Grid& g = GetGrid(kind, static_cast<int>(state.range(0)));
     AStar& astar = AStar::Instance();
-    astar.LoadText(std::to_string(g.side) + "," + std::to_string(g.side) + "," + g.cells, 1);
-    Measure(state, g, [&](const std::pair<MapCell, MapCell>& q) {
-        return astar.GetPath(q.first, q.second, SeekStatus::auto_run) != nullptr;
+    LoadGrid(astar, g);
+    long long expanded = 0;
+    long long searches = 0;
+    Measure(state, g, g.queries, [&](const std::pair<MapCell, MapCell>& q) {
+        const bool found = astar.GetPath(q.first, q.second, SeekStatus::auto_run) != nullptr;
+        expanded += astar.LastSearchExpansions();
+        ++searches;
+        return found;
     });
+    state.counters["expanded"] = static_cast<double>(expanded) / static_cast<double>(searches);
 }
 
 void BM_Textbook(benchmark::State& state, Kind kind) {
     const Grid& g = GetGrid(kind, static_cast<int>(state.range(0)));
     static TextbookAStar textbook;
     textbook.SetGrid(g);
-    Measure(state, g, [&](const std::pair<MapCell, MapCell>& q) { return textbook.Find(q.first, q.second) != nullptr; });
+    long long expanded = 0;
+    long long searches = 0;
+    Measure(state, g, g.queries, [&](const std::pair<MapCell, MapCell>& q) {
+        const bool found = textbook.Find(q.first, q.second) != nullptr;
+        expanded += textbook.LastExpansions();
+        ++searches;
+        return found;
+    });
+    state.counters["expanded"] = static_cast<double>(expanded) / static_cast<double>(searches);
 }
 
-#define VORN_ASTAR_BENCH(kind)                                                                                   \
-    BENCHMARK_CAPTURE(BM_GetPath, kind, Kind::kind)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond); \
-    BENCHMARK_CAPTURE(BM_Textbook, kind, Kind::kind)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+// Goals sealed off by a ring of wall: nothing to find, on a grid that is already loaded.
+void BM_Unreachable(benchmark::State& state, Kind kind) {
+    Grid sealed = GetGrid(kind, static_cast<int>(state.range(0)));
+    std::vector<std::pair<MapCell, MapCell>> queries;
+    for (const auto& q : sealed.queries) {
+        const MapCell goal{std::clamp(q.second._x, 1, sealed.side - 2), std::clamp(q.second._y, 1, sealed.side - 2)};
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                sealed.cells[static_cast<std::size_t>(goal._x + dx + (goal._y + dy) * sealed.side)] = (dx || dy) ? '1' : '0';
+            }
+        }
+        queries.emplace_back(q.first, goal);
+    }
+    for (const auto& q : queries) sealed.cells[static_cast<std::size_t>(q.first._x + q.first._y * sealed.side)] = '0';
+    AStar& astar = AStar::Instance();
+    LoadGrid(astar, sealed);
+    Measure(state, sealed, queries, [&](const std::pair<MapCell, MapCell>& q) {
+        return astar.GetPath(q.first, q.second, SeekStatus::auto_run) != nullptr;
+    });
+}
+
+// Loading a grid: parsing, the flag table and the regions.
+void BM_LoadGrid(benchmark::State& state, Kind kind) {
+    const Grid& g = GetGrid(kind, static_cast<int>(state.range(0)));
+    const std::string text = std::to_string(g.side) + "," + std::to_string(g.side) + "," + g.cells;
+    AStar& astar = AStar::Instance();
+    for (auto _ : state) benchmark::DoNotOptimize(astar.LoadText(text, 1));
+}
+
+#define VORN_ASTAR_BENCH(kind)                                                                             \
+    BENCHMARK_CAPTURE(BM_GetPath, kind, Kind::kind)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);  \
+    BENCHMARK_CAPTURE(BM_Textbook, kind, Kind::kind)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(BM_Unreachable, kind, Kind::kind)->Arg(1024)->Unit(benchmark::kMicrosecond);        \
+    BENCHMARK_CAPTURE(BM_LoadGrid, kind, Kind::kind)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 VORN_ASTAR_BENCH(random20)
 VORN_ASTAR_BENCH(rooms)
@@ -261,4 +303,12 @@ VORN_ASTAR_BENCH(maze)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<std::pair<std::string, std::string>> ratios;
+    for (const char* kind : {"random20", "rooms", "maze"}) {
+        for (const char* side : {"512", "1024"}) {
+            ratios.emplace_back(std::string("BM_GetPath/") + kind + "/" + side, std::string("BM_Textbook/") + kind + "/" + side);
+        }
+    }
+    return vorn::bench::RunWithRatios(argc, argv, ratios);
+}

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const MapCell b{in.Int(), in.Int()};
         const SeekStatus mode = static_cast<SeekStatus>(in.Byte() % 3);
         if (const auto* path = grid.GetPath(a, b, mode)) {
-            if (path->empty() || !(path->back() == b)) __builtin_trap();
+            if (path->empty() || !(path->back() == b) || !grid.IsReachable(a, b)) __builtin_trap();
         }
         grid.IsThrough(a, b, mode);
         grid.GetNearestDisBlockPos(a, mode);

@@ -17,6 +17,7 @@ bool ParseRuntimePlatform(const std::string& text, RuntimePlatform& out) {
     else if (text == "LinuxPlayer") out = RuntimePlatform::LinuxPlayer;
     else if (text == "LinuxEditor") out = RuntimePlatform::LinuxEditor;
     else if (text == "WindowsEditor") out = RuntimePlatform::WindowsEditor;
+    else if (text == "WindowsPlayer") out = RuntimePlatform::WindowsPlayer;
     else return false;
     return true;
 }

@@ -7,6 +7,7 @@ namespace engine {
 
 // Values as in the engine the shell was written for.
 enum class RuntimePlatform : int {
+    WindowsPlayer = 2,
     WindowsEditor = 7,
     Android = 11,
     LinuxPlayer = 13,

@@ -9,6 +9,7 @@
 #include "engine/app/InputScript.h"
 #include "engine/core/Time.h"
 #include "engine/animation/Playable.h"
+#include "engine/bridge/MiniGameHost.h"
 #include "engine/bridge/SendMessage.h"
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
@@ -39,6 +40,10 @@ Player::Player(PlayerOptions options) : options_(options) {
     AddFramePoller([] { MessageQueue::DeliverPending(); });
     // Web requests move forward once per frame on the main thread.
     AddFramePoller([] { WebRequest::PollAll(); });
+    // The mini-game host delivers its answers and events on the main thread, once per frame.
+    AddFramePoller([] {
+        if (MiniGameHost* host = MiniGameHost::Current()) host->Frame();
+    });
     // Preferences live in the persistent directory; a Player without one (most tests) runs without them.
     const auto& data = Application::persistentDataPath();
     if (!data.empty() && !PlayerPrefs::IsOpen()) {

@@ -155,6 +155,7 @@ engine::Routine UpdateWork::InitAndroid() {
 
     FirstUtil::WriteLog("InitFilstInfo");
     InitData();
+    if (engine::Settings::Current().GetString("app.target") == "minigame") co_await InitWebSdk();
     CheckZephSdkInit();
     FirstResource::InitAppFileList(loccalFileList);
     FirstResource::InitServerFileList("");

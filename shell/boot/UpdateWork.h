@@ -181,6 +181,8 @@ private:
     void StopUpdate(FetchOutcome outcome, const std::string& path, std::string_view errorMsg);
     engine::Routine LoadKeyFileAttempts(std::string path, bool versioned);
     void CheckZephSdkInit();
+    // The publisher SDK's start on the mini-game host (the "minigame" target only).
+    engine::Routine InitWebSdk();
     void CheckUpdate();
     void InitUi();
     void AddEventSystom();

@@ -1,7 +1,7 @@
 #include "shell/map/AStar.h"
 
 #include "shell/map/GridAssetParser.h"
-#include "shell/map/PriorityQueueB.h"
+#include "shell/map/GridLine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,31 +32,25 @@ bool WorldToCell(float w, long long& cell) {
     return true;
 }
 
-// The blocking rule per mode over the sixteen types a grid cell can hold.
-constexpr bool kBlockedRun[16] = {false, true, false, false, false, true, true, true,
-                                  true,  true, true,  true,  true,  true, true, true};
-constexpr bool kBlockedAutoRun[16] = {false, true, true, false, false, true, true, true,
-                                      true,  true, true, true,  true,  true, true, true};
-constexpr bool kBlockedAll[16] = {true, true, true, true, true, true, true, true,
-                                  true, true, true, true, true, true, true, true};
+// The CellFlag bits of each of the sixteen types a grid cell can hold.
+constexpr std::uint8_t FlagsOfType(int type) {
+    std::uint8_t flags = 0;
+    if (type == 0 || type == 2 || type == 3 || type == 4) flags |= CellFlag::run_free;
+    if (type == 0 || type == 3 || type == 4) flags |= CellFlag::auto_run_free;
+    if (type == 2) flags |= CellFlag::blue;
+    return flags;
+}
 
-// Cells the search may enter: every type but walls and end markers (blue allowed).
-constexpr bool kSearchWalkable[16] = {true,  false, true,  true,  true,  false, false, false,
-                                      false, false, false, false, false, false, false, false};
-
-const bool* BlockedTable(SeekStatus seekStatus) {
+// The flag a mode's free cells carry; an unknown mode frees nothing.
+std::uint8_t FreeMask(SeekStatus seekStatus) {
     switch (seekStatus) {
-        case SeekStatus::run: return kBlockedRun;
-        case SeekStatus::auto_run: return kBlockedAutoRun;
+        case SeekStatus::run: return CellFlag::run_free;
+        case SeekStatus::auto_run: return CellFlag::auto_run_free;
     }
-    return kBlockedAll;
+    return 0;
 }
 
 int ClampToInt(long long v, int lo, int hi) { return static_cast<int>(std::clamp<long long>(v, lo, hi)); }
-
-float Manhattan(long long ax, long long ay, long long bx, long long by) {
-    return static_cast<float>(std::llabs(bx - ax) + std::llabs(by - ay));
-}
 
 }  // namespace
 
@@ -94,12 +88,12 @@ bool AStar::LoadText(std::string_view text, int mapId, std::string* error) {
     std::string message;
     bool ok = GridAssetParser::Parse(text, grid, message);
     std::vector<MapCell> cells;
-    std::vector<std::uint8_t> padded;
+    std::vector<std::uint8_t> flags;
     const std::size_t paddedWidth = static_cast<std::size_t>(grid.width) + 2 * PAD;
     if (ok) {
         try {
             cells.resize(static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height));
-            padded.assign(paddedWidth * (static_cast<std::size_t>(grid.height) + 2 * PAD), BORDER_TYPE);
+            flags.assign(paddedWidth * (static_cast<std::size_t>(grid.height) + 2 * PAD), 0);
         } catch (const std::bad_alloc&) {
             message = "walk grid too large for memory: width:" + std::to_string(grid.width) +
                       " height:" + std::to_string(grid.height);
@@ -116,19 +110,22 @@ bool AStar::LoadText(std::string_view text, int mapId, std::string* error) {
             const std::size_t i = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(grid.width);
             MapCell& cell = cells[i];
             cell.blockType = static_cast<unsigned char>(grid.data[i]) & 0xF;
-            padded[static_cast<std::size_t>(x + PAD) + static_cast<std::size_t>(y + PAD) * paddedWidth] =
-                static_cast<std::uint8_t>(cell.blockType);
+            flags[static_cast<std::size_t>(x + PAD) + static_cast<std::size_t>(y + PAD) * paddedWidth] =
+                FlagsOfType(cell.blockType);
             cell._x = x;
             cell._y = y;
         }
     }
+    _regions.Build(flags, static_cast<int>(paddedWidth), CellFlag::run_free);
     _cellLen = grid.width * grid.height;
     _mapId = mapId;
     _cells = std::move(cells);
-    _padded = std::move(padded);
+    _flags = std::move(flags);
     _paddedWidth = static_cast<int>(paddedWidth);
     _width = grid.width;
     _height = grid.height;
+    const auto budget = Host().searchBudget;
+    _searchBudget = budget != nullptr ? budget() : DEFAULT_SEARCH_BUDGET;
     return true;
 }
 
@@ -179,7 +176,7 @@ bool AStar::IsFreeFor(int type, SeekStatus seekStatus) {
 
 int AStar::BlockTypeAt(long long x, long long y) const {
     if (!Inside(x, y)) return -1;
-    return _padded[static_cast<std::size_t>(PaddedIndex(x, y))];
+    return _cells[static_cast<std::size_t>(x + y * _width)].blockType;
 }
 
 bool AStar::IsBlock(int x, int y, SeekStatus seekStatus) const {
@@ -211,86 +208,60 @@ bool AStar::IsHidingPlace(const engine::Vector3& pos) const {
 // ---- straight line ----
 
 bool AStar::IsThrough(const MapCell& start, const MapCell& end, SeekStatus seekStatus) const {
-    // 64-bit arithmetic: the cells may come from scripts with any int values.
-    long long x = start._x;
-    long long y = start._y;
-    const long long dx = static_cast<long long>(end._x) - x;
-    const long long dy = static_cast<long long>(end._y) - y;
-    const long long adx = std::llabs(dx);
-    const long long ady = std::llabs(dy);
-    const long long sx = dx > 0 ? 1 : -1;
-    const long long sy = dy > 0 ? 1 : -1;
-    // The rule as a table over the sixteen types a grid cell can hold: this loop is the search's hot path.
-    const bool* blockedType = BlockedTable(seekStatus);
-    if (!Inside(x, y)) return false;
-    if (adx == 0 && ady == 0) {
-        // Nothing to walk; the walk would never reach the end, so only the start itself is tested.
-        return !blockedType[BlockTypeAt(x, y)];
-    }
-    // The walk moves at most one cell along each axis per step and the grid is framed by cells blocked for
-    // every mode, so it stops on the frame before it could leave the padded table; and as every step
-    // moves the major coordinate towards the end, it ends within the grid's size.
-    const std::uint8_t* types = _padded.data();
-    long long at = PaddedIndex(x, y);
-    const long long stepX = sx;
-    const long long stepY = sy * _paddedWidth;
-    if (ady < adx) {
-        long long error = 2 * ady - adx;
-        for (;;) {
-            if (blockedType[types[at]]) return false;
-            if (error >= 0) at += stepY;
-            x += sx;
-            at += stepX;
-            error += error < 0 ? 2 * ady : 2 * (ady - adx);
-            if (x == end._x) return true;
-        }
-    }
-    long long error = 2 * adx - ady;
-    for (;;) {
-        if (blockedType[types[at]]) return false;
-        y += sy;
-        at += stepY;
-        if (error >= 0) at += stepX;
-        error += error < 0 ? 2 * adx : 2 * (adx - ady);
-        if (y == end._y) return true;
-    }
+    if (!Inside(start._x, start._y)) return false;
+    // 64-bit steps: the end may come from scripts with any int values. The walk stops on the grid's frame,
+    // within the grid's size in moves, however far away the end is.
+    const long long dx = static_cast<long long>(end._x) - start._x;
+    const long long dy = static_cast<long long>(end._y) - start._y;
+    return GridLineFree(_flags.data(), FreeMask(seekStatus), PaddedIndex(start._x, start._y), dx, dy, _paddedWidth);
 }
 
 // ---- path search ----
 
+bool AStar::IsReachable(const MapCell& start, const MapCell& end) const {
+    if (!Inside(start._x, start._y) || !Inside(end._x, end._y)) return false;
+    return _regions.Connected(PaddedIndex(start._x, start._y), PaddedIndex(end._x, end._y), _paddedWidth);
+}
+
 void AStar::PrepareSearch() {
-    if (nodeList.size() != static_cast<std::size_t>(_cellLen)) {
-        nodeList.assign(static_cast<std::size_t>(_cellLen), PathNode{});
-        arr.assign(static_cast<std::size_t>(_cellLen) + 1, -1);
+    if (nodeList.size() != _flags.size()) {
+        nodeList.assign(_flags.size(), PathNode{});
+        arr.assign(static_cast<std::size_t>(_cellLen) + 1, OpenEntry{});
         _searchId = 0;
     }
-    if (++_searchId == 0) {
-        // The stamp wrapped around: reset every node once, then stamps start over.
-        for (PathNode& node : nodeList) node._visit = 0;
+    if (++_searchId >= (1u << 31)) {
+        // The stamp ran out of its 31 bits: reset every node once, then stamps start over.
+        for (PathNode& node : nodeList) node._mark = 0;
         _searchId = 1;
     }
 }
 
 const std::vector<MapCell>* AStar::GetPath(const MapCell& start, const MapCell& end, SeekStatus /*seekStatus*/) {
     _path.clear();
+    _lastExpansions = 0;
     if (start == end) return nullptr;
     if (!Inside(start._x, start._y) || !Inside(end._x, end._y)) return nullptr;
+    const long long startAt = PaddedIndex(start._x, start._y);
+    const long long endAt = PaddedIndex(end._x, end._y);
+    // A goal in a wall or in another region has no route: answered before any line or search, so a
+    // route never ends inside a wall and an unreachable goal costs nothing.
+    if (!_regions.Connected(startAt, endAt, _paddedWidth)) return nullptr;
+    // The end is walkable for the search (blue included), so only the cells before it need the line rule.
     if (IsThrough(start, end, SeekStatus::auto_run)) {
-        _path.push_back(end);
+        _path.push_back(_cells[static_cast<std::size_t>(GetIdx(end))]);
         return &_path;
     }
     PrepareSearch();
-    if (!Search(GetIdx(start), GetIdx(end), end)) return nullptr;
+    if (!Search(startAt, endAt, end)) return nullptr;
 
     // Walk back from the end to the start (its own parent); g grows strictly along parents, so the walk
     // ends, and the bound only guards against a corrupted table.
-    const PathNode* startNode = &nodeList[static_cast<std::size_t>(GetIdx(start))];
-    const PathNode* node = &nodeList[static_cast<std::size_t>(GetIdx(end))];
-    for (int guard = 0; node != startNode && guard < _cellLen; ++guard) {
-        _path.push_back(node->_pos);
-        node = node->_parent;
+    long long at = endAt;
+    for (int guard = 0; at != startAt && guard < _cellLen; ++guard) {
+        _path.push_back(CellAt(at));
+        at = nodeList[static_cast<std::size_t>(at)]._parent;
     }
-    if (node != startNode) {
+    if (at != startAt) {
         _path.clear();
         return nullptr;
     }
@@ -298,82 +269,95 @@ const std::vector<MapCell>* AStar::GetPath(const MapCell& start, const MapCell& 
     return &_path;
 }
 
-bool AStar::Search(int startIdx, int endIdx, const MapCell& end) {
+bool AStar::Search(long long startAt, long long endAt, const MapCell& end) {
     PathNode* nodes = nodeList.data();
-    const std::uint8_t* types = _padded.data();
-    PriorityQueueB heap(arr, JustMinFucDelegate{nodes});
+    const std::uint8_t* flags = _flags.data();
+    const long long pw = _paddedWidth;
+    const std::uint32_t openMark = _searchId << 1;
+    const std::uint32_t closedMark = openMark | 1;
+    PriorityQueueB heap(arr);
 
-    PathNode& startNode = nodes[startIdx];
+    // Neighbour offsets in the padded table, in DIR_NORMALS order.
+    long long offsets[8];
+    for (std::size_t d = 0; d < DIR_NORMALS.size(); ++d) offsets[d] = DIR_NORMALS[d]._x + DIR_NORMALS[d]._y * pw;
+
+    PathNode& startNode = nodes[startAt];
     startNode._g = 0;
-    startNode._parent = &startNode;
-    startNode._pos = _cells[static_cast<std::size_t>(startIdx)];
-    startNode._f = startNode._h = Manhattan(startNode._pos._x, startNode._pos._y, end._x, end._y);
-    heap.Push(startIdx);
+    startNode._parent = static_cast<int>(startAt);
+    startNode._mark = openMark;
+    heap.Push(static_cast<int>(startAt), static_cast<float>(std::llabs(end._x - (startAt % pw - PAD)) +
+                                                            std::llabs(end._y - (startAt / pw - PAD))));
 
+    const long long budget = _searchBudget > 0 ? _searchBudget : std::numeric_limits<long long>::max();
+    long long expansions = 0;
     bool found = false;
-    while (heap.num > 0) {
+    for (;;) {
         const int idx = heap.Pop();
         if (idx == -1) break;
         PathNode& node = nodes[idx];
-        if (StatusOf(node) == PathNodeStatus::closed) continue;
-        node._pos = _cells[static_cast<std::size_t>(idx)];
-        if (idx == endIdx) {
-            node._status = PathNodeStatus::closed;
-            node._visit = _searchId;
+        if (node._mark == closedMark) continue;
+        if (++expansions > budget) break;
+        node._mark = closedMark;
+        if (idx == endAt) {
             found = true;
             break;
         }
-        const int x = node._pos._x;
-        const int y = node._pos._y;
-        PathNode& parent = *node._parent;
-        // The frame of blocked cells around the grid answers "outside" for the neighbour and the cells beyond it.
-        const long long at = PaddedIndex(x, y);
+        const long long x = idx % pw - PAD;
+        const long long y = idx / pw - PAD;
+        const long long parentAt = node._parent;
+        const float parentG = nodes[parentAt]._g;
+        const long long px = parentAt % pw - PAD;
+        const long long py = parentAt / pw - PAD;
         for (std::size_t d = 0; d < DIR_NORMALS.size(); ++d) {
+            const long long nAt = idx + offsets[d];
+            const std::uint8_t nFlags = flags[nAt];
+            if ((nFlags & CellFlag::run_free) == 0) continue;
             const int dx = DIR_NORMALS[d]._x;
             const int dy = DIR_NORMALS[d]._y;
-            const long long rowStep = static_cast<long long>(dy) * _paddedWidth;
-            const long long nAt = at + dx + rowStep;
-            if (!kSearchWalkable[types[nAt]]) continue;
             const bool diagonal = d >= 4;
-            // The two cells one step beyond the neighbour along each axis of the step must be walkable.
-            if (diagonal && (!kSearchWalkable[types[nAt + dx]] || !kSearchWalkable[types[nAt + rowStep]])) continue;
-            const int nx = x + dx;
-            const int ny = y + dy;
-
-            const int nIdx = nx + ny * _width;
-            PathNode& next = nodes[nIdx];
-            const MapCell& nCell = _cells[static_cast<std::size_t>(nIdx)];
-            const float toEnd = Manhattan(nx, ny, end._x, end._y);
+            // A diagonal step passes the two cells beside it: both must be walkable, or the step would
+            // squeeze between two walls or clip a wall's corner.
+            if (diagonal && ((flags[idx + dx] & CellFlag::run_free) == 0 || (flags[idx + dy * pw] & CellFlag::run_free) == 0)) {
+                continue;
+            }
+            const long long nx = x + dx;
+            const long long ny = y + dy;
+            const float toEnd = static_cast<float>(std::llabs(end._x - nx) + std::llabs(end._y - ny));
             float candidate = node._g + (diagonal ? DIAGONAL_COST : STRAIGHT_COST);
-            if (nCell.blockType == static_cast<int>(BlockType::blue) && toEnd >= BLUE_PENALTY_MIN_DISTANCE) {
-                candidate += BLUE_PENALTY;
-            }
-            const PathNodeStatus status = StatusOf(next);
-            const float known = status == PathNodeStatus::none ? std::numeric_limits<float>::max() : next._g;
-            next._h = toEnd;
-
+            if ((nFlags & CellFlag::blue) != 0 && toEnd >= BLUE_PENALTY_MIN_DISTANCE) candidate += BLUE_PENALTY;
+            PathNode& next = nodes[nAt];
+            // A closed cell stays closed: reopening it for a slightly cheaper way re-expanded about as many
+            // cells as the search expanded first, for routes a few per mille shorter.
+            if (next._mark == closedMark) continue;
+            const bool known = (next._mark >> 1) == _searchId;
+            const float knownG = known ? next._g : std::numeric_limits<float>::max();
+            const float ex = static_cast<float>(nx - px);
+            const float ey = static_cast<float>(ny - py);
+            const float shortcut = parentG + std::sqrt(ex * ex + ey * ey);
+            // Whichever of the two the line decides for, neither improves n: the line need not be walked.
+            if (!(candidate < knownG) && !(shortcut < knownG)) continue;
             // Reaching n from the parent in a straight line replaces the step when the line is free.
-            PathNode* via = &node;
+            long long via = idx;
             float cost = candidate;
-            if (IsThrough(parent._pos, nCell, SeekStatus::auto_run)) {
-                const float ex = static_cast<float>(nx - parent._pos._x);
-                const float ey = static_cast<float>(ny - parent._pos._y);
-                via = &parent;
-                cost = parent._g + std::sqrt(ex * ex + ey * ey);
+            if (GridLineFree(flags, CellFlag::auto_run_free, parentAt, nx - px, ny - py, pw)) {
+                via = parentAt;
+                cost = shortcut;
             }
-            if (cost < known) {
-                next._parent = via;
+            if (cost < knownG) {
+                next._parent = static_cast<int>(via);
                 next._g = cost;
-                next._f = next._g + next._h;
-                heap.Push(nIdx);
-                next._status = PathNodeStatus::open;
-                next._visit = _searchId;
+                next._mark = openMark;
+                heap.Push(static_cast<int>(nAt), cost + toEnd);
             }
         }
-        node._status = PathNodeStatus::closed;
-        node._visit = _searchId;
     }
     heap.Clear();
+    _lastExpansions = expansions;
+    if (!found && expansions > budget) {
+        LogError("path search gave up after " + std::to_string(budget) + " cells: (" +
+                 std::to_string(CellAt(startAt)._x) + "," + std::to_string(CellAt(startAt)._y) + ") -> (" +
+                 std::to_string(end._x) + "," + std::to_string(end._y) + ")");
+    }
     return found;
 }
 

@@ -7,7 +7,9 @@
 #include "shell/map/BlockType.h"
 #include "shell/map/MapCell.h"
 #include "shell/map/PathNode.h"
+#include "shell/map/PriorityQueueB.h"
 #include "shell/map/SeekStatus.h"
+#include "shell/map/WalkRegions.h"
 
 #include <array>
 #include <cstdint>
@@ -24,11 +26,16 @@ struct AStarHost {
     void (*logError)(std::string_view message) = nullptr;
     // Reads the text asset at path into text; false when there is none.
     bool (*loadText)(const std::string& path, std::string& text) = nullptr;
+    // The search budget for the grids loaded from now on (nullptr: AStar::DEFAULT_SEARCH_BUDGET).
+    long long (*searchBudget)() = nullptr;
 };
 
 class AStar : public Singleton<AStar> {
 public:
     static constexpr float CELL_SIZE = 0.5f;
+    // Cells a search may expand before it gives up with nothing; generous enough for any route on the
+    // largest grid the game ships, small enough that no question stalls the main thread for long.
+    static constexpr long long DEFAULT_SEARCH_BUDGET = 4000000;
     // Neighbour steps: the first four straight, the last four diagonal.
     static constexpr std::array<MapCell, 8> DIR_NORMALS{
         MapCell{0, 1}, MapCell{0, -1}, MapCell{-1, 0}, MapCell{1, 0},
@@ -75,13 +82,25 @@ public:
     // rewritten by the next search.
     const std::vector<MapCell>* GetPath(const MapCell& start, const MapCell& end, SeekStatus seekStatus);
     const std::vector<MapCell>* GetPath(const engine::Vector3& start, const engine::Vector3& end, SeekStatus seekStatus);
+    // True when the start cell and every cell the straight line between the two cell centres touches before
+    // the end cell are free; the end cell itself is not tested.
     bool IsThrough(const MapCell& start, const MapCell& end, SeekStatus seekStatus) const;
+    // True when GetPath can find a route from start to end (the end is walkable and connected to the start),
+    // answered from the grid's regions without a search.
+    bool IsReachable(const MapCell& start, const MapCell& end) const;
     MapCell GetNearestDisBlockPos(const MapCell& cell, SeekStatus seekStatus) const;
     engine::Vector3 GetNearestDisBlockPos(const engine::Vector3& pos, SeekStatus seekStatus) const;
     engine::Vector3 GetNearestDisBlockPos(int x, int z, SeekStatus seekStatus) const;
     engine::Vector3 GetNearestDisBlockPos(int index, SeekStatus seekStatus) const;
     engine::Vector3 GetRandomDisBlockPos();
     MapCell GetJoystickPath(int startX, int startY, const MapCell& dir) const;
+
+    // Cells a search may expand before it answers nothing (at most 0: no limit). Taken from the host when a
+    // grid is loaded.
+    long long SearchBudget() const { return _searchBudget; }
+    void SearchBudget(long long budget) { _searchBudget = budget; }
+    // Cells the last search expanded (0 when it was answered without a search).
+    long long LastSearchExpansions() const { return _lastExpansions; }
 
     // Seeds the random cell picker (the scripts may want repeatable picks).
     void SeedRandom(std::uint32_t seed) { _random.seed(seed); }
@@ -97,29 +116,35 @@ private:
     void LogError(std::string_view message) const;
     void PrepareSearch();
     PathNodeStatus StatusOf(const PathNode& node) const {
-        return node._visit == _searchId ? node._status : PathNodeStatus::none;
+        if ((node._mark >> 1) != _searchId) return PathNodeStatus::none;
+        return (node._mark & 1) != 0 ? PathNodeStatus::closed : PathNodeStatus::open;
     }
-    bool Search(int startIdx, int endIdx, const MapCell& end);
+    bool Search(long long startAt, long long endAt, const MapCell& end);
 
     int _width = 0;
     int _height = 0;
     std::vector<MapCell> _cells;
-    // The cells' block types, packed for the searches and framed by PAD cells of BORDER_TYPE on every side,
-    // so the searches can step next to and beyond a cell without testing the grid's bounds.
-    static constexpr int PAD = 2;
-    static constexpr std::uint8_t BORDER_TYPE = 15;  // blocked for every mode
-    std::vector<std::uint8_t> _padded;
+    // The cells' CellFlag bits, framed by PAD cells without any flag on every side, so the searches can step
+    // next to a cell and walk lines without testing the grid's bounds.
+    static constexpr int PAD = 1;
+    std::vector<std::uint8_t> _flags;
     int _paddedWidth = 0;
     long long PaddedIndex(long long x, long long y) const { return (x + PAD) + (y + PAD) * _paddedWidth; }
+    MapCell CellAt(long long at) const {
+        return _cells[static_cast<std::size_t>((at % _paddedWidth - PAD) + (at / _paddedWidth - PAD) * _width)];
+    }
+    WalkRegions _regions;
     int _cellLen = 0;
     int _mapId = 0;
     std::string _resPath;
+    long long _searchBudget = DEFAULT_SEARCH_BUDGET;
+    long long _lastExpansions = 0;
 
+    // Node table over the padded cells, heap storage and result list, kept between searches.
     std::vector<PathNode> nodeList;
-    std::vector<int> arr;
+    std::vector<OpenEntry> arr;
     std::vector<MapCell> _path;
-    // Stamp of the current search: a node whose stamp differs has status none, so a search does not need
-    // to walk the whole table to reset it.
+    // Stamp of the current search (see PathNode::_mark).
     std::uint32_t _searchId = 0;
     std::minstd_rand _random;
 };

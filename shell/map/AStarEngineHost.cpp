@@ -1,8 +1,9 @@
-// Connects the walk grid to the engine: errors go to the engine log and grid assets come from the
-// built-in resource store. Kept apart from AStar.cpp, which is also built into the stand-alone Lua module
+// Connects the walk grid to the engine: errors go to the engine log, grid assets come from the built-in
+// resource store and the search budget from the settings. Kept apart from AStar.cpp, which is also built into the stand-alone Lua module
 // where no engine exists.
 #include "shell/map/AStar.h"
 
+#include "engine/app/Settings.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/log/Debug.h"
@@ -19,9 +20,14 @@ bool LoadFromStore(const std::string& path, std::string& text) {
     return true;
 }
 
+long long SearchBudgetSetting() {
+    return engine::Settings::Current().GetInt("map.search_budget", AStar::DEFAULT_SEARCH_BUDGET);
+}
+
 const bool kInstalled = [] {
     AStar::Host().logError = &LogToEngine;
     AStar::Host().loadText = &LoadFromStore;
+    AStar::Host().searchBudget = &SearchBudgetSetting;
     return true;
 }();
 

@@ -192,6 +192,13 @@ int l_IsThrough(lua_State* L) {
     return 1;
 }
 
+int l_IsReachable(lua_State* L) {
+    const MapCell start{ArgInt(L, 1), ArgInt(L, 2)};
+    const MapCell end{ArgInt(L, 3), ArgInt(L, 4)};
+    lua_pushboolean(L, Grid().IsReachable(start, end) ? 1 : 0);
+    return 1;
+}
+
 int l_GetNearestDisBlockPos(lua_State* L) {
     const engine::Vector3 pos = ArgPos(L, 1);
     const SeekStatus status = ArgStatus(L, 4, SeekStatus::run);
@@ -239,6 +246,7 @@ const luaL_Reg kFunctions[] = {
     {"GetPath", l_GetPath},
     {"GetCellPath", l_GetCellPath},
     {"IsThrough", l_IsThrough},
+    {"IsReachable", l_IsReachable},
     {"GetNearestDisBlockPos", l_GetNearestDisBlockPos},
     {"GetNearestDisBlockCell", l_GetNearestDisBlockCell},
     {"GetRandomDisBlockPos", l_GetRandomDisBlockPos},

@@ -15,7 +15,7 @@ struct GridAsset {
 
 class GridAssetParser {
 public:
-    // Grids above this many cells are refused: the node table of the search costs about 40 bytes a cell.
+    // Grids above this many cells are refused: the grid and its search tables cost about 40 bytes a cell.
     static constexpr long long MAX_CELL_LEN = 1LL << 24;
 
     // True with `out` filled when the text is a usable grid; otherwise false with `error` set to the log line.

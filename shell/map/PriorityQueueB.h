@@ -1,26 +1,30 @@
 #pragma once
-// The open list of the path search: a binary min-heap of cell indices ordered by the `_f` of their nodes.
-// Slot 0 holds -1 as a sentinel, the heap occupies slots 1 .. num-1, free slots hold -1. Every comparison is
-// strict, so entries of equal `_f` keep their order of arrival along a path and the left child wins ties.
+// The open list of the path search: a binary min-heap of cell indices ordered by their total estimate `_f`.
+// Each entry carries the `_f` its cell had when it was pushed (a cell whose cost improves is pushed again and
+// its older entry is skipped when popped), so ordering never reads the node table. Slot 0 holds a -1
+// sentinel, the heap occupies slots 1 .. num-1, free slots hold -1. Every comparison is strict, so entries
+// of equal `_f` never pass each other and the left child wins ties.
 #include <vector>
 
 namespace vorn {
 
-struct PathNode;
+struct OpenEntry {
+    float _f = 0;
+    int cell = -1;
+};
 
-// True when the first cell's node has a strictly smaller `_f` than the second's.
+// True when the first entry has a strictly smaller `_f` than the second.
 struct JustMinFucDelegate {
-    const PathNode* nodes = nullptr;
-    bool operator()(int a, int b) const;
+    bool operator()(const OpenEntry& a, const OpenEntry& b) const { return a._f < b._f; }
 };
 
 class PriorityQueueB {
 public:
     // Works on `storage` in place (the search keeps it between searches); the storage grows when more
     // entries are pushed than it holds, and keeps that size for later searches.
-    PriorityQueueB(std::vector<int>& storage, JustMinFucDelegate justMinFun);
+    explicit PriorityQueueB(std::vector<OpenEntry>& storage);
 
-    void Push(int item);
+    void Push(int item, float f);
     // The entry with the smallest `_f`, or -1 when the heap is empty.
     int Pop();
     int Count() const { return num - 1; }
@@ -28,7 +32,7 @@ public:
     void Clear();
 
     JustMinFucDelegate _justMinFun;
-    std::vector<int>& a;
+    std::vector<OpenEntry>& a;
     int num = 1;
 };
 

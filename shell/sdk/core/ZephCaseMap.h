@@ -66,6 +66,17 @@ public:
         return true;
     }
 
+    // Removes the key; false when it was not there.
+    bool Remove(std::string_view key) {
+        std::size_t i = IndexOf(key);
+        if (i == npos) return false;
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+        index_.clear();
+        if (entries_.size() >= kIndexFrom)
+            for (std::size_t j = 0; j < entries_.size(); ++j) index_.emplace(entries_[j].first, j);
+        return true;
+    }
+
 private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     static constexpr std::size_t kIndexFrom = 12;

@@ -58,6 +58,12 @@ public:
     T get(std::string_view key, T defaultValue) const {
         return parseValue<T>(get(key), std::move(defaultValue));
     }
+    // Removes an open member (text and object) of that key.
+    ZephEntity& remove(std::string_view key) {
+        _mapStr.Remove(key);
+        _mapObj.Remove(key);
+        return *this;
+    }
     // The open object member, or a null value.
     ZephValue getObj(std::string_view key) const;
     template <typename R>

@@ -115,16 +115,66 @@ TEST(PathSearch, EnclosedGoalYieldsNothing) {
     EXPECT_NE(grid.GetPath(MapCell{1, 1}, MapCell{6, 6}, SeekStatus::run), nullptr);
 }
 
-TEST(PathSearch, DiagonalStepsNeedTheTwoCellsBeyondTheNeighbour) {
-    // From (0,1) the only way to (2,1) is over (1,0) or (1,2) diagonally... and each of those needs the
-    // cells one step beyond it along the step's axes, which are walls here.
+TEST(PathSearch, NeverIntoAWallNorBetweenOrPastBlockedCorners) {
+    struct Case {
+        std::vector<std::string> rows;
+        MapCell start, end;
+        std::vector<MapCell> path;  // empty: no route
+        const char* why;
+    };
+    const Case cases[] = {
+        {{"00001"}, {0, 0}, {4, 0}, {}, "a goal in a wall, in straight sight"},
+        {{"00000", "00001", "11110"}, {0, 0}, {4, 1}, {}, "a goal in a wall behind a turn"},
+        {{"01", "10"}, {0, 0}, {1, 1}, {}, "a diagonal between two blocked cells"},
+        {{"00", "10"}, {0, 0}, {1, 1}, {{1, 0}, {1, 1}}, "a diagonal past one blocked corner goes round it"},
+        {{"000", "011", "000"}, {0, 0}, {2, 2}, {{0, 2}, {2, 2}}, "no corner of the wall is clipped"},
+        {{"02", "20"}, {0, 0}, {1, 1}, {{1, 1}}, "blue corners may be passed by a step"},
+        {{"100"}, {0, 0}, {2, 0}, {{1, 0}, {2, 0}}, "out of a wall start by a step"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        AStar& grid = LoadRows(c.rows);
+        EXPECT_EQ(Copy(grid.GetPath(c.start, c.end, SeekStatus::auto_run)), c.path);
+        EXPECT_EQ(grid.IsReachable(c.start, c.end), !c.path.empty());
+    }
+}
+
+TEST(PathSearch, ABudgetSpentAnswersNothingAndIsLogged) {
+    // A long wall with its only gap at the far end: the search must expand most of the grid.
+    std::vector<std::string> rows(60, std::string(60, '0'));
+    for (int x = 0; x < 59; ++x) rows[30][static_cast<std::size_t>(x)] = '1';
+    AStar& grid = LoadRows(rows);
+    EXPECT_EQ(grid.SearchBudget(), AStar::DEFAULT_SEARCH_BUDGET);
+    ASSERT_NE(grid.GetPath(MapCell{2, 28}, MapCell{2, 32}, SeekStatus::run), nullptr);
+    const long long needed = grid.LastSearchExpansions();
+    EXPECT_GT(needed, 100);
+    test::ErrorLog log;
+    grid.SearchBudget(needed - 1);
+    EXPECT_EQ(grid.GetPath(MapCell{2, 28}, MapCell{2, 32}, SeekStatus::run), nullptr);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "path search gave up after " + std::to_string(needed - 1) + " cells: (2,28) -> (2,32)");
+    grid.SearchBudget(needed);
+    EXPECT_NE(grid.GetPath(MapCell{2, 28}, MapCell{2, 32}, SeekStatus::run), nullptr);
+    grid.SearchBudget(0);  // no limit
+    EXPECT_NE(grid.GetPath(MapCell{2, 28}, MapCell{2, 32}, SeekStatus::run), nullptr);
+    // A loaded grid takes the host's budget again.
+    LoadRows(rows);
+    EXPECT_EQ(grid.SearchBudget(), AStar::DEFAULT_SEARCH_BUDGET);
+}
+
+TEST(PathSearch, UnreachableGoalsAreAnsweredWithoutASearch) {
     AStar& grid = LoadRows({
-        "101",
-        "010",
-        "101",
+        "0000100",
+        "0000100",
+        "1111100",
+        "0000000",
     });
-    EXPECT_EQ(grid.GetPath(MapCell{0, 1}, MapCell{2, 1}, SeekStatus::run), nullptr);
-    EXPECT_FALSE(grid.IsThrough(MapCell{0, 1}, MapCell{2, 1}, SeekStatus::auto_run));
+    EXPECT_EQ(grid.GetPath(MapCell{0, 0}, MapCell{6, 3}, SeekStatus::run), nullptr);
+    EXPECT_EQ(grid.LastSearchExpansions(), 0);
+    EXPECT_FALSE(grid.IsReachable(MapCell{0, 0}, MapCell{6, 3}));
+    EXPECT_TRUE(grid.IsReachable(MapCell{5, 0}, MapCell{0, 3}));
+    EXPECT_FALSE(grid.IsReachable(MapCell{5, 0}, MapCell{4, 0}));   // a wall goal
+    EXPECT_FALSE(grid.IsReachable(MapCell{0, 0}, MapCell{-1, 0}));  // outside
 }
 
 TEST(PathSearch, WorldFormClampsIntoTheGrid) {
@@ -149,25 +199,41 @@ TEST(PathSearch, NodeTableFollowsTheGridSize) {
     }
 }
 
-TEST(StraightLine, TestsTheStartAndTheCellsBeforeTheEndOnly) {
-    // From (0,0) to (4,2) the walk visits (0,0), (1,1), (2,1), (3,2); (1,0) and the end are not tested.
+TEST(StraightLine, TestsTheStartAndEveryTouchedCellBeforeTheEnd) {
+    // The segment from the centre of (0,0) to the centre of (4,2) touches (0,0), (1,0), (1,1), (2,1), (3,1),
+    // (3,2) and the end (4,2), which is not tested.
     struct Case {
         int wallX, wallY;
         bool through;
     };
-    const Case cases[] = {{-1, -1, true}, {0, 0, false}, {1, 1, false}, {2, 1, false}, {3, 2, false},
-                          {1, 0, true},   {4, 2, true},  {2, 2, true},  {3, 1, true}};
+    const Case cases[] = {{-1, -1, true}, {0, 0, false}, {1, 0, false}, {1, 1, false}, {2, 1, false},
+                          {3, 1, false},  {3, 2, false}, {4, 2, true},  {2, 2, true},  {2, 0, true},
+                          {0, 1, true},   {4, 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.wallX << "," << c.wallY);
         std::vector<std::string> rows(3, "00000");
         if (c.wallX >= 0) rows[c.wallY][c.wallX] = '1';
         AStar& grid = LoadRows(rows);
         EXPECT_EQ(grid.IsThrough(MapCell{0, 0}, MapCell{4, 2}, SeekStatus::run), c.through);
-        // The same walk transposed takes the y-major branch.
+        // Backwards the same cells are touched; now (0,0) is the end, not tested, and (4,2) the start.
+        const bool backwards = (c.through || (c.wallX == 0 && c.wallY == 0)) && !(c.wallX == 4 && c.wallY == 2);
+        EXPECT_EQ(grid.IsThrough(MapCell{4, 2}, MapCell{0, 0}, SeekStatus::run), backwards);
+        // The same walk transposed.
         std::vector<std::string> cols(5, "000");
         if (c.wallX >= 0) cols[c.wallX][c.wallY] = '1';
         LoadRows(cols);
         EXPECT_EQ(grid.IsThrough(MapCell{0, 0}, MapCell{2, 4}, SeekStatus::run), c.through);
+    }
+}
+
+TEST(StraightLine, ALineThroughACornerTestsBothCellsBesideIt) {
+    // (0,0) to (2,2) passes the corners between (0,0) and (1,1) and between (1,1) and (2,2).
+    for (const MapCell wall : {MapCell{1, 0}, MapCell{0, 1}, MapCell{2, 1}, MapCell{1, 2}}) {
+        std::vector<std::string> rows(3, "000");
+        rows[static_cast<std::size_t>(wall._y)][static_cast<std::size_t>(wall._x)] = '1';
+        AStar& grid = LoadRows(rows);
+        EXPECT_FALSE(grid.IsThrough(MapCell{0, 0}, MapCell{2, 2}, SeekStatus::run)) << wall._x << "," << wall._y;
+        EXPECT_TRUE(grid.IsThrough(MapCell{0, 0}, MapCell{2, 0}, SeekStatus::run) || wall._y == 0);
     }
 }
 

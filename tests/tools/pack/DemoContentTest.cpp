@@ -239,7 +239,7 @@ TEST_F(DemoContentTest, ScriptsOfBothVersionsDefineTheHostGlobalsAndFindTheRoute
         auto has = [&](const std::string& part) {
             return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
         };
-        EXPECT_TRUE(has("LuaStart A* path on map 1001 (40x24) (2,2)->(36,20): (6,12) (13,19) (26,18) (36,20)"))
+        EXPECT_TRUE(has("LuaStart A* path on map 1001 (40x24) (2,2)->(36,20): (6,12) (12,19) (14,19) (27,18) (36,20)"))
             << "through the doors of the grid asset";
         EXPECT_TRUE(has("content " + version)) << "the config bundle of this version was read";
         EXPECT_EQ(has("(hot-updated)"), version == "1.0.001");
