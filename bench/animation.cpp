@@ -1,9 +1,11 @@
 // Animation cost: 1,000 characters of 30 bones, each a clip node on its own graph (what PlayableClip
 // builds), evaluated per frame by the engine, against a plain loop that samples the same curves of the same
-// clips into the same transforms. Also counts the allocations of the engine's frames once built.
+// clips into 1,000 other characters of the same shape. Also counts the allocations of the engine's frames
+// once built. BM_Interleaved times the two in turns (the figure to read on a busy machine).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -63,73 +65,59 @@ std::shared_ptr<engine::AnimationClip> MakeClip(int seed, const std::vector<std:
     return clip;
 }
 
+// Two crowds of the same clips in one world: one animated by the graphs, one by the plain loop.
 struct Crowd {
     engine::Player player{[] {
         engine::PlayerOptions o;
         o.virtualClock = true;
         return o;
     }()};
-    std::vector<engine::GameObject*> characters;
     std::vector<std::shared_ptr<engine::AnimationClip>> clips;
-    std::vector<std::vector<engine::Transform*>> bones;  // per character, per bone (clip curve order / 10)
+    std::vector<std::vector<engine::Transform*>> plainBones;  // per character, per bone
+    std::vector<double> plainTimes;
 
-    explicit Crowd(bool withGraphs) {
+    Crowd() {
         std::vector<std::string> paths;
         for (int b = 0; b < kBones; ++b) paths.push_back(b == 0 ? "b0" : paths.back() + "/b" + std::to_string(b));
         for (int i = 0; i < 8; ++i) clips.push_back(MakeClip(i, paths));
         for (int c = 0; c < kCharacters; ++c) {
-            auto* go = engine::GameObject::Create("c" + std::to_string(c));
-            std::vector<engine::Transform*> chain;
-            engine::Transform* parent = go->transform();
-            for (int b = 0; b < kBones; ++b) {
-                parent = engine::GameObject::Create("b" + std::to_string(b), parent)->transform();
-                chain.push_back(parent);
+            for (bool animated : {true, false}) {
+                auto* go = engine::GameObject::Create((animated ? "a" : "p") + std::to_string(c));
+                std::vector<engine::Transform*> chain;
+                engine::Transform* parent = go->transform();
+                for (int b = 0; b < kBones; ++b) {
+                    parent = engine::GameObject::Create("b" + std::to_string(b), parent)->transform();
+                    chain.push_back(parent);
+                }
+                if (!animated) {
+                    plainBones.push_back(std::move(chain));
+                    plainTimes.push_back(0.001 * c);
+                    continue;
+                }
+                auto* animator = go->AddComponent<engine::Animator>();
+                auto graph = engine::PlayableGraph::Create(go->name());
+                auto output = engine::AnimationPlayableOutput::Create(graph, go->name(), animator);
+                auto node = engine::AnimationClipPlayable::Create(graph, clips[static_cast<size_t>(c) % clips.size()]);
+                node.SetTime(0.001 * c);
+                output.SetSourcePlayable(node);
+                graph.Play();
             }
-            bones.push_back(std::move(chain));
-            characters.push_back(go);
-            if (!withGraphs) continue;
-            auto* animator = go->AddComponent<engine::Animator>();
-            auto graph = engine::PlayableGraph::Create(go->name());
-            auto output = engine::AnimationPlayableOutput::Create(graph, go->name(), animator);
-            auto node = engine::AnimationClipPlayable::Create(graph, clips[static_cast<size_t>(c) % clips.size()]);
-            node.SetTime(0.001 * c);
-            output.SetSourcePlayable(node);
-            graph.Play();
         }
-        if (withGraphs) engine::PlayableGraph::UpdateAll(kFrame, kFrame);  // binds every clip
+        GraphFrame();  // binds every clip
     }
-};
 
-void Report(benchmark::State& state) {
-    state.SetItemsProcessed(state.iterations() * kCharacters);
-}
+    static void GraphFrame() { engine::PlayableGraph::UpdateAll(kFrame, kFrame); }
 
-void BM_GraphEvaluate(benchmark::State& state) {
-    Crowd crowd(true);
-    const long long before = g_allocations.load();
-    long long frames = 0;
-    for (auto _ : state) {
-        engine::PlayableGraph::UpdateAll(kFrame, kFrame);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
-    Report(state);
-}
-
-// The same sampling written out by hand: time per character, every curve evaluated, the values set on
-// the bone transforms.
-void BM_PlainCurveLoop(benchmark::State& state) {
-    Crowd crowd(false);
-    std::vector<double> times(kCharacters);
-    for (int c = 0; c < kCharacters; ++c) times[static_cast<size_t>(c)] = 0.001 * c;
-    for (auto _ : state) {
+    // The same sampling written out by hand: time per character, every curve evaluated, the values set on
+    // the bone transforms.
+    void PlainFrame() {
         for (int c = 0; c < kCharacters; ++c) {
-            double& time = times[static_cast<size_t>(c)];
+            double& time = plainTimes[static_cast<size_t>(c)];
             time += kFrame;
-            const auto& clip = *crowd.clips[static_cast<size_t>(c) % crowd.clips.size()];
+            const auto& clip = *clips[static_cast<size_t>(c) % clips.size()];
             const float t = static_cast<float>(std::fmod(time, static_cast<double>(clip.length())));
             const auto& curves = clip.curves();
-            const auto& chain = crowd.bones[static_cast<size_t>(c)];
+            const auto& chain = plainBones[static_cast<size_t>(c)];
             for (int b = 0; b < kBones; ++b) {
                 const engine::CurveBinding* k = &curves[static_cast<size_t>(b) * 10];
                 engine::Transform* bone = chain[static_cast<size_t>(b)];
@@ -141,11 +129,53 @@ void BM_PlainCurveLoop(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    Report(state);
+};
+
+Crowd& TheCrowd() {
+    static Crowd crowd;
+    return crowd;
+}
+
+void BM_GraphEvaluate(benchmark::State& state) {
+    TheCrowd();
+    const long long before = g_allocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+        Crowd::GraphFrame();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.SetItemsProcessed(state.iterations() * kCharacters);
+}
+
+void BM_PlainCurveLoop(benchmark::State& state) {
+    Crowd& crowd = TheCrowd();
+    for (auto _ : state) crowd.PlainFrame();
+    state.SetItemsProcessed(state.iterations() * kCharacters);
+}
+
+// The two frames taken in turns, so a busy machine slows both alike.
+void BM_Interleaved(benchmark::State& state) {
+    Crowd& crowd = TheCrowd();
+    double graph = 0, plain = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        Crowd::GraphFrame();
+        const auto t1 = Clock::now();
+        crowd.PlainFrame();
+        const auto t2 = Clock::now();
+        graph += std::chrono::duration<double>(t1 - t0).count();
+        plain += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["graph_ms"] = graph * 1000 / static_cast<double>(state.iterations());
+    state.counters["plain_ms"] = plain * 1000 / static_cast<double>(state.iterations());
+    state.counters["graph_over_plain"] = graph / plain;
 }
 
 BENCHMARK(BM_GraphEvaluate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCurveLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Interleaved)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 

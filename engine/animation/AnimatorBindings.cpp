@@ -7,6 +7,7 @@
 
 #include "engine/assets/AnimationClip.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/DeathCount.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
@@ -162,7 +163,7 @@ int AnimatorBindings::TransformSlot(Transform& target, int owner, int channel, i
     auto it = std::find_if(transforms_.begin(), transforms_.end(),
                            [&](const TransformTrack& t) { return t.target.get() == &target; });
     if (it == transforms_.end()) {
-        transforms_.push_back({Ref<Transform>(&target), owner});
+        transforms_.push_back({Ref<Transform>(&target), &target, owner});
         it = transforms_.end() - 1;
     }
     int* first = nullptr;
@@ -219,10 +220,15 @@ int AnimatorBindings::FieldSlot(Component& target, int owner, const CurveBinding
     return -1;
 }
 
-void AnimatorBindings::Write() const {
+void AnimatorBindings::Write() {
     const float* p = pose_.data();
-    for (const auto& t : transforms_) {
-        Transform* target = t.target.get();
+    // Asking every bone's handle costs a cache miss each; it is only needed when something died.
+    const std::uint64_t deaths = DeathCount::Value();
+    const bool check = deaths != checkedDeaths_;
+    checkedDeaths_ = deaths;
+    for (auto& t : transforms_) {
+        if (check) t.raw = t.target.get();
+        Transform* target = t.raw;
         if (!target) continue;
         if (t.position >= 0) target->localPosition({p[t.position], p[t.position + 1], p[t.position + 2]});
         if (t.rotation >= 0) {

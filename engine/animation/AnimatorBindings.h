@@ -44,7 +44,7 @@ public:
     void Reserve(int depth);
 
     // Sets every bound property from pose().
-    void Write() const;
+    void Write();
 
 private:
     struct Owner {
@@ -53,6 +53,7 @@ private:
     };
     struct TransformTrack {
         Ref<Transform> target;
+        Transform* raw = nullptr;  // the target while no object died since it was last checked
         int owner = 0;
         int position = -1, rotation = -1, euler = -1, scale = -1;  // first slot of each bound channel
     };
@@ -79,6 +80,7 @@ private:
     int reservedDepth_ = 0;
     std::vector<TransformTrack> transforms_;
     std::vector<FieldTrack> fields_;
+    std::uint64_t checkedDeaths_ = ~std::uint64_t{0};  // DeathCount::Value() when the bones were last checked
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/DeathCount.h"
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/World.h"
 #include "engine/log/Debug.h"
@@ -68,6 +70,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     for (auto& c : components_) {
         if (c.get() == old) {
             old->MarkDead();
+            DeathCount::Bump();
             c = std::move(t);
             break;
         }

@@ -1,5 +1,7 @@
 #include "engine/core/Object.h"
 
+#include "engine/core/DeathCount.h"
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -16,7 +18,17 @@ Object::Object() : Object(std::string()) {}
 Object::Object(std::string name)
     : name_(std::move(name)), instanceId_(NextInstanceId()), life_(std::make_shared<LifeToken>(LifeToken{this})) {}
 
-Object::~Object() { MarkDead(); }
+Object::~Object() {
+    if (alive()) DeathCount::Bump();
+    MarkDead();
+}
+
+namespace {
+std::uint64_t g_deaths = 0;
+}  // namespace
+
+std::uint64_t DeathCount::Value() { return g_deaths; }
+void DeathCount::Bump() { ++g_deaths; }
 
 void Object::Destroy(Object* obj) {
     if (!obj || !obj->alive()) return;

@@ -1,5 +1,7 @@
 #include "engine/core/World.h"
 
+#include "engine/core/DeathCount.h"
+
 #include <algorithm>
 
 #include "engine/core/Component.h"
@@ -347,6 +349,7 @@ void World::DestroyNow(GameObject* go) {
             for (auto& c : g->components_) c->MarkDead();
             g->MarkDead();
         }
+        DeathCount::Bump();
     }
     if (auto owned = Detach(go)) Bury(std::move(owned));
 }
@@ -367,6 +370,7 @@ void World::DestroyNow(Component* c) {
         }
         if (c->awoken_) Guard("OnDestroy", c, [c] { c->OnDestroy(); });
         c->MarkDead();
+        DeathCount::Bump();
     }
     auto& comps = c->gameObject()->components_;
     auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });

@@ -320,15 +320,15 @@ bool AStar::Search(long long startAt, long long endAt, const MapCell& end) {
             if (diagonal && ((flags[idx + dx] & CellFlag::run_free) == 0 || (flags[idx + dy * pw] & CellFlag::run_free) == 0)) {
                 continue;
             }
+            PathNode& next = nodes[nAt];
+            // A closed cell stays closed: reopening it for a slightly cheaper way re-expanded about as many
+            // cells as the search expanded first, for routes a few per mille shorter.
+            if (next._mark == closedMark) continue;
             const long long nx = x + dx;
             const long long ny = y + dy;
             const float toEnd = static_cast<float>(std::llabs(end._x - nx) + std::llabs(end._y - ny));
             float candidate = node._g + (diagonal ? DIAGONAL_COST : STRAIGHT_COST);
             if ((nFlags & CellFlag::blue) != 0 && toEnd >= BLUE_PENALTY_MIN_DISTANCE) candidate += BLUE_PENALTY;
-            PathNode& next = nodes[nAt];
-            // A closed cell stays closed: reopening it for a slightly cheaper way re-expanded about as many
-            // cells as the search expanded first, for routes a few per mille shorter.
-            if (next._mark == closedMark) continue;
             const bool known = (next._mark >> 1) == _searchId;
             const float knownG = known ? next._g : std::numeric_limits<float>::max();
             const float ex = static_cast<float>(nx - px);

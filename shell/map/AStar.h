@@ -33,8 +33,8 @@ struct AStarHost {
 class AStar : public Singleton<AStar> {
 public:
     static constexpr float CELL_SIZE = 0.5f;
-    // Cells a search may expand before it gives up with nothing; generous enough for any route on the
-    // largest grid the game ships, small enough that no question stalls the main thread for long.
+    // Cells a search may expand before it gives up with nothing. A search expands each cell at most once, so
+    // this never cuts one on a grid of up to this many cells, and bounds the time on larger grids.
     static constexpr long long DEFAULT_SEARCH_BUDGET = 4000000;
     // Neighbour steps: the first four straight, the last four diagonal.
     static constexpr std::array<MapCell, 8> DIR_NORMALS{

@@ -76,7 +76,7 @@ std::optional<std::vector<std::uint8_t>> ContentBuilder::BuildBundle(const Sourc
     return writer.Build();
 }
 
-bool ContentBuilder::BuildScripts(const SourceTree& tree, std::vector<BuiltFile>& out, std::string* error) const {
+bool ContentBuilder::BuildScripts(const SourceTree& tree, const FileSink& sink, std::string* error) const {
     if (d_.scriptsRoot.empty()) return true;
     const std::string root = Prefix(d_.scriptsRoot);
     engine::AssetBundleWriter main(kLuaMain), config(kLuaConfig);
@@ -103,7 +103,7 @@ bool ContentBuilder::BuildScripts(const SourceTree& tree, std::vector<BuiltFile>
         auto bytes = w->Build();
         // Masked in place; the salt at the front stays readable and seeds the unmasking.
         ContentMask::Mask(bytes, mask_.multiplier, mask_.increment);
-        out.push_back({w->bundleName(), std::move(bytes), true, false, true});
+        if (!sink({w->bundleName(), std::move(bytes), true, false, true}, error)) return false;
     }
     return true;
 }
@@ -126,48 +126,70 @@ std::vector<BundleSpec> ContentBuilder::Bundles(const SourceTree& tree) const {
     return specs;
 }
 
-std::optional<std::vector<BuiltFile>> ContentBuilder::Build(const SourceTree& tree, std::string* error) const {
-    std::vector<BuiltFile> out;
+std::size_t ContentBuilder::FileCount(const SourceTree& tree) const {
+    return Bundles(tree).size() + (d_.scriptsRoot.empty() ? 0 : 2) + 1 + d_.contentFiles.size();
+}
+
+ContentBuilder::Missing ContentBuilder::MissingSource(const SourceTree& tree) const {
+    for (const auto& spec : d_.bundles) {
+        for (const auto& source : spec.sources) {
+            if (tree.Collect(source).empty()) return {spec.name, source};
+        }
+    }
+    for (const auto& file : d_.contentFiles) {
+        if (!tree.Has(file)) return {"cdn.files", file};
+    }
+    return {};
+}
+
+bool ContentBuilder::Build(const SourceTree& tree, const FileSink& sink, std::string* error) const {
+    std::set<std::string> names;
+    // Names are checked as files come, so a clash stops the build before the second file is handed on.
+    auto take = [&](BuiltFile&& f, std::string* why) {
+        if (!names.insert(f.name).second) return Fail(why, "two content files named " + f.name);
+        return sink(std::move(f), why);
+    };
     engine::AssetBundleManifest manifest;
     for (const auto& spec : Bundles(tree)) {
         if (spec.name == kLuaMain || spec.name == kLuaConfig) {
-            Fail(error, spec.name + " is made from the scripts, not described as a bundle");
-            return std::nullopt;
+            return Fail(error, spec.name + " is made from the scripts, not described as a bundle");
         }
         std::vector<std::string> deps;
         auto bytes = BuildBundle(tree, spec, deps, error);
-        if (!bytes) return std::nullopt;
+        if (!bytes) return false;
         manifest.AddBundle(spec.name, deps);
-        out.push_back({spec.name, std::move(*bytes), true, spec.inPackage, spec.base});
+        if (!take({spec.name, std::move(*bytes), true, spec.inPackage, spec.base}, error)) return false;
     }
-    const std::size_t described = out.size();
-    if (!BuildScripts(tree, out, error)) return std::nullopt;
-    for (std::size_t i = described; i < out.size(); ++i) manifest.AddBundle(out[i].name);
+    if (!BuildScripts(tree, take, error)) return false;
+    if (!d_.scriptsRoot.empty()) {
+        manifest.AddBundle(kLuaMain);
+        manifest.AddBundle(kLuaConfig);
+    }
     // Every dependency must be a bundle of this content.
     for (const auto& name : manifest.GetAllAssetBundles()) {
         for (const auto& dep : manifest.GetDirectDependencies(name)) {
-            if (!manifest.HasBundle(dep)) {
-                Fail(error, name + " depends on " + dep + ", which is not described");
-                return std::nullopt;
-            }
+            if (!manifest.HasBundle(dep)) return Fail(error, name + " depends on " + dep + ", which is not described");
         }
     }
     engine::AssetBundleWriter m(d_.platform);
     m.salt(engine::AssetBundleWriter::SaltFor(d_.platform, d_.seed));
     m.Add(engine::AssetBundleManifest::kAssetName, engine::AssetType::AssetBundleManifest, manifest.Encode());
-    out.push_back({d_.platform, m.Build(), true, true, true});
+    if (!take({d_.platform, m.Build(), true, true, true}, error)) return false;
     for (const auto& file : d_.contentFiles) {
         auto bytes = tree.Read(file, error);
-        if (!bytes) return std::nullopt;
-        out.push_back({file, std::move(*bytes), false, false, true});
+        if (!bytes || !take({file, std::move(*bytes), false, false, true}, error)) return false;
     }
+    return true;
+}
+
+std::optional<std::vector<BuiltFile>> ContentBuilder::Build(const SourceTree& tree, std::string* error) const {
+    std::vector<BuiltFile> out;
+    auto keep = [&](BuiltFile&& f, std::string*) {
+        out.push_back(std::move(f));
+        return true;
+    };
+    if (!Build(tree, keep, error)) return std::nullopt;
     std::sort(out.begin(), out.end(), [](const BuiltFile& a, const BuiltFile& b) { return a.name < b.name; });
-    for (std::size_t i = 1; i < out.size(); ++i) {
-        if (out[i].name == out[i - 1].name) {
-            Fail(error, "two content files named " + out[i].name);
-            return std::nullopt;
-        }
-    }
     return out;
 }
 

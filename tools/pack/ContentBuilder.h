@@ -3,6 +3,7 @@
 // bundles lua/lua_main.ab and lua/lua_config.ab, the manifest bundle named after the platform, and the
 // plain content files. Names are the plain list names ("lib/ttffont/gamefont.ab", "Android").
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,8 +36,21 @@ public:
 
     ContentBuilder(const PackDescription& description, MaskConstants mask) : d_(description), mask_(mask) {}
 
+    // Takes each file as soon as it is built (so only one is held at a time); false stops the build.
+    using FileSink = std::function<bool(BuiltFile&& file, std::string* error)>;
+
     // Files in name order; nullopt (and a reason) when a source is missing or malformed.
     std::optional<std::vector<BuiltFile>> Build(const SourceTree& tree, std::string* error) const;
+    // The same files, in build order, handed to `sink` one by one.
+    bool Build(const SourceTree& tree, const FileSink& sink, std::string* error) const;
+    // How many files Build makes from this tree.
+    std::size_t FileCount(const SourceTree& tree) const;
+    struct Missing {
+        std::string owner;   // the bundle (or "cdn.files") that names the source
+        std::string source;  // "" when every described source has files
+    };
+    // The first described source with no file in this tree.
+    Missing MissingSource(const SourceTree& tree) const;
     // The built-in store bundle ("resources") of the package.
     std::optional<std::vector<std::uint8_t>> BuildStore(const SourceTree& tree, std::string* error) const;
 
@@ -49,7 +63,7 @@ private:
     std::vector<BundleSpec> Bundles(const SourceTree& tree) const;
     std::optional<std::vector<std::uint8_t>> BuildBundle(const SourceTree& tree, const BundleSpec& spec,
                                                          std::vector<std::string>& dependencies, std::string* error) const;
-    bool BuildScripts(const SourceTree& tree, std::vector<BuiltFile>& out, std::string* error) const;
+    bool BuildScripts(const SourceTree& tree, const FileSink& sink, std::string* error) const;
 
     const PackDescription& d_;
     MaskConstants mask_;

@@ -6,19 +6,27 @@
 #include "tools/pack/CdnVerifier.h"
 #include "tools/pack/Packer.h"
 
+#ifndef VORN_VERSION
+#define VORN_VERSION "unknown"
+#endif
+
 namespace vorn::pack {
 
 int RunPackCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"vorn-pack: builds bundles, file lists, the CDN tree and the package from a content source tree"};
-    app.require_subcommand(1);
+    app.require_subcommand(0, 1);
+    app.set_version_flag("--version", std::string("vorn-pack ") + VORN_VERSION);
     std::string settingsFile;
     app.add_option("--settings", settingsFile, "settings file merged over the built-in defaults (mask constants)");
 
     std::string source, description, outDir;
+    bool json = false, quiet = false;
     CLI::App* build = app.add_subcommand("build", "pack a source tree");
     build->add_option("source", source, "content source folder")->required();
     build->add_option("--description", description, "pack description (default: SOURCE/pack.toml)");
     build->add_option("--out", outDir, "output folder")->required();
+    build->add_flag("--json", json, "print the change summary as JSON");
+    build->add_flag("--quiet", quiet, "no progress lines on the error stream");
 
     std::string cdnDir, platform = "Android";
     CLI::App* verify = app.add_subcommand("verify", "check a CDN tree against its file lists");
@@ -27,16 +35,17 @@ int RunPackCommand(int argc, const char* const* argv, std::ostream& out, std::os
 
     try {
         app.parse(argc, argv);
+        if (!*build && !*verify) throw CLI::RequiredError("a subcommand (build or verify)");
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e, out, err);
-        return code == 0 ? 0 : 2;
+        return code == 0 ? kExitOk : kExitUsage;
     }
     engine::Settings::ResetToDefaults();
     if (!settingsFile.empty()) {
         std::string error;
         if (!engine::Settings::Current().LoadFile(settingsFile, &error)) {
             err << "vorn-pack: " << error << "\n";
-            return 2;
+            return kExitUsage;
         }
     }
     const MaskConstants mask = MaskConstants::FromSettings();
@@ -46,25 +55,32 @@ int RunPackCommand(int argc, const char* const* argv, std::ostream& out, std::os
         auto d = PackDescription::Load(description, &error);
         if (!d) {
             err << "vorn-pack: " << error << "\n";
-            return 1;
+            return kExitContent;
         }
         const auto key = static_cast<std::uint8_t>(engine::Settings::Current().GetInt("content.package_xor_key") & 0xFF);
-        Packer packer(*d, mask, key);
-        if (!packer.Run(source, outDir, &error)) {
+        const Packer packer(*d, mask, key, quiet ? nullptr : &err);
+        PackSummary summary;
+        const PackOutcome outcome = packer.Run(source, outDir, &error, &summary);
+        if (outcome != PackOutcome::Ok) {
             err << "vorn-pack: " << error << "\n";
-            return 1;
+            return outcome == PackOutcome::OutputError ? kExitOutput : kExitContent;
         }
-        out << "packed " << source << " into " << outDir << "\n";
-        return 0;
+        if (json) {
+            summary.WriteJson(out);
+        } else {
+            out << "packed " << source << " into " << outDir << "\n";
+            summary.WriteText(out);
+        }
+        return kExitOk;
     }
     const auto problems = CdnVerifier(mask, platform).Verify(cdnDir);
     for (const auto& p : problems) out << p << "\n";
     if (!problems.empty()) {
         out << problems.size() << " problem(s) in " << cdnDir << "\n";
-        return 1;
+        return kExitContent;
     }
     out << cdnDir << ": every list matches its files\n";
-    return 0;
+    return kExitOk;
 }
 
 }  // namespace vorn::pack

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/io/SafePath.h"
+#include "tools/pack/PackSchema.h"
 
 namespace vorn::pack {
 namespace {
@@ -64,15 +65,32 @@ std::optional<PackDescription> PackDescription::Load(const std::string& path, st
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    return Parse(ss.str(), error);
+    return Parse(ss.str(), error, path);
 }
 
-std::optional<PackDescription> PackDescription::Parse(std::string_view text, std::string* error) {
+std::vector<std::string> PackDescription::OverlaysOf(std::size_t index) const {
+    std::vector<std::string> overlays;
+    for (std::size_t i = 0; i <= index && i < cdnVersions.size(); ++i) {
+        if (!cdnVersions[i].cumulative) overlays.clear();
+        if (!cdnVersions[i].overlay.empty()) overlays.push_back(cdnVersions[i].overlay);
+    }
+    return overlays;
+}
+
+std::optional<PackDescription> PackDescription::Parse(std::string_view text, std::string* error,
+                                                       std::string_view source) {
     toml::table root;
     try {
-        root = toml::parse(text);
+        root = toml::parse(text, source);
     } catch (const toml::parse_error& e) {
-        Fail(error, std::string("pack description: ") + std::string(e.description()));
+        Fail(error, std::string(source) + ":" + std::to_string(e.source().begin.line) + ": " +
+                        std::string(e.description()));
+        return std::nullopt;
+    }
+    if (const auto problems = PackSchema::Check(root, source); !problems.empty()) {
+        std::string text;
+        for (const auto& p : problems) text += (text.empty() ? "" : "\n") + p;
+        Fail(error, text);
         return std::nullopt;
     }
     PackDescription d;
@@ -97,7 +115,8 @@ std::optional<PackDescription> PackDescription::Parse(std::string_view text, std
                 Fail(error, "cdn.version entries must be tables");
                 return std::nullopt;
             }
-            CdnVersionSpec spec{(*t)["name"].value_or(std::string()), (*t)["overlay"].value_or(std::string())};
+            CdnVersionSpec spec{(*t)["name"].value_or(std::string()), (*t)["overlay"].value_or(std::string()),
+                                (*t)["cumulative"].value_or(true)};
             if (spec.name.empty() || !engine::SafePath::IsSafeRelative(spec.name)) {
                 Fail(error, "cdn.version without a usable name");
                 return std::nullopt;

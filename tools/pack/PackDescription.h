@@ -30,6 +30,9 @@ struct BundleGroupSpec {
 struct CdnVersionSpec {
     std::string name;     // "1.0.001"
     std::string overlay;  // source folder whose files replace or add files for this version ("" none)
+    // True: the version builds on the previous one (its source with every overlay so far, then its own);
+    // false: on the plain source with only its own overlay.
+    bool cumulative = true;
 };
 
 struct PackDescription {
@@ -48,9 +51,14 @@ struct PackDescription {
     std::vector<BundleGroupSpec> bundleGroups;  // expanded per version, so an overlay may add members
     std::vector<CdnVersionSpec> cdnVersions;
 
-    // Null (and a reason) for a file that is not a valid description.
+    // Null (and a reason) for a file that is not a valid description. Unknown keys and keys of the wrong
+    // type are errors, one line each, naming `source` (the file), the line and the key.
     static std::optional<PackDescription> Load(const std::string& path, std::string* error);
-    static std::optional<PackDescription> Parse(std::string_view text, std::string* error);
+    static std::optional<PackDescription> Parse(std::string_view text, std::string* error,
+                                                std::string_view source = "pack.toml");
+
+    // The overlay folders of version `index`, applied in order over the plain source.
+    std::vector<std::string> OverlaysOf(std::size_t index) const;
 };
 
 }  // namespace vorn::pack

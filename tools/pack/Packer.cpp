@@ -21,6 +21,28 @@ bool Fail(std::string* error, std::string text) {
 
 std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
+// What the lists need of a built file once its bytes are written.
+struct Record {
+    std::string crc;
+    std::uint64_t bytes = 0;
+    bool base = false;
+};
+
+Listing ListingOf(const std::map<std::string, Record>& records) {
+    Listing listing;
+    for (const auto& [name, r] : records) listing[name] = {r.crc, r.bytes};
+    return listing;
+}
+
+// The file-list text: one "name\tcrc\tsizeKB" line each, in name order.
+std::string ListText(const std::map<std::string, Record>& records, bool baseOnly) {
+    std::vector<FileListEntry> entries;
+    for (const auto& [name, r] : records) {
+        if (!baseOnly || r.base) entries.push_back({name, r.crc, FileList::SizeInKB(r.bytes)});
+    }
+    return FileList::Write(entries);
+}
+
 }  // namespace
 
 bool WriteFileBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes, std::string* error) {
@@ -37,91 +59,166 @@ bool WriteFileText(const fs::path& path, const std::string& text, std::string* e
     return WriteFileBytes(path, Bytes(text), error);
 }
 
-std::string Packer::ListOf(const std::vector<BuiltFile>& files, bool baseOnly) {
-    std::vector<FileListEntry> entries;
-    for (const auto& f : files) {
-        if (baseOnly && !f.base) continue;
-        entries.push_back({f.name, ContentCrc::TextOf(f.bytes), FileList::SizeInKB(f.bytes.size())});
-    }
-    return FileList::Write(entries);
+ContentBuilder::FileSink Packer::Counting(const std::string& treeName, std::size_t total,
+                                          const ContentBuilder::FileSink& sink) const {
+    if (!progress_ || total == 0) return sink;
+    auto done = std::make_shared<std::size_t>(0);
+    auto bytes = std::make_shared<std::uint64_t>(0);
+    return [=, this](BuiltFile&& f, std::string* error) {
+        *bytes += f.bytes.size();
+        const std::size_t before = *done * 10 / total;
+        ++*done;
+        if (*done * 10 / total != before || *done == total) {
+            *progress_ << "vorn-pack: " << treeName << ": " << *done << "/" << total << " files, " << Megabytes(*bytes)
+                       << " MB\n";
+        }
+        return sink(std::move(f), error);
+    };
 }
 
-bool Packer::WritePackage(const SourceTree& tree, const std::vector<BuiltFile>& files, const fs::path& path,
-                          std::string* error) const {
+std::string Packer::MissingSourceText(const fs::path& sourceRoot, const SourceTree& tree, const std::string& treeName) const {
+    const ContentBuilder builder(d_, mask_);
+    const auto [owner, missing] = builder.MissingSource(tree);
+    if (missing.empty()) return "";
+    std::string text = treeName + ": " + owner + ": no source files at " + missing;
+    for (std::size_t i = 0; i < d_.cdnVersions.size(); ++i) {
+        const auto& overlay = d_.cdnVersions[i].overlay;
+        if (overlay.empty()) continue;
+        auto only = SourceTree::Scan(sourceRoot / overlay, {}, nullptr);
+        if (only && !only->Collect(missing).empty()) {
+            return text + " (it exists only in the overlay " + overlay + " of version " + d_.cdnVersions[i].name + ")";
+        }
+    }
+    return text;
+}
+
+PackOutcome Packer::WritePackage(const SourceTree& tree, const fs::path& path, Listing& listing, std::string* error) const {
     // Package files are scrambled when the package key is set; the package list names their plain CRCs,
     // which are what the CDN lists carry for the same content.
     auto scrambled = [&](std::vector<std::uint8_t> b) {
         if (xorKey_ != 0) ContentMask::SimpleXor(b, xorKey_);
         return b;
     };
-    std::vector<BuiltFile> packaged;
-    for (const auto& f : files) {
-        if (f.inPackage) packaged.push_back(f);
-    }
     std::map<std::string, std::pair<std::vector<std::uint8_t>, bool>> entries;  // name -> bytes, compress
-    for (const auto& f : packaged) entries["assets/" + d_.platform + "/" + f.name] = {scrambled(f.bytes), false};
+    std::map<std::string, Record> packaged;
+    auto keep = [&](BuiltFile&& f, std::string*) {
+        if (!f.inPackage) return true;
+        packaged[f.name] = {ContentCrc::TextOf(f.bytes), f.bytes.size(), f.base};
+        entries["assets/" + d_.platform + "/" + f.name] = {scrambled(std::move(f.bytes)), false};
+        return true;
+    };
+    const ContentBuilder builder(d_, mask_);
+    if (!builder.Build(tree, Counting("package", builder.FileCount(tree), keep), error)) {
+        if (error) *error = "package: " + *error;
+        return PackOutcome::ContentError;
+    }
     for (const auto& text : d_.packageTexts) {
         auto bytes = tree.Read(text, error);
-        if (!bytes) return false;
+        if (!bytes) return PackOutcome::ContentError;
         entries["assets/" + text] = {scrambled(std::move(*bytes)), true};
     }
-    entries["assets/filelist.txt"] = {scrambled(Bytes(ListOf(packaged, false))), true};
+    entries["assets/filelist.txt"] = {scrambled(Bytes(ListText(packaged, false))), true};
     entries["assets/version.txt"] = {scrambled(Bytes(VersionText::PackageText(d_.packageVersion))), true};
-    ContentBuilder builder(d_, mask_);
     auto store = builder.BuildStore(tree, error);
-    if (!store) return false;
+    if (!store) return PackOutcome::ContentError;
     entries[engine::Resources::kStoreEntry] = {std::move(*store), false};
+    listing = ListingOf(packaged);
 
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     engine::ZipWriter zip;
-    if (!zip.Create(path.string(), error)) return false;
-    for (const auto& [name, entry] : entries) {
-        if (!zip.Add(name, entry.first, entry.second, error)) return false;
+    if (!zip.Create(path.string(), error)) return PackOutcome::OutputError;
+    for (auto& [name, entry] : entries) {
+        if (!zip.Add(name, entry.first, entry.second, error)) return PackOutcome::OutputError;
+        // The writer keeps its own copy until it closes.
+        std::vector<std::uint8_t>().swap(entry.first);
     }
-    return zip.Close(error);
+    return zip.Close(error) ? PackOutcome::Ok : PackOutcome::OutputError;
 }
 
-bool Packer::WriteCdnVersion(const std::vector<BuiltFile>& files, const fs::path& root, std::string* error) const {
-    for (const auto& f : files) {
-        if (!WriteFileBytes(root / f.name, f.bytes, error)) return false;
-    }
-    const std::string all = ListOf(files, false);
-    return WriteFileText(root / "filelist.txt", all, error) && WriteFileText(root / "basefilelist.txt", all, error) &&
-           WriteFileText(root / "basefilelist_little.txt", ListOf(files, true), error);
-}
-
-bool Packer::Run(const fs::path& sourceRoot, const fs::path& outDir, std::string* error) const {
+PackOutcome Packer::WriteCdnVersion(const SourceTree& tree, const std::string& name, const fs::path& root,
+                                    Listing& listing, std::string& luaMainCrc, std::string* error) const {
+    std::map<std::string, Record> records;
+    bool outputFailed = false;
+    auto write = [&](BuiltFile&& f, std::string* why) {
+        if (!WriteFileBytes(root / f.name, f.bytes, why)) {
+            outputFailed = true;
+            return false;
+        }
+        records[f.name] = {ContentCrc::TextOf(f.bytes), f.bytes.size(), f.base};
+        return true;
+    };
     const ContentBuilder builder(d_, mask_);
-    auto packageTree = SourceTree::Scan(sourceRoot, "", error);
-    if (!packageTree) return false;
-    auto packageFiles = builder.Build(*packageTree, error);
-    if (!packageFiles) return false;
-    if (!WritePackage(*packageTree, *packageFiles, outDir / d_.archiveName, error)) return false;
+    if (!builder.Build(tree, Counting(name, builder.FileCount(tree), write), error)) {
+        if (!outputFailed && error) *error = name + ": " + *error;
+        return outputFailed ? PackOutcome::OutputError : PackOutcome::ContentError;
+    }
+    const std::string all = ListText(records, false);
+    if (!WriteFileText(root / "filelist.txt", all, error) || !WriteFileText(root / "basefilelist.txt", all, error) ||
+        !WriteFileText(root / "basefilelist_little.txt", ListText(records, true), error)) {
+        return PackOutcome::OutputError;
+    }
+    if (const auto main = records.find(ContentBuilder::kLuaMain); main != records.end()) luaMainCrc = main->second.crc;
+    listing = ListingOf(records);
+    return PackOutcome::Ok;
+}
+
+PackOutcome Packer::Run(const fs::path& sourceRoot, const fs::path& outDir, std::string* error, PackSummary* summary) const {
+    auto packageTree = SourceTree::Scan(sourceRoot, {}, error);
+    if (!packageTree) return PackOutcome::ContentError;
+    if (const auto missing = MissingSourceText(sourceRoot, *packageTree, "package"); !missing.empty()) {
+        Fail(error, missing);
+        return PackOutcome::ContentError;
+    }
+    PackSummary result;
+    result.packageVersion = d_.packageVersion;
+    Listing packageListing;
+    if (const auto outcome = WritePackage(*packageTree, outDir / d_.archiveName, packageListing, error);
+        outcome != PackOutcome::Ok) {
+        return outcome;
+    }
+    for (const auto& [name, f] : packageListing) {
+        ++result.packageFiles;
+        result.packageBytes += f.bytes;
+    }
 
     const fs::path cdn = outDir / "cdn";
     std::string lastVersion;
     std::string luaMainCrc;
-    for (const auto& v : d_.cdnVersions) {
-        auto tree = SourceTree::Scan(sourceRoot, v.overlay, error);
-        if (!tree) return false;
-        auto files = builder.Build(*tree, error);
-        if (!files) return false;
-        if (!WriteCdnVersion(*files, cdn / v.name, error)) return false;
-        lastVersion = v.name;
-        for (const auto& f : *files) {
-            if (f.name == ContentBuilder::kLuaMain) luaMainCrc = ContentCrc::TextOf(f.bytes);
+    std::vector<Listing> listings;
+    for (std::size_t i = 0; i < d_.cdnVersions.size(); ++i) {
+        const auto& v = d_.cdnVersions[i];
+        auto tree = SourceTree::Scan(sourceRoot, d_.OverlaysOf(i), error);
+        if (!tree) return PackOutcome::ContentError;
+        if (const auto missing = MissingSourceText(sourceRoot, *tree, v.name); !missing.empty()) {
+            Fail(error, missing);
+            return PackOutcome::ContentError;
         }
+        Listing listing;
+        if (const auto outcome = WriteCdnVersion(*tree, v.name, cdn / v.name, listing, luaMainCrc, error);
+            outcome != PackOutcome::Ok) {
+            return outcome;
+        }
+        std::vector<std::pair<std::string, const Listing*>> earlier = {{"package", &packageListing}};
+        for (std::size_t j = 0; j < i; ++j) earlier.emplace_back(d_.cdnVersions[j].name, &listings[j]);
+        result.versions.push_back(PackSummary::Summarise(v.name, listing, earlier));
+        listings.push_back(std::move(listing));
+        lastVersion = v.name;
     }
-    if (lastVersion.empty()) return true;
+    if (summary) *summary = result;
+    if (lastVersion.empty()) return PackOutcome::Ok;
     for (const auto& name : d_.rootFiles) {
         auto bytes = packageTree->Read(name, error);
-        if (!bytes || !WriteFileBytes(cdn / name, *bytes, error)) return false;
+        if (!bytes) return PackOutcome::ContentError;
+        if (!WriteFileBytes(cdn / name, *bytes, error)) return PackOutcome::OutputError;
     }
     std::string check;
     for (const auto& line : d_.checkLines) check += line + "\n";
     if (!luaMainCrc.empty()) check += "luamain," + std::string(ContentBuilder::kLuaMain) + "," + luaMainCrc + "\n";
-    return WriteFileText(cdn / "version.txt", VersionText::RootText(lastVersion), error) && WriteFileText(cdn / "check.txt", check, error);
+    return WriteFileText(cdn / "version.txt", VersionText::RootText(lastVersion), error) &&
+                   WriteFileText(cdn / "check.txt", check, error)
+               ? PackOutcome::Ok
+               : PackOutcome::OutputError;
 }
 
 }  // namespace vorn::pack

@@ -1,6 +1,6 @@
 #pragma once
 // Runs a whole pack: the package archive from the source tree as it is, and one versioned CDN root per
-// described CDN version (source plus that version's overlay), with the file lists, version.txt and
+// described CDN version (source plus that version's overlays), with the file lists, version.txt and
 // check.txt. The same input always gives the same bytes.
 //
 // Output folder:
@@ -8,33 +8,50 @@
 //                                              the package texts, assets/<platform>/<bundles>, the store
 //   cdn/check.txt, cdn/version.txt             root key files (version.txt: the last CDN version)
 //   cdn/<version>/filelist.txt, basefilelist.txt, basefilelist_little.txt, and every listed file
+//
+// CDN files are written as they are built, so a version is never held in memory as a whole; only the
+// package's own files are, until the archive is written.
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "tools/pack/ContentBuilder.h"
 #include "tools/pack/PackDescription.h"
+#include "tools/pack/PackSummary.h"
 
 namespace vorn::pack {
 
+enum class PackOutcome {
+    Ok,
+    ContentError,  // the description or the sources are wrong: fix the content
+    OutputError,   // the output could not be written
+};
+
 class Packer {
 public:
-    Packer(PackDescription description, MaskConstants mask, std::uint8_t packageXorKey)
-        : d_(std::move(description)), mask_(mask), xorKey_(packageXorKey) {}
+    // `progress` (may be null) gets a line each time another tenth of a tree's files is built.
+    Packer(PackDescription description, MaskConstants mask, std::uint8_t packageXorKey, std::ostream* progress = nullptr)
+        : d_(std::move(description)), mask_(mask), xorKey_(packageXorKey), progress_(progress) {}
 
-    bool Run(const std::filesystem::path& sourceRoot, const std::filesystem::path& outDir, std::string* error) const;
-
-    // The file-list text of built files: one "name\tcrc\tsizeKB" line each, in name order.
-    static std::string ListOf(const std::vector<BuiltFile>& files, bool baseOnly);
+    [[nodiscard]] PackOutcome Run(const std::filesystem::path& sourceRoot, const std::filesystem::path& outDir,
+                                  std::string* error, PackSummary* summary = nullptr) const;
 
 private:
-    bool WritePackage(const SourceTree& tree, const std::vector<BuiltFile>& files, const std::filesystem::path& path,
-                      std::string* error) const;
-    bool WriteCdnVersion(const std::vector<BuiltFile>& files, const std::filesystem::path& root, std::string* error) const;
+    PackOutcome WritePackage(const SourceTree& tree, const std::filesystem::path& path, Listing& listing,
+                             std::string* error) const;
+    PackOutcome WriteCdnVersion(const SourceTree& tree, const std::string& name, const std::filesystem::path& root,
+                                Listing& listing, std::string& luaMainCrc, std::string* error) const;
+    // Why a tree lacks a described source, naming the tree and the version whose overlay has it.
+    std::string MissingSourceText(const std::filesystem::path& sourceRoot, const SourceTree& tree,
+                                  const std::string& treeName) const;
+    ContentBuilder::FileSink Counting(const std::string& treeName, std::size_t total,
+                                      const ContentBuilder::FileSink& sink) const;
 
     PackDescription d_;
     MaskConstants mask_;
     std::uint8_t xorKey_;
+    std::ostream* progress_;
 };
 
 // Writes a file, creating its folders.

@@ -32,10 +32,11 @@ bool Walk(const fs::path& base, std::map<std::string, fs::path>& out, std::strin
 
 }  // namespace
 
-std::optional<SourceTree> SourceTree::Scan(const fs::path& root, const std::string& overlay, std::string* error) {
+std::optional<SourceTree> SourceTree::Scan(const fs::path& root, const std::vector<std::string>& overlays,
+                                          std::string* error) {
     SourceTree t;
     if (!Walk(root, t.files_, error)) return std::nullopt;
-    if (!overlay.empty()) {
+    for (const auto& overlay : overlays) {
         std::map<std::string, fs::path> over;
         if (!Walk(root / overlay, over, error)) return std::nullopt;
         for (auto& [name, path] : over) t.files_[name] = path;

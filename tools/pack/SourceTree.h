@@ -1,6 +1,6 @@
 #pragma once
-// A view of a content source folder as relative file names ("ui/loadingview/LoadingView.prefab"), with an
-// optional overlay folder whose files replace or add to it (the content of a later CDN version).
+// A view of a content source folder as relative file names ("ui/loadingview/LoadingView.prefab"), with
+// overlay folders whose files replace or add to it in order (the content of later CDN versions).
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -12,8 +12,8 @@ namespace vorn::pack {
 
 class SourceTree {
 public:
-    // Files starting with "." are skipped. `overlay` is relative to `root` ("" for none).
-    static std::optional<SourceTree> Scan(const std::filesystem::path& root, const std::string& overlay,
+    // Files starting with "." are skipped. Overlays are relative to `root`, each applied over the ones before.
+    static std::optional<SourceTree> Scan(const std::filesystem::path& root, const std::vector<std::string>& overlays,
                                           std::string* error);
 
     bool Has(const std::string& name) const { return files_.count(name) != 0; }

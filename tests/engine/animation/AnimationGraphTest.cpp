@@ -355,6 +355,7 @@ TEST_F(AnimationGraph, FloatFieldsOfComponentsAreAnimated) {
     clip->SetCurve("Lamp", "Glow", "intensity", Linear({{0, 0}, {1, 4}}));
     clip->SetCurve("Lamp", "Glow", "m_Tint.a", Linear({{0, 1}, {1, 0}}));
     clip->SetCurve("Lamp", "Glow", "missing", Linear({{0, 1}, {1, 0}}));
+    clip->SetCurve("Lamp", "Transform", "localPosition.y", Linear({{0, 1}, {1, 0}}));
     clip->SetCurve("Nowhere", "Transform", "localPosition.x", Linear({{0, 1}, {1, 0}}));
     output.SetSourcePlayable(AnimationClipPlayable::Create(graph, clip));
     graph.Play();
@@ -364,7 +365,7 @@ TEST_F(AnimationGraph, FloatFieldsOfComponentsAreAnimated) {
     EXPECT_FLOAT_EQ(glow->tint.r, 1);
 
     Object::DestroyImmediate(lamp->gameObject());
-    player.RunFrame();  // a destroyed bone is skipped
+    player.RunFrames(2);  // a destroyed bone and component are skipped (the sanitizer would see a write)
 }
 
 TEST_F(AnimationGraph, AnimatorPlaysItsControllerAndStatesByName) {

@@ -250,7 +250,7 @@ TEST_F(PackTest, VerifyFindsEveryKindOfDamage) {
         fs::copy(Out() / "cdn", copy, fs::copy_options::recursive);
         c.damage(copy);
         std::string output;
-        EXPECT_EQ(Pack({"verify", copy.string()}, &output), 1) << c.what;
+        EXPECT_EQ(Pack({"verify", copy.string()}, &output), vorn::pack::kExitContent) << c.what;
         EXPECT_NE(output.find(c.expected), std::string::npos) << c.what << ":\n" << output;
     }
     std::string output;
@@ -259,7 +259,7 @@ TEST_F(PackTest, VerifyFindsEveryKindOfDamage) {
     // Other mask constants than the packer's: the script bundles no longer unmask.
     const auto other = dir_ / "other.toml";
     std::ofstream(other) << "[content]\nmask_multiplier = 22695477\n";
-    EXPECT_EQ(Pack({"--settings", other.string(), "verify", (Out() / "cdn").string()}, &output), 1);
+    EXPECT_EQ(Pack({"--settings", other.string(), "verify", (Out() / "cdn").string()}, &output), vorn::pack::kExitContent);
     EXPECT_NE(output.find("lua_main.ab does not unmask"), std::string::npos) << output;
 }
 
@@ -270,7 +270,7 @@ TEST(PackDescriptionTest, BrokenContentFailsThePackWithItsReason) {
         const char* expected;
     };
     const Case cases[] = {
-        {"bad TOML", "[package\nversion = 1", "pack description"},
+        {"bad TOML", "[package\nversion = 1", "pack.toml:1: "},
         {"missing source", "[[bundle]]\nname = \"a\"\nsources = [\"nowhere\"]\n", "no source files at nowhere"},
         {"unsafe source", "[[bundle]]\nname = \"a\"\nsources = [\"../etc\"]\n", "unsafe path"},
         {"bundle twice", "[[bundle]]\nname = \"a\"\nsources = [\"lua\"]\n[[bundle]]\nname = \"a.ab\"\nsources = [\"lua\"]\n",
@@ -285,7 +285,8 @@ TEST(PackDescriptionTest, BrokenContentFailsThePackWithItsReason) {
         const auto desc = dir / "pack.toml";
         std::ofstream(desc) << c.description;
         std::string output;
-        EXPECT_EQ(Pack({"build", kFixture.string(), "--description", desc.string(), "--out", (dir / "out").string()}, &output), 1)
+        EXPECT_EQ(Pack({"build", kFixture.string(), "--description", desc.string(), "--out", (dir / "out").string()}, &output),
+                  vorn::pack::kExitContent)
             << c.what;
         EXPECT_NE(output.find(c.expected), std::string::npos) << c.what << ":\n" << output;
     }
@@ -377,7 +378,7 @@ TEST_F(PackGroupTest, BrokenGroupsFailWithTheirReason) {
     for (const auto& c : cases) {
         Write("pack.toml", std::string("[[cdn.version]]\nname = \"1.0.000\"\n") + c.description);
         std::string output;
-        EXPECT_EQ(Build(&output), 1) << c.what;
+        EXPECT_EQ(Build(&output), vorn::pack::kExitContent) << c.what;
         EXPECT_NE(output.find(c.expected), std::string::npos) << c.what << ":\n" << output;
     }
 }
