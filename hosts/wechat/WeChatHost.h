@@ -38,6 +38,7 @@ public:
     bool LoadScenarioText(std::string_view text, std::string& error);
     bool LoadScenarioFile(const std::string& path, std::string& error);
 
+    const WxAnswer& scenarioFor(std::string_view api) const { return scenario_.For(api); }
     const std::vector<HostCall>& Calls() const { return calls_; }
     std::vector<HostCall> CallsOf(std::string_view api) const;
     long long frame() const { return frame_; }

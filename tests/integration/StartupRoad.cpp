@@ -185,20 +185,25 @@ void StartupRoad::Prepare(nlohmann::json rules) {
     }
 
     // What scripts/demo gives vorn-shell, plus the game server's address.
-    const std::string resolve = "\"cdn.vorn.test:" + port + ":127.0.0.1\", \"cdn-bak.vorn.test:" + port +
-                                ":127.0.0.1\", \"apm.vorn.test:" + port + ":127.0.0.1\"";
+    std::string resolve;
+    for (const char* host : {"cdn", "cdn-bak", "apm", "sdk", "data", "platform"})
+        resolve += std::string(resolve.empty() ? "" : ", ") + "\"" + host + ".vorn.test:" + port + ":127.0.0.1\"";
+    const std::string sdk = "https://sdk.vorn.test:" + port;
     WriteText(settingsFile_, "[net.http]\nca_file = \"" + server_->caFile() + "\"\nresolve = [" + resolve +
                                  "]\n[telemetry]\napm_base_url = \"https://apm.vorn.test:" + port +
-                                 "\"\n[game_net]\nconnect_to = [\"game.vorn.test:443:127.0.0.1:" + port + "\"]\n");
+                                 "\"\n[game_net]\nconnect_to = [\"game.vorn.test:443:127.0.0.1:" + port + "\"]\n" +
+                                 "[sdk]\nzeph_api_host = \"" + sdk + "\"\nzeph_sdk_host = \"" + sdk +
+                                 "\"\nyd_push_url = \"https://data.vorn.test:" + port + "/datacf/api/push/\"\n" +
+                                 "[minigame]\nplatform_url = \"https://platform.vorn.test:" + port + "\"\n");
 }
 
 std::unique_ptr<ChildProcess> StartupRoad::LaunchShell(long long frames, const fs::path& output) {
     runOutputs_.push_back(output);
-    return std::make_unique<ChildProcess>(
-        std::vector<std::string>{VORN_SHELL, "--package", (packed_ / "package.apk").string(), "--data", data_.string(),
-                                 "--settings", settingsFile_.string(), "--virtual-time", "--frames",
-                                 std::to_string(frames)},
-        output);
+    std::vector<std::string> args{VORN_SHELL, "--package", (packed_ / "package.apk").string(), "--data", data_.string(),
+                                  "--settings", settingsFile_.string(), "--virtual-time", "--frames",
+                                  std::to_string(frames)};
+    args.insert(args.end(), shellArgs_.begin(), shellArgs_.end());
+    return std::make_unique<ChildProcess>(args, output);
 }
 
 ShellRun StartupRoad::RunShell(long long frames) {

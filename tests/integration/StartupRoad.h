@@ -86,6 +86,7 @@ protected:
     std::filesystem::path packed_;  // vorn-pack's output: package.apk and cdn/
     std::string newVersion_;        // the CDN's current version
     std::string packVersion_;       // the package's version
+    std::vector<std::string> shellArgs_;  // more vorn-shell arguments (--target minigame)
 
 private:
     std::filesystem::path settingsFile_;

@@ -24,8 +24,9 @@ State& state() {
     return s;
 }
 
+// The SDK's key comparison (ASCII fast path): API names are checked on every call.
 bool StartsWithIgnoreCase(std::string_view s, std::string_view prefix) {
-    return engine::Str::StartsWith(s, prefix, engine::StringComparison::OrdinalIgnoreCase);
+    return s.size() >= prefix.size() && CaseFold::Equals(s.substr(0, prefix.size()), prefix);
 }
 
 bool EndsWithIgnoreCase(std::string_view s, std::string_view suffix) {

@@ -1,0 +1,151 @@
+// The mini-game host stand-in: answers after their frames, scenario choices and events, storage that
+// survives a restart, files kept below the user folder, login and payment over HTTPS, the call record.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/app/Application.h"
+#include "engine/app/Player.h"
+#include "engine/app/Settings.h"
+#include "hosts/wechat/WeChatHost.h"
+#include "support/DevServerProcess.h"
+
+using vorn::hosts::WeChatHost;
+namespace fs = std::filesystem;
+
+namespace {
+
+class WeChatStandIn : public ::testing::Test {
+protected:
+    fs::path data = fs::temp_directory_path() / ("wechat-host-" + std::to_string(::getpid()));
+    std::string savedData;
+    std::unique_ptr<engine::Player> player;
+
+    void SetUp() override {
+        fs::remove_all(data);
+        fs::create_directories(data);
+        savedData = engine::Application::facts().persistentDataPath;
+        engine::Application::facts().persistentDataPath = data.string();
+        WeChatHost::Get().Reset();
+        player = std::make_unique<engine::Player>(engine::PlayerOptions{.virtualClock = true});
+    }
+    void TearDown() override {
+        player.reset();
+        WeChatHost::Get().Reset();
+        engine::Application::facts().persistentDataPath = savedData;
+        engine::Settings::ResetToDefaults();
+        fs::remove_all(data);
+    }
+    void Scenario(const std::string& text) {
+        std::string error;
+        ASSERT_TRUE(WeChatHost::Get().LoadScenarioText(text, error)) << error;
+    }
+    WeChatHost& host() { return WeChatHost::Get(); }
+};
+
+TEST_F(WeChatStandIn, IsTheProcessHostAndAnswersAfterTheScenarioDelay) {
+    EXPECT_EQ(engine::MiniGameHost::Current(), &host());
+    Scenario(R"({"answers": {"showModal": {"delay": 3, "value": {"confirm": false}}}})");
+    std::optional<engine::HostModalResult> modal;
+    host().ShowModal({.title = "t", .content = "c"}, [&](const engine::HostResult& r, const engine::HostModalResult& m) {
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.errMsg, "showModal:ok");
+        modal = m;
+    });
+    player->RunFrames(3);
+    EXPECT_FALSE(modal);
+    player->RunFrames(1);
+    ASSERT_TRUE(modal);
+    EXPECT_TRUE(modal->cancel);
+    ASSERT_EQ(host().CallsOf("showModal").size(), 1u);
+    EXPECT_EQ(host().CallsOf("showModal")[0].args["title"], "t");
+}
+
+TEST_F(WeChatStandIn, EventsArriveOnTheirFrames) {
+    Scenario(R"({"events": [{"frame": 2, "event": "hide"},
+                            {"frame": 4, "event": "show", "data": {"query": {"from": "share"}}},
+                            {"frame": 4, "event": "network", "data": {"isConnected": false}}]})");
+    std::vector<std::string> seen;
+    host().OnHide([&] { seen.push_back("hide@" + std::to_string(host().frame())); });
+    host().OnShow([&](const engine::HostLaunchOptions& o) { seen.push_back("show:" + o.query.at("from")); });
+    const auto id = host().OnNetworkStatusChange([&](const engine::HostNetworkStatus& n) {
+        seen.push_back(std::string("net:") + (n.isConnected ? "up" : "down") + ":" + n.networkType);
+    });
+    player->RunFrames(5);
+    EXPECT_EQ(seen, (std::vector<std::string>{"hide@2", "show:share", "net:down:none"}));
+    host().Off(id);
+    EXPECT_EQ(host().CallsOf("off").size(), 1u);
+}
+
+TEST_F(WeChatStandIn, StorageSurvivesARestartAndKeepsItsLimits) {
+    bool done = false;
+    host().SetStorage("k", "v", [&](const engine::HostResult& r) { done = r.ok; });
+    player->RunFrames(2);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(host().SetStorageSync("big", std::string(1024 * 1024, 'x')));
+    host().Reset();  // a new start of the host on the same data directory
+    EXPECT_EQ(host().GetStorageSync("k").value_or(""), "v");
+    std::optional<engine::HostResult> missing;
+    host().GetStorage("absent", [&](const engine::HostResult& r, const std::string&) { missing = r; });
+    player->RunFrames(2);
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(missing->ok);
+    EXPECT_EQ(missing->errMsg, "getStorage:fail data not found");
+}
+
+TEST_F(WeChatStandIn, FilesStayBelowTheUserFolder) {
+    std::vector<std::string> answers;
+    auto note = [&](const engine::HostResult& r) { answers.push_back(r.errMsg); };
+    host().WriteFile("wxfile://usr/save.json", "{}", note);
+    host().WriteFile("wxfile://usr/../escape.txt", "x", note);
+    host().WriteFile("/etc/passwd", "x", note);
+    player->RunFrames(2);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0], "writeFile:ok");
+    EXPECT_TRUE(answers[1].starts_with("writeFile:fail permission denied"));
+    EXPECT_TRUE(answers[2].starts_with("writeFile:fail permission denied"));
+    EXPECT_TRUE(fs::exists(data / "wechat" / "usr" / "save.json"));
+    EXPECT_FALSE(fs::exists(data / "wechat" / "escape.txt"));
+}
+
+TEST_F(WeChatStandIn, LoginAndPaymentGoToThePlatformBackEndAndACancelledPaymentDoesNot) {
+    vorn::test::DevServerConfig config;
+    config.extraHostNames = {"platform.vorn.test"};
+    vorn::test::DevServerProcess server(config);
+    ASSERT_TRUE(server.running()) << server.startError();
+    server.ApplySettings(true);
+    engine::Settings::Current().Set("minigame.platform_url", server.HttpsUrl("platform.vorn.test"));
+
+    std::string code;
+    bool paid = false;
+    host().Login([&](const engine::HostResult& r, const engine::HostLoginResult& l) {
+        EXPECT_TRUE(r.ok) << r.errMsg;
+        code = l.code;
+    });
+    host().RequestMidasPayment({.offerId = "1450000001", .buyQuantity = 60}, [&](const engine::HostResult& r) { paid = r.ok; });
+    player->RunUntil([&] { return !code.empty() && paid; }, 50'000'000);
+    EXPECT_EQ(code.size(), 32u);
+    EXPECT_TRUE(paid);
+
+    Scenario(R"({"answers": {"requestMidasPayment": {"fail": "cancel", "errCode": 1}}})");
+    std::optional<engine::HostResult> cancelled;
+    const auto before = server.Requests().size();
+    host().RequestMidasPayment({.offerId = "1450000001", .buyQuantity = 60}, [&](const engine::HostResult& r) { cancelled = r; });
+    player->RunFrames(2);
+    ASSERT_TRUE(cancelled);
+    EXPECT_FALSE(cancelled->ok);
+    EXPECT_EQ(cancelled->errMsg, "requestMidasPayment:fail cancel");
+    EXPECT_EQ(cancelled->errCode, 1);
+    EXPECT_EQ(server.Requests().size(), before);
+}
+
+TEST_F(WeChatStandIn, AMalformedScenarioChangesNothing) {
+    std::string error;
+    EXPECT_FALSE(host().LoadScenarioText(R"({"answers": {"login": {"dely": 3}}})", error));
+    EXPECT_EQ(error, "unknown field login.dely");
+    EXPECT_FALSE(host().LoadScenarioText(R"({"events": [{"frame": 0, "event": "hide"}]})", error));
+    EXPECT_FALSE(host().LoadScenarioText("not json", error));
+    EXPECT_EQ(host().scenarioFor("login").delay, 1);
+}
+
+}  // namespace
