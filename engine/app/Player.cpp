@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 #include "engine/io/WebRequest.h"
+#include "engine/assets/BundleIoPool.h"
 #include "engine/log/Debug.h"
 
 namespace engine {
@@ -28,6 +29,8 @@ Player::Player(PlayerOptions options) : options_(options) {
     if (g_current) throw std::logic_error("only one Player can run at a time");
     g_current = this;
     SetCurrent(this);
+    Debug::SetMainThread();
+    BundleIoPool::Get().FrameDriven(true);
     World::Get().Reset();
     PlayableGraph::DestroyAll();
     Input::Reset();
@@ -56,6 +59,7 @@ Player::~Player() {
     if (!hasQuit_) World::Get().Reset();
     PlayableGraph::DestroyAll();
     if (ownsPrefs_) PlayerPrefs::Close();
+    BundleIoPool::Get().FrameDriven(false);
     g_current = nullptr;
     SetCurrent(nullptr);
 }
@@ -108,6 +112,8 @@ void Player::RunFrame() {
     AdvanceClocks();
     if (inputScript_) inputScript_->FeedDue(Time::state().realtimeSinceStartup, Time::state().frameCount);
     Input::BeginFrame();
+    Debug::DeliverPending();
+    BundleIoPool::Get().TakeInFinished(options_.virtualClock);
     RunPollers();
     world.RunStarts();
     fixedAccumulator_ += Time::state().deltaTime;

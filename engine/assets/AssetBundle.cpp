@@ -136,12 +136,14 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, 
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(std::string path) {
     return std::make_shared<AssetBundleCreateRequest>(
-        std::async(std::launch::async, [p = std::move(path)] { return OpenFile(p); }));
+        BundleIoPool::Get().Submit([p = std::move(path)] { return OpenFile(p); }));
 }
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromMemoryAsync(std::vector<std::uint8_t> bytes) {
+    // The function object must be copyable: the bytes are shared with it, moved out once.
+    auto shared = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
     return std::make_shared<AssetBundleCreateRequest>(
-        std::async(std::launch::async, [b = std::move(bytes)]() mutable { return Open(std::move(b)); }));
+        BundleIoPool::Get().Submit([shared] { return Open(std::move(*shared)); }));
 }
 
 std::vector<std::shared_ptr<AssetBundle>> AssetBundle::GetAllLoadedAssetBundles() {

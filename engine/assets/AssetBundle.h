@@ -29,7 +29,7 @@ public:
     static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<std::uint8_t> bytes, std::string* error = nullptr);
     // `path` is a file path, a file:// address or a jar:file://ARCHIVE!/ENTRY address (a package file).
     static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path, std::string* error = nullptr);
-    // The file is read and checked on a worker thread; the bundle is registered when the request is first
+    // The file is read and checked on the bundle I/O pool; the bundle is registered when the request is first
     // seen done (isDone on the main thread).
     static std::shared_ptr<AssetBundleCreateRequest> LoadFromFileAsync(std::string path);
     static std::shared_ptr<AssetBundleCreateRequest> LoadFromMemoryAsync(std::vector<std::uint8_t> bytes);
@@ -72,6 +72,7 @@ public:
 
 private:
     friend class AssetBundleCreateRequest;
+    friend class BundleIoPool;
     struct Opened {
         std::vector<std::uint8_t> bytes;
         BundleLayout layout;

@@ -1,25 +1,24 @@
 #include "engine/assets/AssetBundleCreateRequest.h"
 
-#include <chrono>
 
 namespace engine {
 
 bool AssetBundleCreateRequest::isDone() const {
     if (done_) return true;
-    if (work_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    if (!BundleIoPool::Get().Available(*job_)) return false;
     Finish();
     return true;
 }
 
 void AssetBundleCreateRequest::Wait() const {
     if (done_) return;
-    work_.wait();
+    BundleIoPool::Get().Wait(*job_);
     Finish();
 }
 
 void AssetBundleCreateRequest::Finish() const {
     done_ = true;
-    AssetBundle::Opened opened = work_.get();
+    AssetBundle::Opened opened = std::move(job_->result);
     if (!opened.error.empty()) {
         error_ = std::move(opened.error);
         return;

@@ -1,16 +1,18 @@
 #pragma once
-// An asynchronous bundle open: await it in a routine (it has isDone), or Wait() outside the frame loop.
-#include <future>
+// An asynchronous bundle open: await it in a routine (it has isDone), or Wait() outside the frame loop. The
+// file is read and checked on the bundle I/O pool; while frames run, the open reads as done from the frame's
+// take-in point after it finished (see BundleIoPool).
 #include <memory>
 #include <string>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/BundleIoPool.h"
 
 namespace engine {
 
 class AssetBundleCreateRequest {
 public:
-    explicit AssetBundleCreateRequest(std::future<AssetBundle::Opened> work) : work_(std::move(work)) {}
+    explicit AssetBundleCreateRequest(std::shared_ptr<BundleIoPool::Job> job) : job_(std::move(job)) {}
 
     // True once the work is finished; the first true registers the bundle (or records why it failed).
     bool isDone() const;
@@ -25,7 +27,7 @@ public:
 private:
     void Finish() const;
 
-    mutable std::future<AssetBundle::Opened> work_;
+    std::shared_ptr<BundleIoPool::Job> job_;
     mutable bool done_ = false;
     mutable std::shared_ptr<AssetBundle> bundle_;
     mutable std::string error_;

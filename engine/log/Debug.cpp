@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -14,9 +16,19 @@ struct Listener {
     LogListener fn;
 };
 
+struct Pending {
+    LogType type;
+    std::string message;
+    std::string stackTrace;
+};
+
 struct LogState {
     std::mutex mutex;  // messages may come from worker threads (libcurl, asio)
     std::vector<Listener> listeners;
+    // Listeners run on the main thread only: a worker thread's message waits here for the main thread's next
+    // message or frame, so listeners never need locks of their own.
+    std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<Pending> pending;
     std::uint64_t nextId = 1;
     int consoleLevel = 3;  // severity rank, see Rank()
     bool quiet = false;
@@ -97,15 +109,53 @@ void Debug::LogException(std::exception_ptr e, std::string_view where) {
     Write(LogType::Exception, DescribeException(e), where);
 }
 
+namespace {
+void CallListeners(const std::vector<Listener>& listeners, LogType type, const std::string& condition,
+                   const std::string& stack) {
+    for (auto& l : listeners) {
+        // A listener that throws must not take the logging caller down with it.
+        try {
+            l.fn(condition, stack, type);
+        } catch (...) {
+        }
+    }
+}
+}  // namespace
+
+void Debug::SetMainThread() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.mainThread = std::this_thread::get_id();
+}
+
+void Debug::DeliverPending() {
+    auto& s = State();
+    std::vector<Pending> pending;
+    std::vector<Listener> listeners;
+    {
+        std::lock_guard lock(s.mutex);
+        if (std::this_thread::get_id() != s.mainThread || s.pending.empty()) return;
+        pending.swap(s.pending);
+        listeners = s.listeners;
+    }
+    for (const auto& p : pending) CallListeners(listeners, p.type, p.message, p.stackTrace);
+}
+
 void Debug::Write(LogType type, std::string_view message, std::string_view stackTrace) {
     auto& s = State();
     std::vector<Listener> listeners;
     bool print = false;
+    bool onMain = true;
     {
         std::lock_guard lock(s.mutex);
         print = !s.quiet && Rank(type) >= s.consoleLevel;
-        listeners = s.listeners;
+        onMain = std::this_thread::get_id() == s.mainThread;
+        if (!onMain && !s.listeners.empty())
+            s.pending.push_back(Pending{type, std::string(message), std::string(stackTrace)});
+        if (onMain) listeners = s.listeners;
     }
+    // What worker threads logged before this comes first.
+    if (onMain) DeliverPending();
     if (print) {
         std::lock_guard console(s.consoleMutex);
         if (!s.statusLine.empty()) std::fputs(kClearLine, stderr);
@@ -126,15 +176,7 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
         }
     }
     if (listeners.empty()) return;
-    const std::string condition(message);
-    const std::string stack(stackTrace);
-    for (auto& l : listeners) {
-        // A listener that throws must not take the logging caller down with it.
-        try {
-            l.fn(condition, stack, type);
-        } catch (...) {
-        }
-    }
+    CallListeners(listeners, type, std::string(message), std::string(stackTrace));
 }
 
 LogSubscription Debug::Subscribe(LogListener listener) {

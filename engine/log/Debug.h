@@ -51,8 +51,13 @@ public:
         Log(fmt::format(f, std::forward<Args>(args)...));
     }
 
-    // Subscribers see every message regardless of the console level.
+    // Subscribers see every message regardless of the console level, always on the main thread: a message
+    // logged on another thread reaches them with the main thread's next message or DeliverPending().
     [[nodiscard]] static LogSubscription Subscribe(LogListener listener);
+    // The thread that calls listeners (by default the one that first logged; the Player claims its own).
+    static void SetMainThread();
+    // On the main thread: hands what other threads logged to the listeners (the Player calls it every frame).
+    static void DeliverPending();
 
     // Console output: messages less severe than `level` are not printed. Order of severity, highest first:
     // Exception, Error, Assert, Warning, Log. `quiet` turns the console off entirely.

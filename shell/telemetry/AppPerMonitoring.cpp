@@ -24,8 +24,8 @@ std::int64_t AppPerMonitoring::NowSeconds() {
     return static_cast<std::int64_t>(startWall + engine::Time::realtimeSinceStartupAsDouble());
 }
 
-void AppPerMonitoring::ReportStoppedQueue(const std::exception& e) {
-    Log::Error(std::string("telemetry: a queue stopped: ") + e.what());
+void AppPerMonitoring::ReportDroppedRecord(const std::exception& e) {
+    Log::Error(std::string("telemetry: a record was dropped: ") + e.what());
 }
 
 void AppPerMonitoring::AddField(engine::WWWForm& form, std::string_view fieldName, std::string_view value) {
@@ -53,7 +53,7 @@ engine::WWWForm AppPerMonitoring::BuildForm() const {
 }
 
 void AppPerMonitoring::PostForm(int type) {
-    if (log_time <= 0) log_time = NowSeconds();
+    log_time = NowSeconds();
     ResourceManager* manager = ResourceManager::Instance();
     if (!manager) throw std::runtime_error("telemetry: no resource manager to post through");
     manager->VornPost(apiUrl, BuildForm(), [type](std::optional<std::string>) {

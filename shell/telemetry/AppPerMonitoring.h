@@ -1,6 +1,6 @@
 #pragma once
 // The form that carries one telemetry record to the collection endpoint. One shared instance; its fields are
-// overwritten for every post, and "log_time", once set, stays for the whole process.
+// overwritten for every post, "log_time" with the moment of that post.
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -60,11 +60,12 @@ public:
         try {
             send(record);
         } catch (const std::exception& e) {
-            Queue::isSending = true;
-            ReportStoppedQueue(e);
+            // One record that cannot be sent is logged and dropped; the records behind it still go.
+            Queue::isSending = false;
+            ReportDroppedRecord(e);
         }
     }
-    static void ReportStoppedQueue(const std::exception& e);
+    static void ReportDroppedRecord(const std::exception& e);
 
     // Seconds since 1970 on the Player's clock: the wall time at start plus the real time since start, so a
     // virtual clock moves it too.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/log/Debug.h"
 
 namespace {
@@ -49,6 +51,28 @@ TEST(DebugLog, AListenerThatThrowsDoesNotStopOthersAndAListenerMayLog) {
     engine::Debug::Log("outer");
     engine::Debug::SetConsoleQuiet(false);
     EXPECT_EQ(calls, 2);
+}
+
+TEST(DebugLog, MessagesFromOtherThreadsReachListenersOnTheMainThreadInOrder) {
+    engine::Debug::SetMainThread();
+    engine::Debug::SetConsoleQuiet(true);
+    std::vector<std::pair<std::string, std::thread::id>> seen;
+    auto sub = engine::Debug::Subscribe([&](const std::string& c, const std::string&, engine::LogType) {
+        seen.emplace_back(c, std::this_thread::get_id());
+    });
+    std::thread([] {
+        engine::Debug::Log("worker 1");
+        engine::Debug::LogError("worker 2");
+    }).join();
+    EXPECT_TRUE(seen.empty());  // nothing runs on the worker
+    engine::Debug::Log("main");
+    engine::Debug::DeliverPending();
+    engine::Debug::SetConsoleQuiet(false);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].first, "worker 1");
+    EXPECT_EQ(seen[1].first, "worker 2");
+    EXPECT_EQ(seen[2].first, "main");
+    for (const auto& [text, thread] : seen) EXPECT_EQ(thread, std::this_thread::get_id()) << text;
 }
 
 TEST(DebugLog, LevelNames) {

@@ -56,18 +56,19 @@ TEST_F(BootTelemetry, ABootFailureArrivesAsAFormWithItsFifteenFields) {
     EXPECT_EQ(Field(form, "code_msg").rfind("loadError:", 0), 0u);
 }
 
-TEST_F(BootTelemetry, PostsTenMinutesApartCarryTheSameLogTime) {
+TEST_F(BootTelemetry, EachPostCarriesTheTimeItWasSent) {
     AppPerMonitoring::Inst().log_time = 0;
     Start(Package());
     FirstRecordMsg::Error("first", MsgType::EnterGameLog);
     ASSERT_TRUE(RunUntil([&] { return FormsWithCode(MsgType::EnterGameLog).size() >= 1; }, 50000));
-    const std::string first = Field(FormsWithCode(MsgType::EnterGameLog).front(), "log_time");
+    const std::int64_t first = std::stoll(Field(FormsWithCode(MsgType::EnterGameLog).front(), "log_time"));
     RunFrames(36000);  // ten minutes of the virtual clock
     const std::int64_t later = AppPerMonitoring::NowSeconds();
     FirstRecordMsg::Error("second", MsgType::EnterGameLog);
     ASSERT_TRUE(RunUntil([&] { return FormsWithCode(MsgType::EnterGameLog).size() >= 2; }, 50000));
-    EXPECT_EQ(Field(FormsWithCode(MsgType::EnterGameLog).back(), "log_time"), first);
-    EXPECT_GE(later - std::stoll(first), 600);  // the clock did move
+    const std::int64_t second = std::stoll(Field(FormsWithCode(MsgType::EnterGameLog).back(), "log_time"));
+    EXPECT_GE(later - first, 600);  // the clock did move
+    EXPECT_GE(second, later);
 }
 
 TEST_F(BootTelemetry, ACollectorAnswering500DoesNotStallTheQueue) {

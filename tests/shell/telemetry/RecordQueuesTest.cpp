@@ -111,6 +111,24 @@ TEST_F(RecordQueuesTest, EngineLogBudgetsAndTheIgnoredException) {
     EXPECT_EQ(RecordMsg::msgCacheList.size(), 45u);
 }
 
+TEST_F(RecordQueuesTest, ARecordThatCannotBeSentIsDroppedAndTheQueueGoesOn) {
+    // A collection address but no resource manager to post through: every send fails.
+    RecordMsg::initialized = true;
+    RecordMsg::Record_Url = "https://apm.vorn.test/api/apm/key";
+    RecordMsg::Error(RecordType::SystemException, "one", false);
+    RecordMsg::Error(RecordType::SystemException, "two", false);
+    std::vector<std::string> errors;
+    auto hook = engine::Debug::Subscribe([&](const std::string& text, const std::string&, engine::LogType type) {
+        if (type == engine::LogType::Error) errors.push_back(text);
+    });
+    RecordMsg::Update();
+    RecordMsg::Update();
+    EXPECT_TRUE(RecordMsg::msgCacheList.empty());
+    EXPECT_FALSE(RecordMsg::isSending);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("telemetry: a record was dropped"), std::string::npos);
+}
+
 TEST_F(RecordQueuesTest, TheFormHasItsFifteenFieldsInOrder) {
     auto& apm = vorn::AppPerMonitoring::Inst();
     apm.server_id = 3;
