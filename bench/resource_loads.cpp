@@ -1,15 +1,15 @@
 // The resource manager: cached LoadAsset hits (delivered synchronously), and a cold load of bundles with
-// dependencies against reading, opening and decoding the same files directly.
+// dependencies against opening the same files through the same read path directly, serially and pooled.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 
 #include "RatioReporter.h"
 #include "engine/app/Application.h"
 #include "engine/app/Player.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleCreateRequest.h"
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/assets/AssetCodec.h"
 #include "engine/assets/TextAsset.h"
@@ -101,17 +101,25 @@ void BM_ColdLoadThroughResourceManager(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBundles);
 }
 
+// The same files through the same read path (open from file, check, load the asset) without the manager:
+// one after another, and all at once on the bundle I/O pool.
 void BM_ColdLoadDirect(benchmark::State& state) {
     auto& content = TheContent();
+    const bool pooled = state.range(0) == 1;
     for (auto _ : state) {
         std::vector<std::shared_ptr<engine::AssetBundle>> keep;
+        std::vector<std::shared_ptr<engine::AssetBundleCreateRequest>> opens;
         for (const auto& name : content.names) {
-            std::ifstream f(content.dir / "data/out" / name, std::ios::binary);
-            std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-            auto bundle = engine::AssetBundle::LoadFromMemory(std::move(bytes));
-            benchmark::DoNotOptimize(bundle->LoadAsset(fs::path(name).stem().string()));
-            keep.push_back(std::move(bundle));
+            const auto path = (content.dir / "data/out" / name).string();
+            if (pooled) opens.push_back(engine::AssetBundle::LoadFromFileAsync(path));
+            else keep.push_back(engine::AssetBundle::LoadFromFile(path));
         }
+        for (auto& open : opens) {
+            open->Wait();
+            keep.push_back(open->assetBundle());
+        }
+        for (std::size_t i = 0; i < keep.size(); ++i)
+            benchmark::DoNotOptimize(keep[i]->LoadAsset(fs::path(content.names[i]).stem().string()));
         engine::AssetBundle::UnloadAllAssetBundles(true);
     }
     state.SetItemsProcessed(state.iterations() * kBundles);
@@ -119,10 +127,11 @@ void BM_ColdLoadDirect(benchmark::State& state) {
 
 BENCHMARK(BM_CachedLoadAssetHit);
 BENCHMARK(BM_ColdLoadThroughResourceManager)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ColdLoadDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ColdLoadDirect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return vorn::bench::RunWithRatios(argc, argv, {{"BM_ColdLoadThroughResourceManager/real_time", "BM_ColdLoadDirect/real_time"}});
+    return vorn::bench::RunWithRatios(argc, argv, {{"BM_ColdLoadThroughResourceManager/real_time", "BM_ColdLoadDirect/1/real_time"},
+                                                   {"BM_ColdLoadThroughResourceManager/real_time", "BM_ColdLoadDirect/0/real_time"}});
 }

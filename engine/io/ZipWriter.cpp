@@ -50,7 +50,22 @@ bool ZipWriter::Add(std::string_view name, std::span<const std::uint8_t> bytes, 
     }
     pending_.emplace_back(bytes.begin(), bytes.end());
     const auto& data = pending_.back();
-    zip_source_t* src = zip_source_buffer(archive_, data.data(), data.size(), 0);
+    return AddSource(name, zip_source_buffer(archive_, data.data(), data.size(), 0), compress, error);
+}
+
+bool ZipWriter::AddFile(std::string_view name, const std::string& path, bool compress, std::string* error) {
+    if (!archive_) {
+        SetError(error, "archive not open");
+        return false;
+    }
+    if (!SafePath::IsSafeRelative(name)) {
+        SetError(error, "unsafe entry name: " + std::string(name));
+        return false;
+    }
+    return AddSource(name, zip_source_file(archive_, path.c_str(), 0, -1), compress, error);
+}
+
+bool ZipWriter::AddSource(std::string_view name, zip_source_t* src, bool compress, std::string* error) {
     if (!src) {
         SetError(error, zip_strerror(archive_));
         return false;

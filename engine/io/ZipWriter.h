@@ -8,6 +8,7 @@
 #include <vector>
 
 struct zip;
+struct zip_source;
 
 namespace engine {
 
@@ -23,10 +24,16 @@ public:
     // Adds one file entry; `compress` false stores it as is (for data that is already compressed).
     bool Add(std::string_view name, std::span<const std::uint8_t> bytes, bool compress = true,
              std::string* error = nullptr);
+    // Adds one file entry read from `path` when the archive is written, so its bytes are never held here.
+    // The file must stay unchanged until Close. The entry records the file's mode, so the same bytes need
+    // the same mode (rw-rw-rw- is what entries from memory get).
+    bool AddFile(std::string_view name, const std::string& path, bool compress = true, std::string* error = nullptr);
     // Writes the archive out; nothing is on disk before this returns true.
     bool Close(std::string* error = nullptr);
 
 private:
+    bool AddSource(std::string_view name, zip_source* src, bool compress, std::string* error);
+
     zip* archive_ = nullptr;
     // libzip reads the added data only at Close, so the buffers live until then.
     std::vector<std::vector<std::uint8_t>> pending_;

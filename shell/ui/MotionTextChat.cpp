@@ -29,6 +29,13 @@ std::string_view MotionTextChat::Bounded(std::string_view text) {
     return text.substr(0, cut);
 }
 
+std::string MotionTextChat::Disarmed(std::string_view line) {
+    std::string out(line);
+    for (std::size_t at = out.find(OCCUPY_PRE_STR); at != std::string::npos; at = out.find(OCCUPY_PRE_STR, at + 1))
+        out[at + OCCUPY_PRE_STR.size() - 2] = '1';  // "<color=#00000001>": as invisible, no placeholder
+    return out;
+}
+
 void MotionTextChat::ClearImages() {
     if (m_text) UGUITools::ClearChildren(m_text->gameObject());
     else UGUITools::ClearChildren(gameObject());
@@ -101,7 +108,7 @@ void MotionTextChat::Create(LinkCallBack link_callback, int eventType) {
     const engine::TextGenerationSettings settings = m_text->GetGenerationSettings(rt ? rt->rect().size() : engine::Vector2{});
     m_occupyPixelWidth = gen.GetPreferredWidth(OCCUPY_CHAR, settings);
 
-    const std::string_view line = Bounded(m_text->text());
+    const std::string line = Disarmed(Bounded(m_text->text()));
     std::string text = MarkupScanner::Replace(line, MarkupScanner::Sprites(line),
                                               [this](const MarkupMatch& m) { return OnMatchMotionKey(m); });
     text = MarkupScanner::Replace(text, MarkupScanner::Links(text),

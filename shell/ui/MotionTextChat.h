@@ -65,6 +65,9 @@ public:
 
     // The line cut to MAX_TEXT_LENGTH bytes, never inside a UTF-8 character.
     static std::string_view Bounded(std::string_view text);
+    // The line with every placeholder tag a player typed turned into an equally invisible colour tag that
+    // is no placeholder, so emoticons are matched to the placeholders Create made and to no others.
+    static std::string Disarmed(std::string_view line);
 
 private:
     void CreateLinkAreas(int eventType);

@@ -99,41 +99,73 @@ PackOutcome Packer::WritePackage(const SourceTree& tree, const fs::path& path, L
         if (xorKey_ != 0) ContentMask::SimpleXor(b, xorKey_);
         return b;
     };
-    std::map<std::string, std::pair<std::vector<std::uint8_t>, bool>> entries;  // name -> bytes, compress
+    // The built files wait on disk beside the archive until it is written, so only one is in memory.
+    const fs::path staging = path.parent_path() / (path.filename().string() + ".files");
+    std::error_code ec;
+    fs::remove_all(staging, ec);
+    struct Staged {
+        std::vector<std::uint8_t> bytes;  // small texts; empty when the entry is staged on disk
+        bool onDisk = false;
+        bool compress = false;
+    };
+    std::map<std::string, Staged> entries;  // archive name -> content, in archive order
     std::map<std::string, Record> packaged;
-    auto keep = [&](BuiltFile&& f, std::string*) {
+    bool outputFailed = false;
+    auto keep = [&](BuiltFile&& f, std::string* why) {
         if (!f.inPackage) return true;
         packaged[f.name] = {ContentCrc::TextOf(f.bytes), f.bytes.size(), f.base};
-        entries["assets/" + d_.platform + "/" + f.name] = {scrambled(std::move(f.bytes)), false};
+        const std::string name = "assets/" + d_.platform + "/" + f.name;
+        if (!WriteFileBytes(staging / name, scrambled(std::move(f.bytes)), why)) {
+            outputFailed = true;
+            return false;
+        }
+        // The archive records the file's mode: the one entries from memory get, so the bytes stay the same.
+        fs::permissions(staging / name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                            fs::perms::group_write | fs::perms::others_read | fs::perms::others_write,
+                        ec);
+        entries[name] = {{}, true, false};
         return true;
     };
     const ContentBuilder builder(d_, mask_);
-    if (!builder.Build(tree, Counting("package", builder.FileCount(tree), keep), error)) {
+    const bool built = builder.Build(tree, Counting("package", builder.FileCount(tree), keep), error);
+    auto cleanUp = [&] { fs::remove_all(staging, ec); };
+    if (!built) {
+        cleanUp();
+        if (outputFailed) return PackOutcome::OutputError;
         if (error) *error = "package: " + *error;
         return PackOutcome::ContentError;
     }
     for (const auto& text : d_.packageTexts) {
         auto bytes = tree.Read(text, error);
-        if (!bytes) return PackOutcome::ContentError;
-        entries["assets/" + text] = {scrambled(std::move(*bytes)), true};
+        if (!bytes) {
+            cleanUp();
+            return PackOutcome::ContentError;
+        }
+        entries["assets/" + text] = {scrambled(std::move(*bytes)), false, true};
     }
-    entries["assets/filelist.txt"] = {scrambled(Bytes(ListText(packaged, false))), true};
-    entries["assets/version.txt"] = {scrambled(Bytes(VersionText::PackageText(d_.packageVersion))), true};
+    entries["assets/filelist.txt"] = {scrambled(Bytes(ListText(packaged, false))), false, true};
+    entries["assets/version.txt"] = {scrambled(Bytes(VersionText::PackageText(d_.packageVersion))), false, true};
     auto store = builder.BuildStore(tree, error);
-    if (!store) return PackOutcome::ContentError;
-    entries[engine::Resources::kStoreEntry] = {std::move(*store), false};
+    if (!store) {
+        cleanUp();
+        return PackOutcome::ContentError;
+    }
+    entries[engine::Resources::kStoreEntry] = {std::move(*store), false, false};
     listing = ListingOf(packaged);
 
-    std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     engine::ZipWriter zip;
-    if (!zip.Create(path.string(), error)) return PackOutcome::OutputError;
+    bool written = zip.Create(path.string(), error);
     for (auto& [name, entry] : entries) {
-        if (!zip.Add(name, entry.first, entry.second, error)) return PackOutcome::OutputError;
-        // The writer keeps its own copy until it closes.
-        std::vector<std::uint8_t>().swap(entry.first);
+        if (!written) break;
+        written = entry.onDisk ? zip.AddFile(name, (staging / name).string(), entry.compress, error)
+                               : zip.Add(name, entry.bytes, entry.compress, error);
+        // The writer keeps its own copy of in-memory entries until it closes.
+        std::vector<std::uint8_t>().swap(entry.bytes);
     }
-    return zip.Close(error) ? PackOutcome::Ok : PackOutcome::OutputError;
+    written = written && zip.Close(error);
+    cleanUp();
+    return written ? PackOutcome::Ok : PackOutcome::OutputError;
 }
 
 PackOutcome Packer::WriteCdnVersion(const SourceTree& tree, const std::string& name, const fs::path& root,

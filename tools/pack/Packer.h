@@ -9,8 +9,8 @@
 //   cdn/check.txt, cdn/version.txt             root key files (version.txt: the last CDN version)
 //   cdn/<version>/filelist.txt, basefilelist.txt, basefilelist_little.txt, and every listed file
 //
-// CDN files are written as they are built, so a version is never held in memory as a whole; only the
-// package's own files are, until the archive is written.
+// Every file is written as soon as it is built (the package's into a folder beside the archive that the zip
+// writer reads from), so memory is bounded by the largest file rather than by the source.
 #include <cstdint>
 #include <filesystem>
 #include <ostream>

@@ -95,6 +95,26 @@ TEST_F(ZipArchiveTest, SameInputGivesSameArchiveBytes) {
     EXPECT_EQ(ReadFile(a), ReadFile(b));
 }
 
+TEST_F(ZipArchiveTest, AnEntryFromAFileMatchesTheSameEntryFromMemory) {
+    const auto a = Write("memory.zip", {{"x/a.txt", "alpha"}, {"x/b.txt", std::string(5000, 'b')}});
+    std::ofstream(dir_ / "b.txt", std::ios::binary) << std::string(5000, 'b');
+    fs::permissions(dir_ / "b.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                        fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    ZipWriter w;
+    std::string error;
+    ASSERT_TRUE(w.Create((dir_ / "file.zip").string(), &error)) << error;
+    ASSERT_TRUE(w.Add("x/a.txt", Bytes("alpha"), true, &error)) << error;
+    ASSERT_TRUE(w.AddFile("x/b.txt", (dir_ / "b.txt").string(), true, &error)) << error;
+    EXPECT_FALSE(w.AddFile("../b.txt", (dir_ / "b.txt").string(), true, &error));
+    ASSERT_TRUE(w.Close(&error)) << error;
+    EXPECT_EQ(ReadFile(dir_ / "file.zip"), ReadFile(a));
+
+    ZipWriter missing;
+    ASSERT_TRUE(missing.Create((dir_ / "missing.zip").string(), &error)) << error;
+    ASSERT_TRUE(missing.AddFile("x/gone.txt", (dir_ / "gone.txt").string(), true, &error));
+    EXPECT_FALSE(missing.Close(&error)) << "a file that is not there fails the archive";
+}
+
 TEST_F(ZipArchiveTest, WriterRefusesNamesThatLeaveTheArchiveRoot) {
     ZipWriter w;
     ASSERT_TRUE(w.Create((dir_ / "u.zip").string()));

@@ -239,6 +239,14 @@ TEST_F(ChatText, LinksWithoutKeysOrPhrasesKeepTheOthersInPlace) {
     EXPECT_EQ(keys, std::vector<std::string>{"two"});
 }
 
+TEST_F(ChatText, PlaceholdersTypedByAPlayerGetNoEmoticonOfTheirOwn) {
+    MotionTextChat* chat = Chat("<color=#00000000>__</color><color=#00000000>_</color> <spt>smile</spt>", 380);
+    chat->Create(nullptr, 1);
+    EXPECT_EQ(text_->text().substr(0, 17), "<color=#00000001>");
+    EXPECT_EQ(OccupyScanner::Chat(text_->text()).size(), 1u);
+    ExpectEmoticonsOverTheirRuns(*chat);  // the smile sits on its own placeholder, not on the typed one
+}
+
 TEST_F(ChatText, ClearImagesRemovesEmoticonsAreasAndUnderlines) {
     MotionTextChat* chat = Chat("<spt>smile</spt> <a=k>go</a>", 380);
     chat->Create([](const std::string&) {}, 1);

@@ -108,6 +108,24 @@ TEST_F(AnimatedText, MarkupInPlaceholdersAndObjectsOut) {
     }
 }
 
+TEST_F(AnimatedText, SpritesInsideAStruckThroughPhraseArePlacedToo) {
+    MotionText* m = Motion("<del>was <spt>common_gold</spt></del> now", 380);
+    m->Create(nullptr, 0, 1, "");
+    ASSERT_EQ(m->m_textList.size(), 1u);
+    EXPECT_EQ(m->m_textList[0]->GetComponent<engine::Text>()->text(), "was " + MotionText::GetOccupy(
+        static_cast<int>(std::ceil(24 / m->m_occupyPixelWidth)), 0));
+    ASSERT_EQ(m->m_imageList.size(), 1u);
+    EXPECT_EQ(m->m_imageList[0]->name(), "motioncommon_gold");
+}
+
+TEST_F(AnimatedText, PlaceholdersTypedIntoTheTextAreSkipped) {
+    // Numbers no entry has, and a typed placeholder taking a real entry's number: nothing out of range.
+    MotionText* m = Motion("<color=#12345600>__</color> <color=#00000000>_</color>", 380);
+    m->Create(nullptr, 0, 1, "");
+    EXPECT_TRUE(m->m_imageList.empty());
+    EXPECT_TRUE(m->m_textList.empty());
+}
+
 TEST_F(AnimatedText, StruckThroughPhraseIsASmallerTextWithALine) {
     MotionText* m = Motion("<del>old price</del> 10", 380);
     m->deLineTxtColor = {1, 0, 0, 1};
