@@ -17,6 +17,8 @@ int Screen::width() { return S().width; }
 int Screen::height() { return S().height; }
 float Screen::dpi() { return 440.f; }
 
+void Screen::ResetState() { S() = ScreenState{}; }
+
 void Screen::SetSize(int width, int height) {
     if (width > 0) S().width = width;
     if (height > 0) S().height = height;

@@ -21,6 +21,8 @@ public:
     static int height();
     static float dpi();
     static void SetSize(int width, int height);
+    // The size and sleep setting of a new process (tests).
+    static void ResetState();
     static std::vector<Resolution> resolutions();
     static Resolution currentResolution();
     static int sleepTimeout();

@@ -56,15 +56,7 @@ int FirstResource::GetFileSize(std::string_view key) {
 void FirstResource::WriteLog(std::string_view msg) { FirstUtil::WriteLog("[resource]" + std::string(msg)); }
 
 void FirstResource::ResetState() {
-    _appFileDic.reset();
-    _sdFileDic.reset();
-    _serverFileDic.reset();
-    _baseFileDic.reset();
-    _fileSizeDic.clear();
-    for (TextDic* d : {&UpdateUrlDic, &ServerListDic, &CheckDic, &SpcCheckDic, &UpdateUrlDic2, &ServerListDic2})
-        d->clear();
-    ResourceKey = "ResourceKey";
-    PackageKey = "PackageKey";
+    state_ = FirstResourceState{};
 }
 
 }  // namespace vorn

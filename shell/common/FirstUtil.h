@@ -18,53 +18,97 @@ class Texture2D;
 
 namespace vorn {
 
+// The boot state: one object, so a new boot in the same process starts from a fresh one.
+struct FirstUtilState {
+    std::string SDKName;
+    std::string ApkId;
+    std::string PackageName;
+    // The platform folder of package paths; set to "Android" by any gameDefine "platform" line.
+    std::optional<std::string> platform;
+    std::optional<std::string> newVersion;
+    bool IsShowLog = true;
+    std::optional<std::string> UpdateUrl;
+    std::optional<std::string> LoadRootPath;
+    std::shared_ptr<engine::AssetBundle> FontAb;
+    std::string CheckCtr;
+    std::optional<std::string> CtrPara1;
+    std::optional<std::string> CtrPara2;
+    std::shared_ptr<engine::Texture2D> BgLoading;
+    int noCheck = 0;
+    std::string CurrLang = "en";
+    bool IsMutLang = false;
+    std::optional<std::string> Langs;
+    int IsBakHost = 1;
+    std::string BakHost;
+    std::optional<std::string> LoadRootPathBakHost;
+    std::string DefaultLang = "cn";
+    std::optional<std::string> TempGrayUpdateServerListUrl;
+    std::optional<std::string> apmHost;
+    std::optional<std::string> apmDnsIp;
+    // 0 no answer yet, 1 success, -1 failure.
+    int ZephInitState = 0;
+    std::optional<std::vector<std::string>> PriorityList;
+    std::string GameDefine;
+    int UseIn = 0;
+    int PackType = 1;
+    std::vector<std::string> stepLogList;
+    std::string PackVersion = "1.0.000";
+    std::string OutVersion = "1.0.000";
+    // Held for the scripts.
+    std::string ApkUrl;
+    std::shared_ptr<engine::AssetBundle> FirstAlertBoxPath, ParticleAdd, ParticleAlphaBlend;
+    bool isGreater13_4 = false;
+    std::string CommondStr;
+    std::string IosParam;
+};
+
 class FirstUtil {
 public:
-    // ---- boot state ----
-    static inline std::string SDKName;
-    static inline std::string ApkId;
-    static inline std::string PackageName;
-    // The platform folder of package paths; set to "Android" by any gameDefine "platform" line.
-    static inline std::optional<std::string> platform;
-    static inline std::optional<std::string> newVersion;
-    static inline bool IsShowLog = true;
-    static inline std::optional<std::string> UpdateUrl;
-    static inline std::optional<std::string> LoadRootPath;
-    static inline std::shared_ptr<engine::AssetBundle> FontAb;
-    static inline std::string CheckCtr;
-    static inline std::optional<std::string> CtrPara1;
-    static inline std::optional<std::string> CtrPara2;
-    static inline std::shared_ptr<engine::Texture2D> BgLoading;
-    static inline int noCheck = 0;
-    static inline std::string CurrLang = "en";
-    static inline bool IsMutLang = false;
-    static inline std::optional<std::string> Langs;
-    static inline int IsBakHost = 1;
-    static inline std::string BakHost;
-    static inline std::optional<std::string> LoadRootPathBakHost;
-    static inline std::string DefaultLang = "cn";
-    static inline std::optional<std::string> TempGrayUpdateServerListUrl;
-    static inline std::optional<std::string> apmHost;
-    static inline std::optional<std::string> apmDnsIp;
-    // 0 no answer yet, 1 success, -1 failure.
-    static inline int ZephInitState = 0;
-    static inline std::optional<std::vector<std::string>> PriorityList;
-    static inline std::string GameDefine;
-    static inline int UseIn = 0;
-    static inline int PackType = 1;
-    static inline std::vector<std::string> stepLogList;
-    static inline std::string PackVersion = "1.0.000";
-    static inline std::string OutVersion = "1.0.000";
-    // Held for the scripts.
-    static inline std::string ApkUrl;
-    static inline std::shared_ptr<engine::AssetBundle> FirstAlertBoxPath, ParticleAdd, ParticleAlphaBlend;
-    static inline bool isGreater13_4 = false;
-    static inline std::string CommondStr;
-    static inline std::string IosParam;
+    // ---- boot state: names over the one state object ----
+    static inline FirstUtilState state_;
+    static inline std::string& SDKName = state_.SDKName;
+    static inline std::string& ApkId = state_.ApkId;
+    static inline std::string& PackageName = state_.PackageName;
+    static inline std::optional<std::string>& platform = state_.platform;
+    static inline std::optional<std::string>& newVersion = state_.newVersion;
+    static inline bool& IsShowLog = state_.IsShowLog;
+    static inline std::optional<std::string>& UpdateUrl = state_.UpdateUrl;
+    static inline std::optional<std::string>& LoadRootPath = state_.LoadRootPath;
+    static inline std::shared_ptr<engine::AssetBundle>& FontAb = state_.FontAb;
+    static inline std::string& CheckCtr = state_.CheckCtr;
+    static inline std::optional<std::string>& CtrPara1 = state_.CtrPara1;
+    static inline std::optional<std::string>& CtrPara2 = state_.CtrPara2;
+    static inline std::shared_ptr<engine::Texture2D>& BgLoading = state_.BgLoading;
+    static inline int& noCheck = state_.noCheck;
+    static inline std::string& CurrLang = state_.CurrLang;
+    static inline bool& IsMutLang = state_.IsMutLang;
+    static inline std::optional<std::string>& Langs = state_.Langs;
+    static inline int& IsBakHost = state_.IsBakHost;
+    static inline std::string& BakHost = state_.BakHost;
+    static inline std::optional<std::string>& LoadRootPathBakHost = state_.LoadRootPathBakHost;
+    static inline std::string& DefaultLang = state_.DefaultLang;
+    static inline std::optional<std::string>& TempGrayUpdateServerListUrl = state_.TempGrayUpdateServerListUrl;
+    static inline std::optional<std::string>& apmHost = state_.apmHost;
+    static inline std::optional<std::string>& apmDnsIp = state_.apmDnsIp;
+    static inline int& ZephInitState = state_.ZephInitState;
+    static inline std::optional<std::vector<std::string>>& PriorityList = state_.PriorityList;
+    static inline std::string& GameDefine = state_.GameDefine;
+    static inline int& UseIn = state_.UseIn;
+    static inline int& PackType = state_.PackType;
+    static inline std::vector<std::string>& stepLogList = state_.stepLogList;
+    static inline std::string& PackVersion = state_.PackVersion;
+    static inline std::string& OutVersion = state_.OutVersion;
+    static inline std::string& ApkUrl = state_.ApkUrl;
+    static inline std::shared_ptr<engine::AssetBundle>& FirstAlertBoxPath = state_.FirstAlertBoxPath;
+    static inline std::shared_ptr<engine::AssetBundle>& ParticleAdd = state_.ParticleAdd;
+    static inline std::shared_ptr<engine::AssetBundle>& ParticleAlphaBlend = state_.ParticleAlphaBlend;
+    static inline bool& isGreater13_4 = state_.isGreater13_4;
+    static inline std::string& CommondStr = state_.CommondStr;
+    static inline std::string& IosParam = state_.IosParam;
     static constexpr std::string_view SelectServerKey = "SelectServerKey";
     static constexpr std::string_view UseInTag = "UseInTag";
 
-    // Every member above back to its default (a new boot in the same process: tests).
+    // A fresh state object (a new boot in the same process: tests).
     static void ResetState();
 
     // The package scramble key (setting content.package_xor_key); 0 = package files are plain.

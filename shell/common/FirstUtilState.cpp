@@ -35,45 +35,7 @@ PathCache& Paths() {
 }  // namespace
 
 void FirstUtil::ResetState() {
-    SDKName.clear();
-    ApkId.clear();
-    PackageName.clear();
-    platform.reset();
-    newVersion.reset();
-    IsShowLog = true;
-    UpdateUrl.reset();
-    LoadRootPath.reset();
-    FontAb.reset();
-    CheckCtr.clear();
-    CtrPara1.reset();
-    CtrPara2.reset();
-    BgLoading.reset();
-    noCheck = 0;
-    CurrLang = "en";
-    IsMutLang = false;
-    Langs.reset();
-    IsBakHost = 1;
-    BakHost.clear();
-    LoadRootPathBakHost.reset();
-    DefaultLang = "cn";
-    TempGrayUpdateServerListUrl.reset();
-    apmHost.reset();
-    apmDnsIp.reset();
-    ZephInitState = 0;
-    PriorityList.reset();
-    GameDefine.clear();
-    UseIn = 0;
-    PackType = 1;
-    stepLogList.clear();
-    PackVersion = "1.0.000";
-    OutVersion = "1.0.000";
-    ApkUrl.clear();
-    FirstAlertBoxPath.reset();
-    ParticleAdd.reset();
-    ParticleAlphaBlend.reset();
-    isGreater13_4 = false;
-    CommondStr.clear();
-    IosParam.clear();
+    state_ = FirstUtilState{};
     Paths() = PathCache{};
 }
 

@@ -43,36 +43,6 @@ void GameDefine::Init(std::string_view txt) {
     Log::Debug(std::string("GameDefineisActiveSDK=") + (isActiveSDK ? "True" : "False"));
 }
 
-void GameDefine::ResetState() {
-    SERVERLIST_URL.clear();
-    isActiveSDK = false;
-    RECORD_URL.clear();
-    FEEDBACK_TIP.clear();
-    SDKName.clear();
-    isShowLog = false;
-    GameName.clear();
-    WelcomeWord.clear();
-    tempAgentId = 1;
-    UpdateUrl.clear();
-    LoadRootPath.clear();
-    CheckCtr.clear();
-    MixCodePre.clear();
-    resType = 0;
-    SpcType = 0;
-    CtrPara1.reset();
-    CtrPara2.reset();
-    IsMutLang = false;
-    Langs.reset();
-    CurrLang.clear();
-    BgLoading.reset();
-    EditorShowCollision = EditorShowTileLine = EditorNoTarget = EditorShowEffectTime = EditorShowAttr =
-        EditorShowGoodsId = EditorClickBuy = EditorBuyBind = false;
-    EditorShowAttrID = -1;
-    EditorRefreshPath.clear();
-    EditorRefreshScript.clear();
-    EditorColorProtocol.clear();
-    EditorBuyNum = 1;
-    UIClickSound = nullptr;
-}
+void GameDefine::ResetState() { state_ = GameDefineState{}; }
 
 }  // namespace vorn

@@ -6,11 +6,19 @@
 
 namespace vorn {
 
+struct GlobalState {
+    std::string OutVersion;
+    std::string PackVersion;
+};
+
 class Global : public Singleton<Global> {
 public:
-    static inline std::string OutVersion;
-    static inline std::string PackVersion;
+    static inline GlobalState state_;
+    static inline std::string& OutVersion = state_.OutVersion;
+    static inline std::string& PackVersion = state_.PackVersion;
     void ResetData() {}
+    // A fresh state object (tests).
+    static void ResetState() { state_ = GlobalState{}; }
 
 private:
     friend class Singleton<Global>;

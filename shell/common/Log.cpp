@@ -55,6 +55,11 @@ std::string NowText(const char* pattern) {
 
 }  // namespace
 
+void Log::ResetState() {
+    CloseLogFile();
+    state_ = LogState{};
+}
+
 bool Log::IsShowLog() { return GameDefine::isShowLog; }
 
 void Log::RemoveOldFiles(const std::string& dir) {

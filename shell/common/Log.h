@@ -14,6 +14,15 @@
 
 namespace vorn {
 
+struct LogState {
+    int LogLevel = 5;
+    int RecordLevel = 9;
+    bool IsGmShowLog = false;
+    int LOG_FILE_COUNT = 7;
+    std::int64_t LOG_FILE_MAXSIZE = 10485760;
+    std::optional<std::string> LOG_DIR;
+};
+
 class Log {
 public:
     static constexpr int TRACE = 5;
@@ -24,13 +33,17 @@ public:
     static constexpr int EXCEPTION = 10;
     static constexpr int ERROR = 11;
 
-    static inline int LogLevel = 5;
-    static inline int RecordLevel = 9;
-    static inline bool IsGmShowLog = false;
-    static inline int LOG_FILE_COUNT = 7;
-    static inline std::int64_t LOG_FILE_MAXSIZE = 10485760;
+    static inline LogState state_;
+    static inline int& LogLevel = state_.LogLevel;
+    static inline int& RecordLevel = state_.RecordLevel;
+    static inline bool& IsGmShowLog = state_.IsGmShowLog;
+    static inline int& LOG_FILE_COUNT = state_.LOG_FILE_COUNT;
+    static inline std::int64_t& LOG_FILE_MAXSIZE = state_.LOG_FILE_MAXSIZE;
     // Absent: the persistent path combined with "log".
-    static inline std::optional<std::string> LOG_DIR;
+    static inline std::optional<std::string>& LOG_DIR = state_.LOG_DIR;
+
+    // Settings back to their defaults and the day file closed (tests).
+    static void ResetState();
 
     static bool IsShowLog();
 

@@ -21,6 +21,19 @@ namespace vorn {
 
 class ProfilerOverlay;
 
+// When "FirstInit" was called in this process (seconds of the player's clock since start-up, and the
+// frame), for the run's report.
+struct MainLuaFirstInitMark {
+    double realtimeSinceStartup = 0;
+    long long frame = 0;
+};
+
+// What the host keeps across its own lifetime: the first mark (the scripts handed over before it starts
+// wait in MainLuaEntry.LuaDic).
+struct MainLuaState {
+    std::optional<MainLuaFirstInitMark> firstInitMark;  // empty before "FirstInit"
+};
+
 class MainLua : public SingletonComponent<MainLua> {
 public:
     using VoidD = engine::LuaCallback<void()>;
@@ -35,9 +48,15 @@ public:
     // Frames between two runs of the Lua runtime's maintenance.
     static constexpr int TICK_COUNT = 100;
 
+    static inline MainLuaState state_;
     // Script name → script, filled by the resource manager (through MainLuaEntry, as it sits below the
     // host); each entry is served once, then removed.
     static inline MainLuaEntry::ScriptDic& LuaDic = MainLuaEntry::LuaDic;
+    // A fresh state object and no scripts waiting (tests).
+    static void ResetState() {
+        state_ = MainLuaState{};
+        LuaDic.clear();
+    }
 
     // Module loader over LuaDic: the script's bytes, after which its entry is gone; nothing when absent.
     static std::optional<std::string> LuaLoader(const std::string& luaFile);
@@ -49,13 +68,8 @@ public:
     void OnApplicationQuit() override;
     void OnDestroy() override;
 
-    // When "FirstInit" was called in this process (seconds of the player's clock since start-up, and the
-    // frame), for the run's report; empty before.
-    struct FirstInitMark {
-        double realtimeSinceStartup = 0;
-        long long frame = 0;
-    };
-    static inline std::optional<FirstInitMark> firstInitMark;
+    using FirstInitMark = MainLuaFirstInitMark;
+    static inline std::optional<FirstInitMark>& firstInitMark = state_.firstInitMark;
 
     // The script global "FirstInit" / "DestroyGame", looked up at the call.
     void FirstInit();

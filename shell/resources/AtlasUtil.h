@@ -15,11 +15,19 @@ class SpriteRenderer;
 
 namespace vorn {
 
+struct AtlasUtilState {
+    using SpriteDic = std::map<std::string, std::shared_ptr<engine::Sprite>, std::less<>>;
+    std::map<std::string, SpriteDic, std::less<>> _atlasDic;
+};
+
 class AtlasUtil {
 public:
-    using SpriteDic = std::map<std::string, std::shared_ptr<engine::Sprite>, std::less<>>;
+    using SpriteDic = AtlasUtilState::SpriteDic;
 
-    static inline std::map<std::string, SpriteDic, std::less<>> _atlasDic;
+    static inline AtlasUtilState state_;
+    static inline std::map<std::string, SpriteDic, std::less<>>& _atlasDic = state_._atlasDic;
+    // A fresh state object (tests).
+    static void ResetState() { state_ = AtlasUtilState{}; }
 
     static std::string AtlasPath(const std::string& atlasName);
 

@@ -196,15 +196,8 @@ void CommonUtil::RemoveOut() {
     RemoveDir(FirstUtil::OutDir());
 }
 
-void CommonUtil::ResetStatics() {
-    GameFontPath = kGameFontPath;
-    FontPrefabPath = kFontPrefabPath;
-    ParticleAddPath = kParticleAddPath;
-    ParticleAlphaBlendPath = kParticleAlphaBlendPath;
-    _shaderDic.clear();
-    GameFont.reset();
-    _fonts.clear();
-    _fontPrefab.reset();
+void CommonUtil::ResetState() {
+    state_ = CommonUtilState{};
 }
 
 }  // namespace vorn

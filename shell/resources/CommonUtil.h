@@ -19,21 +19,38 @@ namespace vorn {
 
 class AutoSizeGridLayoutGroup;
 
+// Paths of the common bundles the shell loads itself, as a new process has them.
+inline constexpr const char* kGameFontPath = "lib/ttffont/gamefont.ab";
+inline constexpr const char* kFontPrefabPath = "Prefab/UI/Common/FontPrefab";
+inline constexpr const char* kParticleAddPath = "Shader/Particle_Add_1";
+inline constexpr const char* kParticleAlphaBlendPath = "Shader/Particle_Alpha_Blend_1";
+
+struct CommonUtilState {
+    std::string GameFontPath = kGameFontPath;
+    std::string FontPrefabPath = kFontPrefabPath;
+    std::string ParticleAddPath = kParticleAddPath;
+    std::string ParticleAlphaBlendPath = kParticleAlphaBlendPath;
+    std::map<std::string, std::shared_ptr<engine::Shader>, std::less<>> _shaderDic;
+    std::shared_ptr<engine::Font> GameFont;
+    std::map<std::string, std::shared_ptr<engine::Font>, std::less<>> _fonts;
+    std::shared_ptr<engine::ObjectTemplate> _fontPrefab;  // keeps the font list's fonts loaded
+};
+
 class CommonUtil {
 public:
-    // Paths of the common bundles the shell loads itself, as a new process has them.
-    static constexpr const char* kGameFontPath = "lib/ttffont/gamefont.ab";
-    static constexpr const char* kFontPrefabPath = "Prefab/UI/Common/FontPrefab";
-    static constexpr const char* kParticleAddPath = "Shader/Particle_Add_1";
-    static constexpr const char* kParticleAlphaBlendPath = "Shader/Particle_Alpha_Blend_1";
-    static inline std::string GameFontPath = kGameFontPath;
-    static inline std::string FontPrefabPath = kFontPrefabPath;
-    static inline std::string ParticleAddPath = kParticleAddPath;
-    static inline std::string ParticleAlphaBlendPath = kParticleAlphaBlendPath;
+    static constexpr const char* kGameFontPath = vorn::kGameFontPath;
+    static constexpr const char* kFontPrefabPath = vorn::kFontPrefabPath;
+    static constexpr const char* kParticleAddPath = vorn::kParticleAddPath;
+    static constexpr const char* kParticleAlphaBlendPath = vorn::kParticleAlphaBlendPath;
+    static inline CommonUtilState state_;
+    static inline std::string& GameFontPath = state_.GameFontPath;
+    static inline std::string& FontPrefabPath = state_.FontPrefabPath;
+    static inline std::string& ParticleAddPath = state_.ParticleAddPath;
+    static inline std::string& ParticleAlphaBlendPath = state_.ParticleAlphaBlendPath;
 
-    static inline std::map<std::string, std::shared_ptr<engine::Shader>, std::less<>> _shaderDic;
-    static inline std::shared_ptr<engine::Font> GameFont;
-    static inline std::map<std::string, std::shared_ptr<engine::Font>, std::less<>> _fonts;
+    static inline std::map<std::string, std::shared_ptr<engine::Shader>, std::less<>>& _shaderDic = state_._shaderDic;
+    static inline std::shared_ptr<engine::Font>& GameFont = state_.GameFont;
+    static inline std::map<std::string, std::shared_ptr<engine::Font>, std::less<>>& _fonts = state_._fonts;
 
     // ---- shaders ----
     // The cached shader; else the built-in one (no path) or the one in the already loaded bundle of the path,
@@ -70,10 +87,10 @@ public:
     static void RemoveOut();
 
     // Back to the state of a new process (tests).
-    static void ResetStatics();
+    static void ResetState();
 
 private:
-    static inline std::shared_ptr<engine::ObjectTemplate> _fontPrefab;  // keeps the font list's fonts loaded
+    static inline std::shared_ptr<engine::ObjectTemplate>& _fontPrefab = state_._fontPrefab;
 };
 
 }  // namespace vorn

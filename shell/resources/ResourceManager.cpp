@@ -60,14 +60,8 @@ std::string ExtensionOf(std::string_view path) {
 
 }  // namespace
 
-void ResourceManager::ResetStatics() {
-    currentLoadNum = 0;
-    appFileDic.clear();
-    sdFileDic.clear();
-    serverFileDic.clear();
-    fileSizeDic.clear();
-    ResReplaceDic.clear();
-    IsReadFromAB = true;
+void ResourceManager::ResetState() {
+    state_ = ResourceManagerState{};
 }
 
 void ResourceManager::OnDestroy() {

@@ -33,20 +33,33 @@ namespace vorn {
 using LoadedObject = std::shared_ptr<engine::Object>;
 using LoadAssetFinish = std::function<void(LoadedObject, const std::string&)>;
 
+// The manager's process-wide tables, kept outside the component so that they outlive it.
+struct ResourceManagerState {
+    using FileDic = std::map<std::string, std::string, std::less<>>;
+    int currentLoadNum = 0;
+    FileDic appFileDic, sdFileDic, serverFileDic;
+    std::map<std::string, int, std::less<>> fileSizeDic;
+    std::map<std::string, std::string, std::less<>> ResReplaceDic;
+    bool IsReadFromAB = true;
+};
+
 class ResourceManager : public SingletonSpawningComponent<ResourceManager> {
 public:
     static constexpr std::string_view ABExtension = ".ab";
     static constexpr std::string_view AtlasPrefabName = "_atlas";
     static constexpr int MaxLoadWwwNum = 10;
 
-    using FileDic = std::map<std::string, std::string, std::less<>>;
+    using FileDic = ResourceManagerState::FileDic;
 
     // Process-wide state.
-    static inline int currentLoadNum = 0;
-    static inline FileDic appFileDic, sdFileDic, serverFileDic;
-    static inline std::map<std::string, int, std::less<>> fileSizeDic;
-    static inline std::map<std::string, std::string, std::less<>> ResReplaceDic;
-    static inline bool IsReadFromAB = true;
+    static inline ResourceManagerState state_;
+    static inline int& currentLoadNum = state_.currentLoadNum;
+    static inline FileDic& appFileDic = state_.appFileDic;
+    static inline FileDic& sdFileDic = state_.sdFileDic;
+    static inline FileDic& serverFileDic = state_.serverFileDic;
+    static inline std::map<std::string, int, std::less<>>& fileSizeDic = state_.fileSizeDic;
+    static inline std::map<std::string, std::string, std::less<>>& ResReplaceDic = state_.ResReplaceDic;
+    static inline bool& IsReadFromAB = state_.IsReadFromAB;
 
     // ---- loading (asset-bundle loader) ----
     void LoadAsset(const std::string& path, LoadAssetFinish backAction, int type = 0, bool logTime = false);
@@ -121,7 +134,7 @@ public:
 
     void OnDestroy() override;
     // Back to the state of a new process (tests).
-    static void ResetStatics();
+    static void ResetState();
 
 private:
     LoadResourceInfo& GetOrCreateInfo(const std::string& path, int type, bool fromDepence, bool checkExitType);

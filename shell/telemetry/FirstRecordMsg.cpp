@@ -90,13 +90,7 @@ void FirstRecordMsg::SendAPM(std::string_view recordMsg, int msgType) {
 }
 
 void FirstRecordMsg::ResetState() {
-    IsNewDevice = false;
-    Record_Url.clear();
-    host.reset();
-    for (std::string* s : {&device, &did, &device_name, &os, &os_version, &Nm, &Mno, &channel, &game_version, &geo})
-        s->clear();
-    msgCacheList.clear();
-    isSending = false;
+    state_ = FirstRecordMsgState{};
 }
 
 }  // namespace vorn

@@ -18,17 +18,45 @@ struct FirstRecordMsgVo {
     int msgType = 0;
 };
 
+struct FirstRecordMsgState {
+    bool IsNewDevice = false;
+    std::string Record_Url;
+    std::optional<std::string> host;
+    std::string device;
+    std::string did;
+    std::string device_name;
+    std::string os;
+    std::string os_version;
+    std::string Nm;
+    std::string Mno;
+    std::string channel;
+    std::string game_version;
+    std::string geo;
+    std::deque<FirstRecordMsgVo> msgCacheList;
+    bool isSending = false;
+};
+
 class FirstRecordMsg {
 public:
     static constexpr std::size_t kMaxQueued = 100;
     static constexpr std::string_view NewDeviceTag = "NewDeviceTag";
 
-    static inline bool IsNewDevice = false;
-    static inline std::string Record_Url;
-    static inline std::optional<std::string> host;
-    static inline std::string device, did, device_name, os, os_version, Nm, Mno, channel, game_version, geo;
-    static inline std::deque<FirstRecordMsgVo> msgCacheList;
-    static inline bool isSending = false;
+    static inline FirstRecordMsgState state_;
+    static inline bool& IsNewDevice = state_.IsNewDevice;
+    static inline std::string& Record_Url = state_.Record_Url;
+    static inline std::optional<std::string>& host = state_.host;
+    static inline std::string& device = state_.device;
+    static inline std::string& did = state_.did;
+    static inline std::string& device_name = state_.device_name;
+    static inline std::string& os = state_.os;
+    static inline std::string& os_version = state_.os_version;
+    static inline std::string& Nm = state_.Nm;
+    static inline std::string& Mno = state_.Mno;
+    static inline std::string& channel = state_.channel;
+    static inline std::string& game_version = state_.game_version;
+    static inline std::string& geo = state_.geo;
+    static inline std::deque<FirstRecordMsgVo>& msgCacheList = state_.msgCacheList;
+    static inline bool& isSending = state_.isSending;
 
     // New-device marker, collection endpoint (settings telemetry.apm_host, apm_base_url, app_key) and the
     // device values from the operating system.

@@ -98,18 +98,7 @@ void RecordMsg::Send(int type, std::string_view recordMsg) {
 
 void RecordMsg::ResetState() {
     LogHook().Reset();
-    initialized = false;
-    for (std::string* s : {&Record_Url, &device, &did, &game_version, &os, &os_version, &device_name, &Nm, &Mno,
-                           &channel, &geo, &roleName, &longRoleId, &screen})
-        s->clear();
-    msgCacheList.clear();
-    isSending = false;
-    IsNewDevice = IsNewAccount = IsNewRole = false;
-    suid = "0";
-    selectServerId = 0;
-    roleId = 0;
-    recordDic.clear();
-    restSysLogCount = {20, 5, 0, 0, 20};
+    state_ = RecordMsgState{};
 }
 
 }  // namespace vorn

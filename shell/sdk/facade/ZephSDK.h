@@ -15,6 +15,8 @@ class ZephSDK : public ZephSDKApi<ZephSDKClient> {
 public:
     static constexpr std::string_view VERSION_ZEPHSDK = "3.1.7.5";
     static inline bool hasInit = false;
+    // Back to a process that has not initialised the SDK (tests).
+    static void ResetState() { hasInit = false; }
 
     using ZephSDKApi<ZephSDKClient>::invoke;
     static ZephText invoke(std::string_view apiName, ZephParam* param, ZephBack callback);

@@ -38,14 +38,14 @@ protected:
         auto& facts = engine::Application::facts();
         facts.persistentDataPath = (dir_ / "data").string();
         facts.packagePath = (dir_ / "missing-package.apk").string();
-        ResourceManager::ResetStatics();
+        ResourceManager::ResetState();
         LuaHostFixture::SetUp();
         host = StartHost("");
     }
     void TearDown() override {
         LuaHostFixture::TearDown();
         engine::AssetBundle::UnloadAllAssetBundles(true);
-        ResourceManager::ResetStatics();
+        ResourceManager::ResetState();
         engine::Application::facts().persistentDataPath.clear();
         std::error_code ec;
         fs::remove_all(dir_, ec);

@@ -30,7 +30,7 @@ protected:
     static constexpr double kStep = 1.0 / 64;  // exact in binary, so clock values compare exactly
 
     void SetUp() override {
-        ResetStatics();
+        ResetState();
         engine::Debug::SetConsoleQuiet(true);
         sub_ = engine::Debug::Subscribe([this](const std::string& c, const std::string& s, engine::LogType t) {
             logs.push_back({c, s, t});
@@ -45,9 +45,9 @@ protected:
         engine::World::Get().Reset();
         sub_ = {};
         engine::Debug::SetConsoleQuiet(false);
-        ResetStatics();
+        ResetState();
     }
-    static void ResetStatics() {
+    static void ResetState() {
         engine::World::Get().Reset();
         MainLua::LuaDic.clear();
         CommonVar::IsQuitApp = false;

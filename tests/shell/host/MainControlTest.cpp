@@ -56,13 +56,13 @@ protected:
         FirstResource::ResetState();
         RecordMsg::ResetState();
         GameDefine::ResetState();
-        ResourceManager::ResetStatics();
+        ResourceManager::ResetState();
         MainControl::SetGameFont = nullptr;
     }
     void TearDown() override {
         LuaHostFixture::TearDown();
         MainControl::SetGameFont = nullptr;
-        ResourceManager::ResetStatics();
+        ResourceManager::ResetState();
         FirstUtil::ResetState();
         FirstResource::ResetState();
         GameDefine::ResetState();

@@ -40,11 +40,11 @@ protected:
     void SetUp() override {
         ResourceFixture::SetUp();
         AtlasUtil::_atlasDic.clear();
-        CommonUtil::ResetStatics();
+        CommonUtil::ResetState();
     }
     void TearDown() override {
         AtlasUtil::_atlasDic.clear();
-        CommonUtil::ResetStatics();
+        CommonUtil::ResetState();
         ResourceFixture::TearDown();
     }
 

@@ -23,7 +23,7 @@ void ResourceFixture::SetUp() {
     auto& facts = engine::Application::facts();
     facts.persistentDataPath = (dir_ / "data").string();
     facts.packagePath = (dir_ / "missing-package.apk").string();
-    ResourceManager::ResetStatics();
+    ResourceManager::ResetState();
     MainLua::LuaDic.clear();
     engine::PlayerOptions o;
     o.virtualClock = true;
@@ -35,7 +35,7 @@ void ResourceFixture::SetUp() {
 void ResourceFixture::TearDown() {
     player_.reset();
     engine::AssetBundle::UnloadAllAssetBundles(true);
-    ResourceManager::ResetStatics();
+    ResourceManager::ResetState();
     MainLua::LuaDic.clear();
     engine::Application::facts().persistentDataPath.clear();
     std::error_code ec;

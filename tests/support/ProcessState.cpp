@@ -1,0 +1,62 @@
+#include "support/ProcessState.h"
+
+#include "engine/app/Application.h"
+#include "engine/core/Input.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/World.h"
+#include "hosts/android/AndroidHost.h"
+#include "shell/common/CommonVar.h"
+#include "shell/common/FirstResource.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/GameDefine.h"
+#include "shell/common/GameSetting.h"
+#include "shell/common/Global.h"
+#include "shell/common/Log.h"
+#include "shell/host/MainLua.h"
+#include "shell/net/NetHost.h"
+#include "shell/resources/AtlasUtil.h"
+#include "shell/resources/CommonUtil.h"
+#include "shell/resources/ResourceManager.h"
+#include "shell/sdk/facade/ZephSDK.h"
+#include "shell/telemetry/FirstRecordMsg.h"
+#include "shell/telemetry/RecordMsg.h"
+
+namespace vorn::test {
+
+void ResetProcessState() {
+    // Objects first: their teardown may still write to the holders below.
+    engine::World::Get().Reset();
+    engine::Resources::Unmount();
+    engine::AssetBundle::UnloadAllAssetBundles(false);
+    engine::PlayerPrefs::Close();
+
+    FirstUtil::ResetState();
+    FirstResource::ResetState();
+    GameDefine::ResetState();
+    GameSetting::ResetState();
+    Global::ResetState();
+    Log::ResetState();
+    CommonVar::ResetState();
+    MainLua::ResetState();
+    ResourceManager::ResetState();
+    CommonUtil::ResetState();
+    AtlasUtil::ResetState();
+    FirstRecordMsg::ResetState();
+    RecordMsg::ResetState();
+    NetHost::Reset();
+    ZephSDK::ZephSDK::ResetState();
+    hosts::AndroidHost::Get().Reset();
+
+    engine::Input::Reset();
+    engine::Time::state() = engine::TimeState{};
+    engine::Screen::ResetState();
+    engine::Application::facts() = engine::ApplicationFacts{};
+    engine::Settings::ResetToDefaults();
+}
+
+}  // namespace vorn::test
