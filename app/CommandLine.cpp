@@ -4,8 +4,19 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "app/ExitStatus.h"
+
+#ifndef VORN_VERSION
+#define VORN_VERSION "unknown"
+#endif
 
 namespace vorn::app {
 namespace {
@@ -29,6 +40,21 @@ CLI::Validator FiniteIn(double low, double high) {
         fmt::format("NUMBER {:g}..{:g}", low, high));
 }
 
+// The package must be a file this process can read; said in one line before anything starts.
+bool CheckPackage(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        std::fprintf(stderr, "vorn-shell: --package %s is a directory, not a package archive\n", path.c_str());
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "vorn-shell: --package %s cannot be read: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string DefaultDataPath() {
@@ -40,8 +66,11 @@ std::string DefaultDataPath() {
 bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
     CLI::App cli{"vorn-shell: the native client shell. Boots from a package, brings its content up to date from\n"
                  "the CDN, and runs the game's Lua scripts frame by frame (headless)."};
-    cli.add_option("--package", out.packagePath, "Package archive (zip with assets/ and the built-in store)");
-    cli.add_option("--data", out.dataPath, "Writable data directory (default: " + DefaultDataPath() + ")");
+    cli.set_version_flag("--version", std::string("vorn-shell ") + VORN_VERSION);
+    cli.footer(kExitStatusHelp);
+    cli.add_option("--package", out.packagePath, "Package archive (zip with assets/ and the built-in store); required");
+    CLI::Option* data =
+        cli.add_option("--data", out.dataPath, "Writable data directory (default: " + DefaultDataPath() + ")");
     cli.add_option("--settings", out.settingsFile, "TOML file merged over the built-in settings")
         ->check(CLI::ExistingFile);
     cli.add_option("--target", out.target, "Build target: which SDK client runs")
@@ -71,10 +100,24 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        exitCode = cli.exit(e);
+        // CLI11 has a code per kind of mistake (109 for an unknown option); callers see one usage code.
+        exitCode = cli.exit(e) == 0 ? kExitOk : kExitUsage;
         return false;
     }
+    exitCode = kExitUsage;
+    if (data->count() > 0 && out.dataPath.empty()) {
+        std::fputs("vorn-shell: --data is empty; name a directory or leave the option out for the default\n", stderr);
+        return false;
+    }
+    if (!out.printSettings) {
+        if (out.packagePath.empty()) {
+            std::fputs("vorn-shell: no --package given; the shell boots from a package archive (see --help)\n", stderr);
+            return false;
+        }
+        if (!CheckPackage(out.packagePath)) return false;
+    }
     if (out.dataPath.empty()) out.dataPath = DefaultDataPath();
+    exitCode = kExitOk;
     return true;
 }
 

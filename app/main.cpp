@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "app/CommandLine.h"
+#include "app/ExitStatus.h"
 #include "app/RunLogFile.h"
+#include "app/ScriptErrorWatch.h"
 #include "app/UpdateProgress.h"
 #include "engine/app/Application.h"
 #include "engine/app/InputScript.h"
@@ -24,20 +26,22 @@
 #include "shell/boot/UpdateWork.h"
 #include "shell/host/MainLua.h"
 
+using namespace vorn::app;
+
 namespace {
 
-int Run(const vorn::app::CommandLine& cmd) {
+int Run(const CommandLine& cmd) {
     auto& settings = engine::Settings::Current();
     if (!cmd.settingsFile.empty()) {
         std::string error;
         if (!settings.LoadFile(cmd.settingsFile, &error)) {
             std::fprintf(stderr, "vorn-shell: %s\n", error.c_str());
-            return 2;
+            return kExitUsage;
         }
     }
     if (cmd.printSettings) {
         std::fputs(settings.Describe().c_str(), stdout);
-        return 0;
+        return kExitOk;
     }
     std::unique_ptr<vorn::app::RunLogFile> logFile;
     if (!cmd.logFile.empty()) {
@@ -45,7 +49,7 @@ int Run(const vorn::app::CommandLine& cmd) {
         logFile = vorn::app::RunLogFile::Open(cmd.logFile, &error);
         if (!logFile) {
             std::fprintf(stderr, "vorn-shell: %s\n", error.c_str());
-            return 2;
+            return kExitUsage;
         }
     }
     engine::LogType level = engine::LogType::Log;
@@ -55,7 +59,7 @@ int Run(const vorn::app::CommandLine& cmd) {
     settings.Set("app.target", cmd.target);
     if (!ZephSDK::ZephSDKClient::UseTarget(cmd.target)) {
         std::fprintf(stderr, "vorn-shell: the %s target has no SDK client in this build\n", cmd.target.c_str());
-        return 2;
+        return kExitUsage;
     }
     engine::Application::LoadFromSettings();
     auto& facts = engine::Application::facts();
@@ -71,7 +75,7 @@ int Run(const vorn::app::CommandLine& cmd) {
     if (ec) {
         std::fprintf(stderr, "vorn-shell: cannot create the data directory %s: %s\n", cmd.dataPath.c_str(),
                      ec.message().c_str());
-        return 2;
+        return kExitOutput;
     }
 
     engine::PlayerOptions options;
@@ -91,7 +95,7 @@ int Run(const vorn::app::CommandLine& cmd) {
         std::string error;
         if (!script->LoadFile(cmd.inputScript, &error)) {
             std::fprintf(stderr, "vorn-shell: %s\n", error.c_str());
-            return 2;
+            return kExitUsage;
         }
         player.SetInputScript(script);
     }
@@ -101,11 +105,12 @@ int Run(const vorn::app::CommandLine& cmd) {
         if (!engine::Resources::Mount(facts.packagePath, &error))
             std::fprintf(stderr, "vorn-shell: the package's built-in store: %s\n", error.c_str());
     }
+    const ScriptErrorWatch scriptErrors;
     vorn::BootScene::Register();
     engine::SceneManager::LoadScene(vorn::BootScene::kName);
 
     const long long frames = player.RunUntilQuit(cmd.frames, cmd.seconds);
-    if (shot && !shot->Finish()) return 1;
+    if (shot && !shot->Finish()) return kExitOutput;
     if (shot) std::printf("vorn-shell: screenshot %s\n", cmd.screenshot.c_str());
     std::printf("vorn-shell: %lld frames, %.2f game seconds, %.2f wall seconds\n", frames,
                 engine::Time::timeAsDouble(), player.wallSeconds());
@@ -118,19 +123,23 @@ int Run(const vorn::app::CommandLine& cmd) {
         std::printf("vorn-shell: FirstInit was not reached\n");
     std::printf("vorn-shell: boot step log:\n");
     for (const auto& step : vorn::FirstUtil::stepLogList) std::printf("  %s\n", step.c_str());
-    return 0;
+    if (scriptErrors.count() > 0) {
+        std::printf("vorn-shell: %d Lua error(s), the first: %s\n", scriptErrors.count(), scriptErrors.first().c_str());
+        return kExitScript;
+    }
+    return vorn::MainLua::firstInitMark ? kExitOk : kExitBoot;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    vorn::app::CommandLine cmd;
-    int exitCode = 0;
-    if (!vorn::app::ParseCommandLine(argc, argv, cmd, exitCode)) return exitCode;
+    CommandLine cmd;
+    int exitCode = kExitOk;
+    if (!ParseCommandLine(argc, argv, cmd, exitCode)) return exitCode;
     try {
         return Run(cmd);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vorn-shell: %s\n", e.what());
-        return 1;
+        return kExitBoot;
     }
 }

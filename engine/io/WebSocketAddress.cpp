@@ -32,6 +32,12 @@ bool TakeHost(std::string_view text, std::string& host, std::string_view& rest) 
     return !host.empty();
 }
 
+// Host and target end up in the request line and the Host header: a space or control byte there would
+// split or forge them.
+bool HasSpaceOrControl(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
+}
+
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
@@ -41,6 +47,7 @@ std::string Lower(std::string s) {
 bool ParseConnectTo(std::string_view entry, std::string& host, std::uint16_t& port, std::string& toHost,
                     std::uint16_t& toPort) {
     std::string_view rest;
+    if (HasSpaceOrControl(entry)) return false;
     if (!TakeHost(entry, host, rest) || rest.empty() || rest.front() != ':') return false;
     rest.remove_prefix(1);
     auto colon = rest.find(':');
@@ -62,6 +69,10 @@ std::string WebSocketAddress::HostHeader() const {
 bool WebSocketAddress::Parse(std::string_view url, const std::vector<std::string>& connectTo, WebSocketAddress& out,
                              std::string& error) {
     WebSocketAddress a;
+    if (HasSpaceOrControl(url)) {
+        error = "WebSocket URL with a space or control character";
+        return false;
+    }
     auto scheme = url.find("://");
     if (scheme == std::string_view::npos) {
         error = "not a WebSocket URL: no scheme";

@@ -199,7 +199,8 @@ void StartupRoad::Prepare(nlohmann::json rules) {
 
 std::unique_ptr<ChildProcess> StartupRoad::LaunchShell(long long frames, const fs::path& output) {
     runOutputs_.push_back(output);
-    std::vector<std::string> args{VORN_SHELL, "--package", (packed_ / "package.apk").string(), "--data", data_.string(),
+    const fs::path package = package_.empty() ? packed_ / "package.apk" : package_;
+    std::vector<std::string> args{VORN_SHELL, "--package", package.string(), "--data", data_.string(),
                                   "--settings", settingsFile_.string(), "--virtual-time", "--frames",
                                   std::to_string(frames)};
     args.insert(args.end(), shellArgs_.begin(), shellArgs_.end());

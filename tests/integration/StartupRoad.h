@@ -87,6 +87,7 @@ protected:
     std::string newVersion_;        // the CDN's current version
     std::string packVersion_;       // the package's version
     std::vector<std::string> shellArgs_;  // more vorn-shell arguments (--target minigame)
+    std::filesystem::path package_;       // vorn-shell's --package; empty: the packed package
 
 private:
     std::filesystem::path settingsFile_;

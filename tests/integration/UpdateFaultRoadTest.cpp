@@ -2,6 +2,8 @@
 // do not match its CRC once or every time.
 #include "integration/StartupRoad.h"
 
+#include "app/ExitStatus.h"
+
 namespace vorn::test {
 namespace {
 
@@ -85,7 +87,7 @@ TEST_F(UpdateFaultRoad, AlwaysWrongBytesStopTheUpdateAndReportTheFailure) {
     const std::string need = ServerList().at(bad);
 
     const ShellRun run = RunShell();
-    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.exitCode, app::kExitBoot);
     // Three tries on the main host and a last one on the backup, each logged; then the update stops.
     EXPECT_EQ(run.Count("[Error] " + bad + " crc error! down:"), 4);
     std::vector<std::string> hosts;

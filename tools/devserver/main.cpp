@@ -9,10 +9,16 @@
 
 #include <cstdio>
 
+#ifndef VORN_VERSION
+#define VORN_VERSION "unknown"
+#endif
+
 int main(int argc, char** argv) {
     devserver::DevServerOptions options;
     std::vector<std::string> hosts;
     CLI::App app{"vorn-devserver: local CDN, collectors and back ends with fault injection (loopback only)"};
+    app.set_version_flag("--version", std::string("vorn-devserver ") + VORN_VERSION);
+    app.footer("Exit status: 0 stopped cleanly, 1 the server could not start, 2 bad usage or settings.");
     app.add_option("--state-dir", options.stateDir, "certificates, ports.json and the request logs");
     app.add_option("--root", options.root, "CDN tree served for every host without its own root");
     app.add_option("--host", hosts, "NAME=DIR: CDN tree for one host name (repeatable)");
@@ -25,7 +31,12 @@ int main(int argc, char** argv) {
     app.add_flag("--game-echo", options.gameEcho, "the game server sends every data frame's body back as a packet");
     std::string settingsFile;
     app.add_option("--settings", settingsFile, "settings file merged over the built-in defaults (the game key)");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // The same usage code as vorn-pack and vorn-shell, whatever kind of mistake CLI11 saw.
+        return app.exit(e) == 0 ? 0 : 2;
+    }
     std::string settingsError;
     if (!settingsFile.empty() && !engine::Settings::Current().LoadFile(settingsFile, &settingsError)) {
         std::fprintf(stderr, "vorn-devserver: %s\n", settingsError.c_str());

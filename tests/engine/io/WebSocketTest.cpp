@@ -245,6 +245,9 @@ TEST(WebSocketAddressTest, ParsesWebSocketUrls) {
         {"wss://game.vorn.test:70000/", false},
         {"wss:///s1", false},
         {"game.vorn.test/s1", false},
+        {"ws://game.vorn.test/a b", false},
+        {"ws://game.vorn.test\r\nX-Injected: 1/", false},
+        {"wss://game.vorn.test/s1\n", false},
     };
     for (const auto& c : cases) {
         engine::WebSocketAddress a;
@@ -263,7 +266,7 @@ TEST(WebSocketAddressTest, ParsesWebSocketUrls) {
 }
 
 TEST(WebSocketAddressTest, ConnectToRedirectsOnlyTheNamedHostAndPort) {
-    const std::vector<std::string> rules{"bad entry", "game.vorn.test:443:127.0.0.1:40001", "[::1]:80:[::1]:81"};
+    const std::vector<std::string> rules{"bad entry", "other.vorn.test:80:evil\r\nhost:1", "game.vorn.test:443:127.0.0.1:40001", "[::1]:80:[::1]:81"};
     struct Case {
         const char* url;
         const char* connectHost;
