@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/app/Time.h"
+#include "engine/core/Time.h"
 
 namespace vorn::app {
 

@@ -3,7 +3,7 @@
 //                     values and "LateUpdate", the maintenance counter, the overlay check);
 //   BM_RawPcallFrame — the same two functions called with plain lua_rawgeti + lua_pcall on the same state.
 #include "RatioReporter.h"
-#include "engine/app/Time.h"
+#include "engine/core/Time.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "RatioReporter.h"
-#include "engine/app/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/core/GameObject.h"

@@ -6,7 +6,7 @@
 #include "RatioReporter.h"
 
 #include "engine/app/Player.h"
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/log/Debug.h"
 #include "shell/net/CProto.h"
 #include "shell/net/NetHost.h"

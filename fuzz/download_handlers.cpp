@@ -5,8 +5,8 @@
 #include <span>
 
 #include "engine/io/DownloadHandler.h"
-#include "engine/io/DownloadHandlerAssetBundle.h"
-#include "engine/io/DownloadHandlerTexture.h"
+#include "engine/assets/DownloadHandlerAssetBundle.h"
+#include "engine/assets/DownloadHandlerTexture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;

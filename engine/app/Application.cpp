@@ -1,8 +1,8 @@
 #include "engine/app/Application.h"
 
 #include "engine/app/Player.h"
-#include "engine/app/Screen.h"
-#include "engine/app/Settings.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Settings.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/app/Input.h"
+#include "engine/core/Input.h"
 
 namespace engine {
 

@@ -4,10 +4,10 @@
 #include <thread>
 
 #include "engine/app/Application.h"
-#include "engine/app/Input.h"
+#include "engine/core/Input.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/InputScript.h"
-#include "engine/app/Time.h"
+#include "engine/core/Time.h"
 #include "engine/animation/Playable.h"
 #include "engine/bridge/MiniGameHost.h"
 #include "engine/bridge/SendMessage.h"
@@ -28,6 +28,7 @@ Player* Player::current() { return g_current; }
 Player::Player(PlayerOptions options) : options_(options) {
     if (g_current) throw std::logic_error("only one Player can run at a time");
     g_current = this;
+    SetCurrent(this);
     Debug::SetMainThread();
     BundleIoPool::Get().FrameDriven(true);
     World::Get().Reset();
@@ -60,6 +61,7 @@ Player::~Player() {
     if (ownsPrefs_) PlayerPrefs::Close();
     BundleIoPool::Get().FrameDriven(false);
     g_current = nullptr;
+    SetCurrent(nullptr);
 }
 
 double Player::wallSeconds() const {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameLoop.h"
+
 namespace engine {
 
 class InputScript;
@@ -21,7 +23,7 @@ struct PlayerOptions {
     double maximumDeltaTime = 1.0 / 3;  // a long stall counts as at most this much game time
 };
 
-class Player {
+class Player final : public FrameLoop {
 public:
     explicit Player(PlayerOptions options = {});
     ~Player();
@@ -46,10 +48,9 @@ public:
     bool quitRequested() const { return quitRequested_; }
     bool hasQuit() const { return hasQuit_; }
 
-    using PollerId = unsigned long long;
     // fn runs on the main thread once per frame, before Start and Update (network I/O, queued messages).
-    PollerId AddFramePoller(std::function<void()> fn);
-    void RemoveFramePoller(PollerId id);
+    PollerId AddFramePoller(std::function<void()> fn) override;
+    void RemoveFramePoller(PollerId id) override;
 
     void SetInputScript(std::shared_ptr<InputScript> script) { inputScript_ = std::move(script); }
     // Wall-clock seconds since the Player was made (for summaries; not the game's clocks).

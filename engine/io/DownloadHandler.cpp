@@ -1,6 +1,6 @@
 #include "engine/io/DownloadHandler.h"
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/io/BodyBufferPool.h"
 
 #include <algorithm>

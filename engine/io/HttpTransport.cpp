@@ -1,6 +1,6 @@
 #include "engine/io/HttpTransport.h"
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/io/WebRequest.h"
 #include "engine/log/Debug.h"
 

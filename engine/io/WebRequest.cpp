@@ -1,6 +1,6 @@
 #include "engine/io/WebRequest.h"
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/io/HttpTransport.h"
 #include "engine/io/LocalUrl.h"
 #include "engine/io/LocalReader.h"

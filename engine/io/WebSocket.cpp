@@ -1,6 +1,6 @@
 #include "engine/io/WebSocket.h"
 
-#include "engine/app/Player.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/io/WebSocketAddress.h"
 #include "engine/log/Debug.h"
 
@@ -98,15 +98,15 @@ private:
 
 asio::io_context& Context() { return IoThread::Get().io(); }
 
-// Once a Player runs, it drains the sockets' events every frame. The token lives inside the Player's poller,
-// so it expires with that Player and the next Player gets its own poller.
+// Once a frame loop (the Player) runs, it drains the sockets' events every frame. The token lives inside the
+// loop's poller, so it expires with that loop and the next one gets its own poller.
 void EnsurePolledByPlayer() {
     static std::weak_ptr<int> token;
-    auto* player = Player::current();
-    if (!player || !token.expired()) return;
+    auto* loop = FrameLoop::current();
+    if (!loop || !token.expired()) return;
     auto alive = std::make_shared<int>(0);
     token = alive;
-    player->AddFramePoller([alive] { WebSocket::Poll(); });
+    loop->AddFramePoller([alive] { WebSocket::Poll(); });
 }
 
 // A handler that throws must not stop the socket's own bookkeeping; like a component callback, the

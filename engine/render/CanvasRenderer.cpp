@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/app/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Shader.h"
 #include "engine/core/GameObject.h"

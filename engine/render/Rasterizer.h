@@ -4,22 +4,12 @@
 // shared edges follow the top-left rule, so the two triangles of a quad never cover a pixel twice.
 #include <cstdint>
 
+#include "engine/assets/TextureSampler.h"
 #include "engine/core/Math.h"
 #include "engine/render/RgbaImage.h"
 #include "engine/text/UIVertex.h"
 
 namespace engine::render {
-
-// A texture to sample: RGBA8 or alpha-only, rows top first; texture coordinates have their origin at the
-// bottom-left. An empty sampler reads as opaque white.
-struct TextureSampler {
-    const std::uint8_t* data = nullptr;
-    int width = 0;
-    int height = 0;
-    int channels = 4;  // 4: RGBA, 1: alpha (colour white)
-    bool bilinear = true;
-    Color Sample(Vector2 uv) const;
-};
 
 // A rectangle of the picture outside which nothing is drawn (pixels, y up); width 0 means no clip.
 struct ClipRect {

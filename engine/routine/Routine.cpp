@@ -1,14 +1,12 @@
 #include "engine/routine/Routine.h"
 
-#include "engine/routine/RoutineScheduler.h"
-
 namespace engine {
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& p = h.promise();
     p.finished = true;
     if (p.continuation) {
-        if (p.task) p.task->leaf = p.continuation;
+        if (p.taskLeaf) *p.taskLeaf = p.continuation;
         return p.continuation;
     }
     return std::noop_coroutine();
@@ -17,8 +15,8 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
 std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
     auto& child = h_.promise();
     child.continuation = parent;
-    child.task = parent.promise().task;
-    if (child.task) child.task->leaf = h_;
+    child.taskLeaf = parent.promise().taskLeaf;
+    if (child.taskLeaf) *child.taskLeaf = h_;
     parent.promise().wait = {};
     parent.promise().wait.kind = WaitCondition::Kind::Child;
     return h_;

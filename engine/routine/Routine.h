@@ -21,8 +21,6 @@
 
 namespace engine {
 
-struct RoutineTask;
-
 // What the innermost routine of a task waits for.
 struct WaitCondition {
     enum class Kind { None, NextFrame, GameTime, RealTime, Predicate, Child };
@@ -56,7 +54,9 @@ public:
 
     struct promise_type {
         std::coroutine_handle<promise_type> continuation;
-        RoutineTask* task = nullptr;
+        // The innermost-routine slot of the task this routine runs in (null outside a scheduler), kept
+        // current as child routines start and finish.
+        Handle* taskLeaf = nullptr;
         WaitCondition wait;
         std::exception_ptr error;
         bool finished = false;

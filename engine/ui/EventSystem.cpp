@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/app/Input.h"
-#include "engine/app/Time.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"

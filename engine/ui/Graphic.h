@@ -9,7 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/render/Rasterizer.h"
+#include "engine/assets/TextureSampler.h"
 #include "engine/ui/VertexHelper.h"
 
 namespace engine {
@@ -49,7 +49,7 @@ public:
     int rebuildCount() const { return rebuildCount_; }
 
     // What the mesh's texture coordinates refer to; an empty sampler draws plain colour.
-    virtual render::TextureSampler mainTexture() const { return {}; }
+    virtual TextureSampler mainTexture() const { return {}; }
     // Whether a screen point hits the graphic (its rectangle; overridden by graphics with holes).
     virtual bool Raycast(Vector2 screenPoint, const Camera* eventCamera) const;
 

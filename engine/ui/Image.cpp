@@ -23,7 +23,7 @@ void Image::SetNativeSize() {
     SetVerticesDirty();
 }
 
-render::TextureSampler Image::mainTexture() const {
+TextureSampler Image::mainTexture() const {
     const Texture2D* tex = sprite_ ? sprite_->texture() : nullptr;
     if (!tex || tex->width() <= 0 || tex->height() <= 0) return {};
     return {tex->pixels().data(), tex->width(), tex->height(), 4, true};

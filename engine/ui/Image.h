@@ -17,7 +17,7 @@ public:
     void preserveAspect(bool v) { preserveAspect_ = v; SetVerticesDirty(); }
     // The rectangle takes the sprite's size in pixels (scaled by the sprite's pixels per unit against 100).
     void SetNativeSize();
-    render::TextureSampler mainTexture() const override;
+    TextureSampler mainTexture() const override;
 
 protected:
     void OnPopulateMesh(VertexHelper& vh) override;

@@ -21,7 +21,7 @@ void RawImage::SetNativeSize() {
     SetVerticesDirty();
 }
 
-render::TextureSampler RawImage::mainTexture() const {
+TextureSampler RawImage::mainTexture() const {
     if (!texture_ || !texture_->alive() || texture_->width() <= 0 || texture_->height() <= 0) return {};
     return {texture_->pixels().data(), texture_->width(), texture_->height(), 4, true};
 }

@@ -16,7 +16,7 @@ public:
     Rect uvRect() const { return uvRect_; }
     void uvRect(Rect r) { uvRect_ = r; SetVerticesDirty(); }
     void SetNativeSize();
-    render::TextureSampler mainTexture() const override;
+    TextureSampler mainTexture() const override;
 
 protected:
     void OnPopulateMesh(VertexHelper& vh) override;

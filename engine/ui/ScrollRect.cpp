@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/Time.h"
+#include "engine/core/Time.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"

@@ -5,7 +5,7 @@
 // them.
 #include "engine/core/Object.h"
 #include "engine/ui/EventData.h"
-#include "engine/ui/UnityEvent.h"
+#include "engine/ui/Event.h"
 
 namespace engine {
 
@@ -25,7 +25,7 @@ public:
     bool horizontal = true;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
-    UnityEvent<Vector2> onValueChanged;
+    Event<Vector2> onValueChanged;
 
     Vector2 velocity() const { return velocity_; }
     void velocity(Vector2 v) { velocity_ = v; }

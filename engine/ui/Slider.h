@@ -3,7 +3,7 @@
 // along the slider (left to right or bottom to top).
 #include "engine/core/Object.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/UnityEvent.h"
+#include "engine/ui/Event.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ public:
     enum class Direction : int { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
     std::string typeName() const override { return "Slider"; }
 
-    UnityEvent<float> onValueChanged;
+    Event<float> onValueChanged;
     Ref<RectTransform> fillRect;
     Ref<RectTransform> handleRect;
     Direction direction = Direction::LeftToRight;

@@ -63,7 +63,7 @@ float Text::preferredHeight() {
     return layoutGenerator_.GetPreferredHeight(text_, GetGenerationSettings({size.x, 0})) / pixelsPerUnit();
 }
 
-render::TextureSampler Text::mainTexture() const {
+TextureSampler Text::mainTexture() const {
     if (!face_) return {};
     const FontAtlas& atlas = face_->atlas();
     return {atlas.alpha.data(), atlas.width, atlas.height, 1, true};

@@ -52,7 +52,7 @@ public:
     float preferredWidth();
     float preferredHeight();
 
-    render::TextureSampler mainTexture() const override;
+    TextureSampler mainTexture() const override;
 
 protected:
     void OnPopulateMesh(VertexHelper& vh) override;

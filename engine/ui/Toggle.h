@@ -4,7 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/UnityEvent.h"
+#include "engine/ui/Event.h"
 
 namespace engine {
 
@@ -13,7 +13,7 @@ class ToggleGroup;
 class Toggle : public Selectable, public IPointerClickHandler {
 public:
     std::string typeName() const override { return "Toggle"; }
-    UnityEvent<bool> onValueChanged;
+    Event<bool> onValueChanged;
     // Shown while on (enabled / disabled with the state).
     Ref<Graphic> graphic;
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/bridge/AndroidJavaClass.h"
 #include "engine/bridge/AndroidJavaException.h"
 #include "engine/bridge/JavaRegistry.h"

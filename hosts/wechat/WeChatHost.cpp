@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "engine/app/Application.h"
-#include "engine/app/Screen.h"
-#include "engine/app/Settings.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Settings.h"
 #include "engine/log/Debug.h"
 
 namespace vorn::hosts {

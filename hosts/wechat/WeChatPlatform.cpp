@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/io/WWWForm.h"
 #include "engine/io/WebRequest.h"
 

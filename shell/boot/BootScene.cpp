@@ -1,11 +1,11 @@
 #include "shell/boot/BootScene.h"
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/render/Camera.h"
+#include "engine/core/Camera.h"
 #include "shell/boot/UpdateWork.h"
 
 namespace vorn {

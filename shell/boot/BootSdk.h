@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "shell/telemetry/FirstRecordMsg.h"
+
 namespace vorn {
 
 class BootSdk {
@@ -18,9 +20,7 @@ public:
     // "release"; `done` runs on the answer, whatever it says.
     static void Release(std::function<void()> done);
 
-    struct DeviceValues {
-        std::string deviceId, deviceName, deviceType, osVersion, networkName, operatorName, zephpid;
-    };
+    using DeviceValues = SdkDeviceValues;
     // "getDeviceInfo" and "getPlatformInfo".
     static DeviceValues GetDeviceValues();
 };

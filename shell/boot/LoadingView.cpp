@@ -1,6 +1,6 @@
 #include "shell/boot/LoadingView.h"
 
-#include "engine/app/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Font.h"
 #include "engine/assets/ObjectTemplate.h"

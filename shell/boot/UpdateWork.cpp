@@ -1,10 +1,10 @@
 // UpdateWork: creation, the start-up routines, the version check, the per-frame step and the hand-off.
 #include "shell/boot/UpdateWork.h"
 
-#include "engine/app/Input.h"
-#include "engine/app/Settings.h"
+#include "engine/core/Input.h"
+#include "engine/core/Settings.h"
 #include "engine/app/PlayerPrefs.h"
-#include "engine/app/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/TemplateInstantiator.h"
@@ -15,7 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/io/WebRequest.h"
 #include "engine/log/Debug.h"
-#include "engine/render/Camera.h"
+#include "engine/core/Camera.h"
 #include "engine/text/Format.h"
 #include "engine/ui/Canvas.h"
 #include "engine/text/Str.h"
@@ -186,7 +186,7 @@ void UpdateWork::CheckZephSdkInit() {
     BootSdk::SetCallbackInitState([self](int code, const std::string& msg, const std::string& dataStr) {
         if (ZephSDK::ZephCode::isSucc(code)) {
             FirstUtil::ZephInitState = 1;
-            FirstRecordMsg::SetPlatformInfo();
+            FirstRecordMsg::SetPlatformInfo(BootSdk::GetDeviceValues());
             if (self) self->CheckUpdate();
             return;
         }
@@ -195,7 +195,7 @@ void UpdateWork::CheckZephSdkInit() {
         Log::Error(text);
         FirstRecordMsg::Error(text, MsgType::ZephInitFail);
         if (self) self->isZephInitFail = true;
-        FirstRecordMsg::SetPlatformInfo();
+        FirstRecordMsg::SetPlatformInfo(BootSdk::GetDeviceValues());
     });
 }
 

@@ -1,7 +1,7 @@
 // UpdateWork: update roots, backup roots, the key-file loaders and the one bundle or key-file request.
 #include <chrono>
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/io/WebRequest.h"
@@ -10,6 +10,7 @@
 #include "shell/common/FirstUtil.h"
 #include "shell/common/MsgType.h"
 #include "shell/boot/UpdateWork.h"
+#include "shell/common/RequestErrorText.h"
 #include "shell/common/Util.h"
 #include "shell/common/Log.h"
 #include "shell/telemetry/FirstRecordMsg.h"
@@ -153,13 +154,7 @@ std::string UpdateWork::GetErrorInfo(std::string_view keyInfo) const {
 }
 
 std::string UpdateWork::GetErrorInfo2(const engine::WebRequest& www, std::string_view keyInfo) {
-    std::string text = std::string(keyInfo) + "\n";
-    text += engine::Format("url:{0}", www.url()) + "\n";
-    text += engine::Format("errorInfo:{0}", www.error()) + "\n";
-    text += engine::Format("responseCode:{0}", www.responseCode()) + "\n";
-    text += "ResponseHeaders:\n";
-    for (const auto& [name, value] : www.GetResponseHeaders()) text += engine::Format("{0}:{1}", name, value) + "\n";
-    return text;
+    return RequestErrorText(www, keyInfo);
 }
 
 // ---------------------------------------------------------------- bundles and local texts

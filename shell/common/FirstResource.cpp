@@ -4,8 +4,8 @@
 #include "shell/common/FirstUtil.h"
 #include "shell/common/Log.h"
 #include "shell/common/MsgType.h"
+#include "shell/common/RecordEntry.h"
 #include "shell/common/content/FileList.h"
-#include "shell/telemetry/FirstRecordMsg.h"
 
 namespace vorn {
 
@@ -19,7 +19,7 @@ void FirstResource::_ReadFileList(std::shared_ptr<FileDic>& dic, std::string_vie
     if (parsed.unsafeNames > 0) {
         const std::string msg = engine::Format("filelist: {0} unsafe names refused", parsed.unsafeNames);
         Log::Error(msg);
-        FirstRecordMsg::Error(msg, MsgType::EnterGameLog);
+        RecordEntry::FirstError(msg, MsgType::EnterGameLog);
     }
     dic = std::move(map);
 }

@@ -3,18 +3,18 @@
 #include <fstream>
 
 #include "engine/app/Application.h"
-#include "engine/app/Settings.h"
-#include "engine/app/Time.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/log/Debug.h"
 #include "engine/text/Format.h"
 #include "engine/text/Str.h"
-#include "shell/boot/BootSdk.h"
+#include "shell/common/BootEntry.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/MsgType.h"
 #include "shell/common/Log.h"
-#include "shell/telemetry/FirstRecordMsg.h"
+#include "shell/common/RecordEntry.h"
 
 namespace vorn {
 
@@ -101,7 +101,7 @@ std::string FirstUtil::SimpleStringXor(std::string_view c) {
 }
 
 void FirstUtil::ReleaseAndExit(bool isRemoveOut) {
-    BootSdk::Release([isRemoveOut] { ExitApp(isRemoveOut); });
+    BootEntry::ReleaseSdk([isRemoveOut] { ExitApp(isRemoveOut); });
 }
 
 void FirstUtil::ExitApp(bool isRemoveOut) {
@@ -122,7 +122,7 @@ void FirstUtil::SendStepLogList() {
     for (const auto& entry : stepLogList) text += entry + "\n";
     text += "===" + engine::Format("{0}", engine::Time::realtimeSinceStartup());
     engine::Debug::Log(text);
-    FirstRecordMsg::Error(text, MsgType::EnterGameLog);
+    RecordEntry::FirstError(text, MsgType::EnterGameLog);
 }
 
 }  // namespace vorn

@@ -1,6 +1,6 @@
 #include "shell/common/GameDefine.h"
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/assets/Texture2D.h"
 #include "shell/common/CheckTxt.h"
 #include "shell/common/TxtConfig.h"

@@ -1,9 +1,13 @@
 #pragma once
 // Static entries of the Lua host for callers that must not depend on it (platform messages, the resource
-// manager's alerts). The Lua host sets them while its Lua environment runs and clears them when it shuts
-// down; while they are empty, calls are dropped.
+// manager's alerts and scripts). The Lua host sets the callbacks while its Lua environment runs and clears
+// them when it shuts down; while they are empty, calls are dropped.
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+
+#include "engine/assets/TextAsset.h"
 
 namespace vorn {
 
@@ -12,6 +16,10 @@ struct MainLuaEntry {
     static inline std::function<void(const std::string& param)> AndroidCallBack;
     // The script global "LuaAlert" (type 1: the device's disk is full).
     static inline std::function<void(int type)> LuaAlert;
+
+    using ScriptDic = std::map<std::string, std::shared_ptr<engine::TextAsset>, std::less<>>;
+    // The scripts the resource manager hands to the host (MainLua.LuaDic), kept until the host serves them.
+    static inline ScriptDic LuaDic;
 };
 
 }  // namespace vorn

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "engine/app/Application.h"
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/content/ContentMask.h"
 

@@ -8,7 +8,7 @@
 #include "shell/common/GameDefine.h"
 #include "shell/common/GameSetting.h"
 #include "shell/common/Global.h"
-#include "shell/boot/UpdateWork.h"
+#include "shell/common/BootEntry.h"
 #include "shell/common/Log.h"
 #include "shell/host/MainLua.h"
 #include "shell/resources/CommonUtil.h"
@@ -47,7 +47,7 @@ void MainControl::InitFirstUtil() {
     GameDefine::CurrLang = FirstUtil::CurrLang;
     RecordMsg::Init();
     if (FirstUtil::ApkId == "WebGL_hyxq_weixin_dev") {
-        if (UpdateWork* work = UpdateWork::Instance()) work->SetInfoTip("MainControl.InitFirstUtil");
+        BootEntry::InfoTip("MainControl.InitFirstUtil");
     }
 
     // A list the boot never read (no package list, no out list, no server answer) is an empty one.
@@ -81,6 +81,8 @@ void MainControl::RegisterBootFont() {
     }
     if (ResourceManager* resources = ResourceManager::Instance()) resources->MualAddAsset(CommonUtil::GameFontPath, font, 1);
 }
+
+std::function<void()> MainControl::SetGameFont = [] { CommonUtil::SetGameFont(); };
 
 void MainControl::FirstInit() {
     if (SetGameFont) SetGameFont();

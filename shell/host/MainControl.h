@@ -16,9 +16,9 @@ class MainControl : public SingletonComponent<MainControl> {
 public:
     void Awake() override;
 
-    // Sets the game font before the Lua host starts. Empty until the font service installs itself; the
-    // start-up then goes on with the font the boot loaded.
-    static inline std::function<void()> SetGameFont;
+    // Sets the game font before the Lua host starts: CommonUtil.SetGameFont unless a test puts its own in;
+    // when emptied, the start-up goes on with the font the boot loaded.
+    static std::function<void()> SetGameFont;
 
     // The Lua host, once created.
     MainLua* luaModule() const { return _luaModule.get(); }

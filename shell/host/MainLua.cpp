@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/app/Time.h"
+#include "engine/core/Time.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/log/Debug.h"

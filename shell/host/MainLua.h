@@ -14,6 +14,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/lua/LuaCallback.h"
 #include "engine/lua/LuaEnv.h"
+#include "shell/common/MainLuaEntry.h"
 #include "shell/common/SingletonComponent.h"
 
 namespace vorn {
@@ -27,9 +28,9 @@ struct MainLuaFirstInitMark {
     long long frame = 0;
 };
 
-// What the host keeps across its own lifetime: the scripts handed over before it starts, the first mark.
+// What the host keeps across its own lifetime: the first mark (the scripts handed over before it starts
+// wait in MainLuaEntry.LuaDic).
 struct MainLuaState {
-    std::map<std::string, std::shared_ptr<engine::TextAsset>, std::less<>> LuaDic;
     std::optional<MainLuaFirstInitMark> firstInitMark;  // empty before "FirstInit"
 };
 
@@ -48,10 +49,14 @@ public:
     static constexpr int TICK_COUNT = 100;
 
     static inline MainLuaState state_;
-    // Script name → script, filled by the resource manager; each entry is served once, then removed.
-    static inline std::map<std::string, std::shared_ptr<engine::TextAsset>, std::less<>>& LuaDic = state_.LuaDic;
-    // A fresh state object (tests).
-    static void ResetState() { state_ = MainLuaState{}; }
+    // Script name → script, filled by the resource manager (through MainLuaEntry, as it sits below the
+    // host); each entry is served once, then removed.
+    static inline MainLuaEntry::ScriptDic& LuaDic = MainLuaEntry::LuaDic;
+    // A fresh state object and no scripts waiting (tests).
+    static void ResetState() {
+        state_ = MainLuaState{};
+        LuaDic.clear();
+    }
 
     // Module loader over LuaDic: the script's bytes, after which its entry is gone; nothing when absent.
     static std::optional<std::string> LuaLoader(const std::string& luaFile);

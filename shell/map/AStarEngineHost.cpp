@@ -3,7 +3,7 @@
 // where no engine exists.
 #include "shell/map/AStar.h"
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/log/Debug.h"

@@ -1,6 +1,6 @@
 #include "shell/net/CProto.h"
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "shell/common/Log.h"
 
 #include <fmt/format.h>

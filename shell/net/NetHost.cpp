@@ -1,6 +1,6 @@
 #include "shell/net/NetHost.h"
 
-#include "shell/telemetry/RecordMsg.h"
+#include "shell/common/RecordEntry.h"
 
 namespace vorn {
 namespace {
@@ -10,10 +10,10 @@ struct Hooks {
     NetHost::PacketHandler listenerToc;
     NetHost::PacketHandler heartBeatToc;
     NetHost::ErrorRecorder recordError = [](int type, const std::string& msg, bool repeat) {
-        RecordMsg::Error(type, msg, repeat);
+        RecordEntry::Error(type, msg, repeat);
     };
     NetHost::ExceptionRecorder recordException = [](int type, const std::string& stackTrace, const std::string& msg) {
-        RecordMsg::Exception(type, stackTrace, msg);
+        RecordEntry::Exception(type, stackTrace, msg);
     };
 };
 

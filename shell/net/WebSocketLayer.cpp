@@ -1,6 +1,6 @@
 #include "shell/net/WebSocketLayer.h"
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/io/WebSocket.h"
 #include "shell/common/Log.h"
 

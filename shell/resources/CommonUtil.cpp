@@ -17,23 +17,16 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/Log.h"
-#include "shell/host/MainControl.h"
 #include "shell/resources/FontPrefabs.h"
 #include "shell/resources/ResourceManager.h"
 #include "shell/resources/TemplateAssets.h"
-#include "shell/ui/AutoSizeGridLayoutGroup.h"
+#include "shell/common/AutoSizeGridLayoutGroup.h"
 
 namespace vorn {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The game scene's start sets the fonts through this hook.
-[[maybe_unused]] const bool kFontHookInstalled = [] {
-    MainControl::SetGameFont = [] { CommonUtil::SetGameFont(); };
-    return true;
-}();
 
 std::shared_ptr<engine::Shader> Cached(const std::string& name) {
     auto it = CommonUtil::_shaderDic.find(name);

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "engine/app/Time.h"
+#include "engine/core/Time.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/io/AtomicFile.h"
@@ -17,11 +17,11 @@
 #include "engine/text/Utf8.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/GameDefine.h"
-#include "shell/boot/UpdateWork.h"
+#include "shell/common/RequestErrorText.h"
 #include "shell/common/Util.h"
 #include "shell/common/Log.h"
 #include "shell/common/MainLuaEntry.h"
-#include "shell/telemetry/RecordMsg.h"
+#include "shell/common/RecordEntry.h"
 #include "shell/common/RecordType.h"
 
 VORN_COMPONENT(vorn::ResourceManager)
@@ -102,7 +102,7 @@ LoadResourceInfo ResourceManager::Resolve(const std::string& path, int type, boo
         if (!checkExitType) {
             const std::string text = "请求错误的路径:" + path;
             Log::Error(text);
-            RecordMsg::Error(RecordType::AssetNotExist, text);
+            RecordEntry::Error(RecordType::AssetNotExist, text);
         }
     }
     return info;
@@ -146,7 +146,7 @@ void ResourceManager::LoadAsset(const std::string& path, LoadAssetFinish backAct
     DellDepenceAssent(copy, [this, key, path](LoadedObject obj, const std::string& p) {
         auto it = AssetsLoadCallback.find(key);
         if (it == AssetsLoadCallback.end()) {
-            RecordMsg::Error(RecordType::EnterGameLog, engine::Format("CallBackError==Key:{0} Path:{1}", key, path));
+            RecordEntry::Error(RecordType::EnterGameLog, engine::Format("CallBackError==Key:{0} Path:{1}", key, path));
             return;
         }
         LoadAssetFinish cb = std::move(it->second);
@@ -365,7 +365,7 @@ LoadedObject ResourceManager::LoadExistsObject(const std::string& path, bool sho
                                                       infoIt->second.vornDepedencePath)
                                      : "找不到路径：" + path;
         Log::Error(text);
-        RecordMsg::Error(RecordType::AssetNotExist, text);
+        RecordEntry::Error(RecordType::AssetNotExist, text);
     }
     return nullptr;
 }
@@ -412,7 +412,7 @@ std::string ResourceManager::ChangeHttpPath(std::string_view fileName, bool isCa
 }
 
 std::string ResourceManager::GetErrorInfo(const engine::WebRequest& request, std::string_view keyInfo) {
-    return UpdateWork::GetErrorInfo2(request, keyInfo);
+    return RequestErrorText(request, keyInfo);
 }
 
 bool ResourceManager::WriteOutFile(const std::string& path, std::span<const std::uint8_t> bytes) {
@@ -424,7 +424,7 @@ bool ResourceManager::WriteOutFile(const std::string& path, std::span<const std:
     }
     ShowDiskFull(error);
     Log::Error(error);
-    RecordMsg::Error(RecordType::WriteFileError,
+    RecordEntry::Error(RecordType::WriteFileError,
                      ":::ExceMessage:" + error + "Write Error:" + path + ":::Stack:" + "ResourceManager.WriteOutFile");
     return false;
 }
@@ -443,7 +443,7 @@ void ResourceManager::WriteOutText(const std::string& path, std::string_view tex
     const std::string message = error + ": " + full;
     ShowDiskFull(message);
     Log::Exception(std::runtime_error(message));
-    RecordMsg::Error(RecordType::WriteFileError,
+    RecordEntry::Error(RecordType::WriteFileError,
                      ":::ExceMessage:" + message + "Write Error:" + path + ":::Stack:" + "ResourceManager.WriteOutText");
 }
 

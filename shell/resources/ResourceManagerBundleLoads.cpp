@@ -1,6 +1,6 @@
 // The bundle loads of the resource manager: from the package or the writable directory, and from the
 // content server with CRC check, storage and retries.
-#include "engine/app/Time.h"
+#include "engine/core/Time.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleCreateRequest.h"
 #include "engine/io/WebRequest.h"
@@ -9,7 +9,7 @@
 #include "shell/common/FirstUtil.h"
 #include "shell/common/Log.h"
 #include "shell/resources/ResourceManager.h"
-#include "shell/telemetry/RecordMsg.h"
+#include "shell/common/RecordEntry.h"
 #include "shell/common/RecordType.h"
 
 namespace vorn {
@@ -59,7 +59,7 @@ engine::Routine ResourceManager::LoadAB(LoadResourceInfo info) {
         const std::string text = xorKey != 0 ? engine::Format("Error Path:{0}||Error Msg:{1}", info.loadPath, error)
                                              : engine::Format("Error Path:{0}", info.orialPath);
         Log::Error(text);
-        RecordMsg::Error(RecordType::LoadLocalFileFail, text);
+        RecordEntry::Error(RecordType::LoadLocalFileFail, text);
     }
     LoadedObject stored;
     if (bundle) ParseAb(bundle, info, stored);
@@ -80,7 +80,7 @@ engine::Routine ResourceManager::LoadWebAB(LoadResourceInfo info) {
     if (request->result() != engine::WebRequestResult::Success) {
         const std::string text = GetErrorInfo(*request, "Out Pack Res:");
         Log::Error(text);
-        RecordMsg::Error(RecordType::DownLoadNetFileFail, text);
+        RecordEntry::Error(RecordType::DownLoadNetFileFail, text);
         LoadWebFail(info);
     } else {
         auto bytes = TakeBytes(*request);
@@ -96,7 +96,7 @@ engine::Routine ResourceManager::LoadWebAB(LoadResourceInfo info) {
         } else {
             const std::string text = engine::Format("{0} crc error! down:{1}  need:{2}", info.loadPath, crc, info.needCRC);
             Log::Error(text);
-            RecordMsg::Error(RecordType::CrcError, text);
+            RecordEntry::Error(RecordType::CrcError, text);
             LoadWebFail(info);
         }
     }

@@ -12,15 +12,15 @@
 #include "shell/common/FirstResource.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/GameDefine.h"
-#include "shell/boot/UpdateWork.h"
 #include "shell/common/Util.h"
 #include "shell/common/Log.h"
-#include "shell/host/MainLua.h"
+#include "shell/common/BootEntry.h"
+#include "shell/common/MainLuaEntry.h"
 #include "shell/resources/CommonUtil.h"
 #include "shell/resources/ResourceManager.h"
-#include "shell/telemetry/RecordMsg.h"
+#include "shell/common/RecordEntry.h"
 #include "shell/common/RecordType.h"
-#include "shell/ui/GrayUtil.h"
+#include "shell/common/GrayUtil.h"
 
 namespace vorn {
 
@@ -79,7 +79,7 @@ engine::Routine ResourceManager::InitResourceInfo() {
     } else {
         const std::string text = engine::Format("Error Path:{0}", path);
         Log::Error(text);
-        RecordMsg::Error(RecordType::LoadLocalFileFail, text);
+        RecordEntry::Error(RecordType::LoadLocalFileFail, text);
     }
     FirstUtil::AddStepLog("115,InitResourceInfo3");
     CommonFirstLoad();
@@ -125,11 +125,11 @@ void ResourceManager::ParseLua(LoadedObject o, const std::string& path) {
     if (!bundle) {
         // Without its scripts the game cannot start: the start-up stops here with the message on screen.
         FirstUtil::AddStepLog("1171,ParseLuaError" + path);
-        if (auto* work = UpdateWork::Instance()) work->SetInfoTip(FirstLang::FIRST_MSG_12 + path);
+        BootEntry::InfoTip(FirstLang::FIRST_MSG_12 + path);
         return;
     }
     FirstUtil::AddStepLog("117,ParseLua" + path);
-    for (auto& script : bundle->LoadAllAssets<engine::TextAsset>()) MainLua::LuaDic[script->name()] = script;
+    for (auto& script : bundle->LoadAllAssets<engine::TextAsset>()) MainLuaEntry::LuaDic[script->name()] = script;
     bundle->Unload(false);
     ++loadLua;
     if (loadLua > 1)
@@ -171,7 +171,7 @@ engine::Routine ResourceManager::FetchBank(std::string path, std::string crc, st
         if (got != crc) {
             const std::string text = engine::Format("{0} crc error! down:{1}  need:{2}", path, got, crc);
             Log::Error(text);
-            RecordMsg::Error(RecordType::CrcError, text);
+            RecordEntry::Error(RecordType::CrcError, text);
         } else if (WriteOutFile(path, bytes->bytes())) {
             serverFileDic.erase(path);
             sdFileDic[path] = got;

@@ -2,13 +2,13 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
-#include "engine/io/DownloadHandlerAssetBundle.h"
-#include "engine/io/DownloadHandlerTexture.h"
+#include "engine/assets/DownloadHandlerAssetBundle.h"
+#include "engine/assets/DownloadHandlerTexture.h"
 #include "engine/io/WebRequest.h"
 #include "engine/text/Format.h"
 #include "shell/common/Log.h"
 #include "shell/resources/ResourceManager.h"
-#include "shell/telemetry/RecordMsg.h"
+#include "shell/common/RecordEntry.h"
 #include "shell/common/RecordType.h"
 
 namespace vorn {
@@ -32,7 +32,7 @@ engine::Routine ResourceManager::LoadHttpAssetReal(std::string url, int loadType
         if (callback) callback(nullptr, url);
         if (isLog) {
             Log::Error(text);
-            RecordMsg::Error(RecordType::DownNetResFail, text);
+            RecordEntry::Error(RecordType::DownNetResFail, text);
         }
         request->Dispose();
         co_return;
@@ -66,7 +66,7 @@ engine::Routine ResourceManager::PostReal(std::string url, engine::WWWForm form,
     co_await request->SendWebRequest();
     if (request->isNetworkError() || request->isHttpError()) {
         if (callback) callback(std::nullopt);
-        RecordMsg::Error(RecordType::DownNetResFail, engine::Format("{0} Post error: {1}", url, request->error()));
+        RecordEntry::Error(RecordType::DownNetResFail, engine::Format("{0} Post error: {1}", url, request->error()));
     } else if (callback) {
         callback(request->downloadHandler() ? request->downloadHandler()->text() : std::string());
     }

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "engine/app/Time.h"
+#include "engine/core/Time.h"
 #include "engine/io/WWWForm.h"
 #include "shell/common/Log.h"
 #include "shell/resources/ResourceManager.h"

@@ -4,9 +4,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/text/Str.h"
-#include "shell/boot/BootSdk.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/telemetry/AppPerMonitoring.h"
 
@@ -42,8 +41,7 @@ void FirstRecordMsg::SetDeviceInfo() {
              : "CarrierData";
 }
 
-void FirstRecordMsg::SetPlatformInfo() {
-    const BootSdk::DeviceValues values = BootSdk::GetDeviceValues();
+void FirstRecordMsg::SetPlatformInfo(const SdkDeviceValues& values) {
     did = values.deviceId;
     device_name = values.deviceName;
     os = values.deviceType;

@@ -8,6 +8,11 @@
 
 namespace vorn {
 
+// The device and platform records of the publisher SDK, as telemetry reports them.
+struct SdkDeviceValues {
+    std::string deviceId, deviceName, deviceType, osVersion, networkName, operatorName, zephpid;
+};
+
 struct FirstRecordMsgVo {
     std::string msg;
     int msgType = 0;
@@ -57,8 +62,8 @@ public:
     // device values from the operating system.
     static void Init();
     static void SetDeviceInfo();
-    // Device values from the publisher SDK's device and platform records.
-    static void SetPlatformInfo();
+    // Device values from the publisher SDK's device and platform records (BootSdk.GetDeviceValues).
+    static void SetPlatformInfo(const SdkDeviceValues& values);
     static void SetIosDeviceInfo(std::string uuid, std::string dName, std::string dType);
 
     // Queued only on a new device.

@@ -1,6 +1,6 @@
 #include "shell/telemetry/RecordMsg.h"
 
-#include "engine/app/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/text/Format.h"
 #include "shell/common/Log.h"
 #include "shell/telemetry/AppPerMonitoring.h"

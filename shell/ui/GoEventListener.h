@@ -5,13 +5,13 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/ui/UnityEvent.h"
+#include "engine/ui/Event.h"
 
 namespace vorn {
 
 class GoEventListener : public engine::Behaviour {
 public:
-    using ListenerId = engine::UnityEvent<>::Id;
+    using ListenerId = engine::Event<>::Id;
     std::string typeName() const override { return "GoEventListener"; }
 
     // The listener on the object, added when missing.
@@ -19,7 +19,7 @@ public:
     // Always a new listener.
     static GoEventListener* GetOne(engine::GameObject* go);
 
-    engine::UnityEvent<> onDestroy;
+    engine::Event<> onDestroy;
     ListenerId AddCallback(std::function<void()> callback) {
         return onDestroy.AddListener(std::move(callback));
     }

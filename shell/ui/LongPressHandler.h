@@ -7,7 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/EventData.h"
-#include "engine/ui/UnityEvent.h"
+#include "engine/ui/Event.h"
 
 namespace vorn {
 
@@ -17,14 +17,14 @@ class LongPressHandler : public engine::Behaviour,
 public:
     static constexpr float LONG_PRESS_TIME = 0.5f;
     using ObjectAction = std::function<void(engine::GameObject*)>;
-    using ListenerId = engine::UnityEvent<engine::GameObject*>::Id;
+    using ListenerId = engine::Event<engine::GameObject*>::Id;
 
     std::string typeName() const override { return "LongPressHandler"; }
 
     static LongPressHandler* Get(engine::GameObject* go, const std::string& sound = "");
     static LongPressHandler* Get(engine::Transform* tran, const std::string& sound = "");
 
-    engine::UnityEvent<engine::GameObject*> onLongPressClick;
+    engine::Event<engine::GameObject*> onLongPressClick;
     std::string Sound;  // kept for the scripts; a long press plays no sound
     bool _isUp = true;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/app/Time.h"
+#include "engine/core/Time.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"

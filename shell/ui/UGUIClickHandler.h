@@ -8,7 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/EventData.h"
-#include "engine/ui/UnityEvent.h"
+#include "engine/ui/Event.h"
 
 namespace vorn {
 
@@ -18,7 +18,7 @@ class UGUIClickHandler : public engine::Behaviour,
 public:
     static constexpr float DOUBLE_CLICK_TIME = 0.25f;
     using ObjectAction = std::function<void(engine::GameObject*)>;
-    using ListenerId = engine::UnityEvent<engine::GameObject*>::Id;
+    using ListenerId = engine::Event<engine::GameObject*>::Id;
 
     std::string typeName() const override { return "UGUIClickHandler"; }
 
@@ -26,7 +26,7 @@ public:
     static UGUIClickHandler* Get(engine::GameObject* go, const std::string& sound = "");
     static UGUIClickHandler* Get(engine::Transform* tran, const std::string& sound = "");
 
-    engine::UnityEvent<engine::GameObject*> onPointerClick;
+    engine::Event<engine::GameObject*> onPointerClick;
     ObjectAction onDoublePointerClick;
     std::string Sound;
     bool _isDoubleClick = false;

@@ -1,6 +1,6 @@
 #include "shell/ui/UISpriteAnimation.h"
 
-#include "engine/app/Time.h"
+#include "engine/core/Time.h"
 #include "engine/assets/Sprite.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/ui/Image.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/app/Input.h"
+#include "engine/core/Input.h"
 #include "engine/core/ComponentRegistry.h"
 
 namespace vorn {

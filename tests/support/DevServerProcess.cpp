@@ -1,6 +1,6 @@
 #include "support/DevServerProcess.h"
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/io/WebRequest.h"
 
 #include <signal.h>

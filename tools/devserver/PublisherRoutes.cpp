@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 
 namespace devserver {
 namespace {

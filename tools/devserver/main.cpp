@@ -3,7 +3,7 @@
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/WebService.h"
 #include "tools/devserver/game/GameService.h"
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 
 #include <CLI/CLI.hpp>
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/assets/Resources.h"
 #include "shell/common/content/ContentMask.h"

@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "tools/pack/CdnVerifier.h"
 #include "tools/pack/Packer.h"
 

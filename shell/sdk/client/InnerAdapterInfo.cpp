@@ -3,7 +3,7 @@
 #include <any>
 
 #include "engine/app/Application.h"
-#include "engine/app/Screen.h"
+#include "engine/core/Screen.h"
 #include "shell/sdk/client/AdapterRegistry.h"
 #include "shell/sdk/client/ZephCfgManager.h"
 #include "shell/sdk/client/ZephConfigAll.h"

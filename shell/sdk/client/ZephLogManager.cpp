@@ -1,6 +1,6 @@
 #include "shell/sdk/client/ZephLogManager.h"
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "shell/sdk/client/ZephConfigAll.h"
 #include "shell/sdk/client/ZephGlobalData.h"
 #include "shell/sdk/client/ZephPCConfigUrl.h"

@@ -1,6 +1,6 @@
 #include "shell/sdk/client/ZephPCConfigUrl.h"
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/text/Str.h"
 #include "shell/sdk/client/ZephGlobalData.h"
 #include "shell/sdk/client/ZephInnerKey.h"

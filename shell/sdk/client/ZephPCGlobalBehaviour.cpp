@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/app/Time.h"
+#include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"

@@ -1,6 +1,6 @@
 #include "shell/sdk/client/ZephPCPlatformHost.h"
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/bridge/MiniGameHost.h"
 #include "shell/sdk/client/AdapterRegistry.h"
 #include "shell/sdk/client/ZephGlobalData.h"

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "shell/sdk/client/ZephGlobalData.h"
 #include "shell/sdk/client/ZephInnerKey.h"
 #include "shell/sdk/client/ZephPCConfigUrl.h"

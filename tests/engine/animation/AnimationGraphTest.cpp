@@ -13,7 +13,7 @@
 #include "engine/animation/AvatarMask.h"
 #include "engine/animation/PlayableOutput.h"
 #include "engine/app/Player.h"
-#include "engine/app/Time.h"
+#include "engine/core/Time.h"
 #include "engine/assets/AnimatorController.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/app/Input.h"
+#include "engine/core/Input.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/Player.h"
 

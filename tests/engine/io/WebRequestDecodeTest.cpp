@@ -6,9 +6,9 @@
 #include "engine/assets/AssetCodec.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
-#include "engine/io/DownloadHandlerAssetBundle.h"
-#include "engine/io/DownloadHandlerTexture.h"
-#include "engine/io/WWW.h"
+#include "engine/assets/DownloadHandlerAssetBundle.h"
+#include "engine/assets/DownloadHandlerTexture.h"
+#include "engine/assets/WWW.h"
 #include "engine/io/WebRequest.h"
 
 #include <filesystem>

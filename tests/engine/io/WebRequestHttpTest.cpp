@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/Player.h"
-#include "engine/app/Settings.h"
-#include "engine/app/Time.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/WebRequest.h"
 #include "engine/routine/Routine.h"

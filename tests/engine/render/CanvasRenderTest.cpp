@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/app/Player.h"
-#include "engine/app/Screen.h"
-#include "engine/app/Time.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Shader.h"
 #include "engine/assets/Sprite.h"
@@ -16,7 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/render/CanvasRenderer.h"
 #include "engine/render/Rasterizer.h"
-#include "engine/render/Screenshot.h"
+#include "engine/app/Screenshot.h"
 #include "engine/text/FontFace.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

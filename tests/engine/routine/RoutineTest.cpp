@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/Player.h"
-#include "engine/app/Time.h"
+#include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/log/Debug.h"
 #include "engine/routine/Routine.h"
-#include "engine/routine/RoutineScheduler.h"
+#include "engine/core/RoutineScheduler.h"
 
 namespace {
 

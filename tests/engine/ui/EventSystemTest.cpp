@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Input.h"
+#include "engine/core/Input.h"
 #include "engine/app/Player.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/app/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/text/FontFace.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/app/Player.h"
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Debug.h"
 #include "hosts/android/AndroidHost.h"

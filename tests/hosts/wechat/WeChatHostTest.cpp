@@ -6,7 +6,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Player.h"
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "hosts/wechat/WeChatHost.h"
 #include "support/DevServerProcess.h"
 

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "BootRun.h"
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/text/Str.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/content/FileList.h"

@@ -2,7 +2,7 @@
 #include "BootRun.h"
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/Camera.h"
+#include "engine/core/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "shell/boot/LoadingView.h"
 #include "shell/boot/UpdateWork.h"

@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "engine/app/Application.h"
-#include "engine/app/Input.h"
+#include "engine/core/Input.h"
 #include "engine/app/PlayerPrefs.h"
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/assets/AssetCodec.h"

@@ -1,7 +1,7 @@
 // The boot against vorn-devserver: version check outcomes, the SDK's init answer and the hand-off.
 #include "BootRun.h"
 
-#include "engine/app/Input.h"
+#include "engine/core/Input.h"
 #include "engine/core/GameObject.h"
 #include "shell/common/FirstLang.h"
 #include "shell/common/FirstUtil.h"

@@ -7,8 +7,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Player.h"
-#include "engine/app/Screen.h"
-#include "engine/app/Time.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/assets/AssetCodec.h"
 #include "engine/assets/ObjectTemplate.h"

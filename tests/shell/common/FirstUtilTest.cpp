@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/Util.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "LuaHostFixture.h"
-#include "engine/app/Time.h"
+#include "engine/core/Time.h"
 #include "engine/core/Object.h"
 #include "shell/common/GameDefine.h"
 #include "shell/host/MyPos.h"

@@ -1,6 +1,6 @@
 #include "tests/shell/net/GameControl.h"
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "shell/net/CProto.h"
 
 #include <chrono>

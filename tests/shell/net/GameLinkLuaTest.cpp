@@ -2,7 +2,7 @@
 // from Lua, the handshake checked in the script's Update, packets pumped by ReceiveAll every frame and
 // delivered to the script's ListenerToc / HeartToc through the Lua host. Against vorn-devserver's game
 // server, steered through its "/_game" control channel.
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/core/Object.h"
 #include "shell/net/CProto.h"
 #include "shell/net/SocketLayer.h"

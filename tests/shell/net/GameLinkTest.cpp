@@ -2,7 +2,7 @@
 // server, run as its own process and steered through its "/_game" control channel. The server shares only
 // the [game_net] settings with the client, so every frame it accepts is a check of the client's bytes.
 #include "engine/app/Player.h"
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/log/Debug.h"
 #include "shell/common/Log.h"
 #include "shell/net/CProto.h"

@@ -2,7 +2,7 @@
 // A scramble key known to the tests (the shipped one is a setting nobody should have to copy into a test):
 // entry i = 0x12345678 + i * 0x9E3779B9 (mod 2^32, as signed), modulus 65521. The expected bytes of the
 // tests were worked out by hand from these entries.
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "shell/net/CProto.h"
 
 #include <cstdint>

@@ -25,7 +25,7 @@
 #include "shell/host/binding/LuaApi.h"
 #include "shell/resources/AtlasUtil.h"
 #include "shell/resources/CommonUtil.h"
-#include "shell/ui/AutoSizeGridLayoutGroup.h"
+#include "shell/common/AutoSizeGridLayoutGroup.h"
 #include "tests/engine/assets/BundleTestUtil.h"
 
 namespace vorn::test {

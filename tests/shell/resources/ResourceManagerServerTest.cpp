@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "ResourceFixture.h"
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/log/Debug.h"
 #include "shell/common/FirstUtil.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engine/app/PlayerPrefs.h"
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/io/WWWForm.h"
 #include "engine/log/Debug.h"
 #include "shell/common/MsgType.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Input.h"
+#include "engine/core/Input.h"
 #include "engine/app/Player.h"
-#include "engine/app/Screen.h"
-#include "engine/app/Time.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Input.h"
+#include "engine/core/Input.h"
 #include "engine/app/Player.h"
-#include "engine/app/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/core/GameObject.h"

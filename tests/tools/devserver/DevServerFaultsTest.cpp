@@ -1,7 +1,7 @@
 // The devserver as a program: fault kinds that change the body, the request log, the rules file.
 #include <gtest/gtest.h>
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/io/WebRequest.h"
 #include "support/DevServerProcess.h"
 

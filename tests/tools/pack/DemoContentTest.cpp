@@ -11,7 +11,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "engine/app/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Font.h"
 #include "engine/assets/Resources.h"

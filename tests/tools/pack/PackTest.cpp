@@ -8,7 +8,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleCreateRequest.h"
 #include "engine/assets/AssetBundleManifest.h"

@@ -1,6 +1,6 @@
 #include "tools/devserver/game/GameKey.h"
 
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 
 namespace devserver {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/app/Player.h"
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "shell/sdk/client/InnerAdapterBase.h"
 #include "shell/sdk/client/InnerAdapterInfo.h"
 #include "shell/sdk/client/InnerAdapterYDLog.h"

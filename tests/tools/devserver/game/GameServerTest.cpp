@@ -1,6 +1,6 @@
 // The game server on its own, inside an in-process devserver, fed with fixed frames made by hand from the
 // tests' key (entry i = 0x12345678 + i * 0x9E3779B9, modulus 65521), so it is checked without the client.
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/io/WebSocket.h"
 #include "tests/shell/net/NetTestKey.h"
 #include "tools/devserver/DevServer.h"

@@ -1,4 +1,4 @@
-#include "shell/ui/AutoSizeGridLayoutGroup.h"
+#include "shell/common/AutoSizeGridLayoutGroup.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/io/DownloadHandlerAssetBundle.h"
+#include "engine/assets/DownloadHandlerAssetBundle.h"
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/io/WebRequest.h"

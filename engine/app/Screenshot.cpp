@@ -1,7 +1,7 @@
-#include "engine/render/Screenshot.h"
+#include "engine/app/Screenshot.h"
 
 #include "engine/app/Player.h"
-#include "engine/app/Time.h"
+#include "engine/core/Time.h"
 #include "engine/log/Debug.h"
 #include "engine/render/CanvasRenderer.h"
 

@@ -1,4 +1,4 @@
-#include "engine/io/WWW.h"
+#include "engine/assets/WWW.h"
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Texture2D.h"

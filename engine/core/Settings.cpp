@@ -1,4 +1,4 @@
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 
 #include <algorithm>
 #include <sstream>

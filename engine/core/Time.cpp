@@ -1,4 +1,4 @@
-#include "engine/app/Time.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 TimeState& Time::state() {

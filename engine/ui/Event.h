@@ -9,7 +9,7 @@
 namespace engine {
 
 template <typename... Args>
-class UnityEvent {
+class Event {
 public:
     using Listener = std::function<void(Args...)>;
     using Id = std::uint64_t;

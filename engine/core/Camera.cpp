@@ -1,9 +1,9 @@
-#include "engine/render/Camera.h"
+#include "engine/core/Camera.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "engine/app/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 

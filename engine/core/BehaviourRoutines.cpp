@@ -2,7 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 #include "engine/routine/Routine.h"
-#include "engine/routine/RoutineScheduler.h"
+#include "engine/core/RoutineScheduler.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "engine/routine/RoutineScheduler.h"
+#include "engine/core/RoutineScheduler.h"
 
 #include <algorithm>
 
-#include "engine/app/Time.h"
+#include "engine/core/Time.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Debug.h"
@@ -25,7 +25,7 @@ unsigned long long RoutineScheduler::Start(Behaviour* owner, Routine routine) {
     task->ownerKey = owner;
     task->root = routine.release();
     task->leaf = task->root;
-    task->root.promise().task = task.get();
+    task->root.promise().taskLeaf = &task->leaf;
     RoutineTask& t = *task;
     tasks_.push_back(std::move(task));
     // Runs at once up to the first wait, like the engine's StartCoroutine.

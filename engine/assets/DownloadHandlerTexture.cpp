@@ -1,4 +1,4 @@
-#include "engine/io/DownloadHandlerTexture.h"
+#include "engine/assets/DownloadHandlerTexture.h"
 
 #include "engine/assets/Texture2D.h"
 #include "engine/io/WebRequest.h"
