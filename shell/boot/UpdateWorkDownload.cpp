@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "engine/app/Application.h"
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/SafePath.h"

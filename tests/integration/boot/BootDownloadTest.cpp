@@ -5,7 +5,7 @@
 
 #include "BootRun.h"
 #include "engine/app/Application.h"
-#include "engine/app/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/log/Debug.h"
 #include "engine/text/Str.h"
