@@ -114,10 +114,15 @@ TEST_F(WebRequestHttp, ResponseHeadersInOrderAndByNameIgnoringCase) {
 }
 
 TEST_F(WebRequestHttp, ConnectionsAreReusedAcrossRequests) {
+    // A file of this test's own: a late answer to another test's request may land in the log meanwhile.
+    WriteFile(dir_ / "main/1.0/reuse.txt", "main");
+    WriteFile(dir_ / "backup/1.0/reuse.txt", "backup");
     server_->ClearLog();
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(Fetch(server_->HttpsUrl() + "/1.0/a.txt")->responseCode(), 200);
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(Fetch(server_->HttpsUrl("backup.vorn.test") + "/1.0/a.txt")->responseCode(), 200);
-    const auto log = server_->Requests();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Fetch(server_->HttpsUrl() + "/1.0/reuse.txt")->responseCode(), 200);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Fetch(server_->HttpsUrl("backup.vorn.test") + "/1.0/reuse.txt")->responseCode(), 200);
+    std::vector<nlohmann::json> log;
+    for (const auto& entry : server_->Requests())
+        if (entry.value("path", "") == "/1.0/reuse.txt") log.push_back(entry);
     ASSERT_EQ(log.size(), 6u);
     EXPECT_EQ(log[0]["connection"], log[2]["connection"]);
     EXPECT_EQ(log[3]["connection"], log[5]["connection"]);
