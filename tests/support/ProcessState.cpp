@@ -17,6 +17,7 @@
 #include "shell/common/GameSetting.h"
 #include "shell/common/Global.h"
 #include "shell/common/Log.h"
+#include "shell/host/LuaCallCSharpUtil.h"
 #include "shell/host/MainLua.h"
 #include "shell/net/NetHost.h"
 #include "shell/resources/AtlasUtil.h"
@@ -43,6 +44,7 @@ void ResetProcessState() {
     Log::ResetState();
     CommonVar::ResetState();
     MainLua::ResetState();
+    LuaCallCSharpUtil::ResetState();
     ResourceManager::ResetState();
     CommonUtil::ResetState();
     AtlasUtil::ResetState();
