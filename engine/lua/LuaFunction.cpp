@@ -49,6 +49,17 @@ void FormatExtraArgError(lua_State*, ErrorText& err, const char* name, int index
 
 namespace {
 
+// "(integer) or (number, number)" into fixed storage: no C++ object may live when the error is raised.
+void ListCandidates(lua_State* L, const OverloadSet& set, char* out, size_t size) noexcept {
+    out[0] = '\0';
+    try {
+        std::string text;
+        for (size_t i = 0; i < set.params.size(); ++i) text += (i ? " or " : "") + set.params[i](L);
+        std::snprintf(out, size, "%s", text.c_str());
+    } catch (...) {
+    }
+}
+
 int Dispatch(lua_State* L) {
     auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
     const int top = lua_gettop(L);
@@ -73,12 +84,9 @@ int Dispatch(lua_State* L) {
             if (n < 0) break;
             used += static_cast<size_t>(n);
         }
-        std::string candidates;
-        try {
-            for (size_t i = 0; i < set->params.size(); ++i) candidates += (i ? " or " : "") + set->params[i](L);
-        } catch (...) {
-        }
-        err.Format("no overload of '%s' takes (%s); it takes %s", set->name, list, candidates.c_str());
+        char candidates[512];
+        ListCandidates(L, *set, candidates, sizeof candidates);
+        err.Format("no overload of '%s' takes (%s); it takes %s", set->name, list, candidates);
         RaiseError(L, err);
     }
     lua_rawgeti(L, lua_upvalueindex(2), best + 1);
