@@ -1,5 +1,6 @@
 #include "shell/host/LuaCallCSharpUtil.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "engine/app/Application.h"
@@ -13,7 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
 #include "shell/common/Log.h"
-#include "shell/common/DataDirPath.h"
+#include "shell/common/DataWriter.h"
 #include "shell/platform/AndroidSdkZeph.h"
 #include "shell/resources/AtlasUtil.h"
 #include "shell/sdk/facade/ZephSDK.h"
@@ -168,11 +169,13 @@ std::vector<std::uint8_t> LuaCallCSharpUtil::Texture2DEncodeToPNG(const engine::
 
 void LuaCallCSharpUtil::WriteOutTextNew(const std::string& path, const std::string& text) {
     try {
-        std::string reason;
-        const auto target = DataDirPath::Resolve(path, &reason);
-        if (!target) throw std::runtime_error("WriteOutTextNew refused " + path + ": " + reason);
+        // A path that needs "." or ".." pieces is refused even when it would land inside: the scripts have
+        // the data directory's own path and no reason to walk around in it.
+        for (const std::filesystem::path& piece : std::filesystem::path(path))
+            if (piece == "." || piece == "..")
+                throw std::runtime_error("WriteOutTextNew refused " + path + ": \"..\" or \".\" in the path");
         std::string error;
-        if (!engine::WriteFileAtomically(target->string(), std::string_view(text), &error))
+        if (!DataWriter::Data().WriteAt(path, text, DataWriter::Folders::MustExist, &error))
             throw std::runtime_error("WriteOutTextNew " + path + ": " + error);
     } catch (const std::exception& e) {
         Log::Exception(e);

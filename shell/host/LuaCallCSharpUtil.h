@@ -85,10 +85,9 @@ public:
     static std::vector<std::uint8_t> Texture2DEncodeToPNG(const engine::Texture2D& texture);
 
     // ---- files ----
-    // The UTF-8 bytes of text, written whole or not at all, at a path inside the data directory: an absolute
-    // path below it or a name relative to it. A path that could leave it ("..", another absolute path, a
-    // symbolic link on the way that points out) or a missing folder is refused; every failure goes to
-    // Log::Exception.
+    // The UTF-8 bytes of text, written whole or not at all, at an absolute path inside the data directory
+    // (DataWriter::WriteAt: links resolved). "." and ".." pieces, a path outside, a link that leads out and a
+    // missing folder are refused; every failure goes to Log::Exception.
     static void WriteOutTextNew(const std::string& path, const std::string& text);
     // The mini-game host's synchronous file calls do nothing in this build.
     static void WriteFileSync(const std::string& filePath, const std::string& content);

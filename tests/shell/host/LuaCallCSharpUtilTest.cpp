@@ -194,7 +194,7 @@ TEST_F(LuaCallCSharpUtilTest, WriteOutTextNewWritesOnlyInsideTheDataDirectory) {
     const std::string d = data.string();
     const Case cases[] = {
         {d + "/note.txt", "note.txt"},
-        {"relative.txt", "relative.txt"},
+        {"relative.txt", nullptr},  // relative to the working folder, which is elsewhere
         {d + "/out/deeper.txt", "out/deeper.txt"},
         {d + "/link_in/through.txt", "out/through.txt"},  // a link that stays inside
         {d + "//doubled.txt", "doubled.txt"},
