@@ -36,6 +36,15 @@ void JpegErrorExit(j_common_ptr cinfo) {
 
 void JpegQuiet(j_common_ptr, int) {}
 
+// Errors jump back with their message; warnings are dropped.
+jpeg_error_mgr* QuietJpegErrors(JpegError& jerr) {
+    jerr.message[0] = '\0';
+    jpeg_error_mgr* mgr = jpeg_std_error(&jerr.mgr);
+    mgr->error_exit = JpegErrorExit;
+    mgr->emit_message = JpegQuiet;
+    return mgr;
+}
+
 // A progressive JPEG can carry thousands of tiny scans that take minutes to decode; real images have few.
 constexpr int kMaxJpegScans = 256;
 
@@ -101,10 +110,7 @@ std::optional<DecodedImage> ImageCodec::DecodeJpeg(std::span<const std::uint8_t>
     JpegError jerr;
     jpeg_progress_mgr progress;
     std::memset(&cinfo, 0, sizeof cinfo);
-    jerr.message[0] = '\0';
-    cinfo.err = jpeg_std_error(&jerr.mgr);
-    jerr.mgr.error_exit = JpegErrorExit;
-    jerr.mgr.emit_message = JpegQuiet;
+    cinfo.err = QuietJpegErrors(jerr);
     // Everything that must survive the longjmp lives outside this frame's locals that change after setjmp.
     auto out = std::make_unique<DecodedImage>();
     if (setjmp(jerr.jump)) {
@@ -179,10 +185,7 @@ std::optional<std::vector<std::uint8_t>> ImageCodec::EncodeJpeg(int width, int h
     jpeg_compress_struct cinfo;
     JpegError jerr;
     std::memset(&cinfo, 0, sizeof cinfo);
-    jerr.message[0] = '\0';
-    cinfo.err = jpeg_std_error(&jerr.mgr);
-    jerr.mgr.error_exit = JpegErrorExit;
-    jerr.mgr.emit_message = JpegQuiet;
+    cinfo.err = QuietJpegErrors(jerr);
     // libjpeg owns the output buffer until it is copied out; both survive the longjmp through these.
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
