@@ -3,29 +3,17 @@
 #include <sndfile.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-#include <unistd.h>
 
 #include "hosts/fmod/bank/AudioBank.h"
-#include "tools/pack/PackCommand.h"
+#include "tools/pack/PackSourceFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class AudioBankPackTest : public ::testing::Test {
+class AudioBankPackTest : public vorn::pack::test::PackSourceFixture {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("vorn_packaudio_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    void Write(const std::string& name, const std::string& text) {
-        fs::create_directories((dir_ / "src" / name).parent_path());
-        std::ofstream(dir_ / "src" / name, std::ios::binary) << text;
-    }
+    AudioBankPackTest() : PackSourceFixture("packaudio") {}
     void WriteSound(const std::string& name, int format, int rate, const std::vector<short>& samples) {
         const fs::path path = dir_ / "src" / name;
         fs::create_directories(path.parent_path());
@@ -38,21 +26,6 @@ protected:
         sf_writef_short(f, samples.data(), static_cast<sf_count_t>(samples.size()));
         sf_close(f);
     }
-    int Build(std::string* output) {
-        const std::vector<std::string> args = {"build", (dir_ / "src").string(), "--out", (dir_ / "out").string()};
-        std::vector<const char*> argv = {"vorn-pack"};
-        for (const auto& a : args) argv.push_back(a.c_str());
-        std::ostringstream out, err;
-        const int rc = vorn::pack::RunPackCommand(static_cast<int>(argv.size()), argv.data(), out, err);
-        *output = out.str() + err.str();
-        return rc;
-    }
-    std::string Read(const std::string& name) {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    fs::path dir_;
 };
 
 TEST_F(AudioBankPackTest, EverySoundOfTheFolderBecomesAnEventOfTheListedBank) {
