@@ -154,22 +154,19 @@ bool HasAvx2() {
 }
 #endif
 
-ScrambleFn ScrambleWords() {
-#if defined(__x86_64__)
-    static const ScrambleFn chosen = HasAvx2() ? ScrambleWords32 : ScrambleWords16;
-    return chosen;
-#else
-    return ScrambleWords16;
-#endif
-}
+struct Kernels {
+    ScrambleFn scramble;
+    DescrambleFn descramble;
+};
 
-DescrambleFn DescrambleBytes() {
+const Kernels& Chosen() {
 #if defined(__x86_64__)
-    static const DescrambleFn chosen = HasAvx2() ? DescrambleBytes32 : DescrambleBytes16;
-    return chosen;
+    static const Kernels kernels = HasAvx2() ? Kernels{ScrambleWords32, DescrambleBytes32}
+                                             : Kernels{ScrambleWords16, DescrambleBytes16};
 #else
-    return DescrambleBytes16;
+    static const Kernels kernels{ScrambleWords16, DescrambleBytes16};
 #endif
+    return kernels;
 }
 
 ScrambleKey Load() {
@@ -238,7 +235,7 @@ void CProto::enc(std::span<std::uint8_t> bytes, int sendID) {
     const std::uint16_t* mask = key.wordMask.data() + index;
     const std::size_t words = n / 2;
     const std::size_t vectorEnd = words / 8 * 8;
-    sum += ScrambleWords()(body, vectorEnd, mask);
+    sum += Chosen().scramble(body, vectorEnd, mask);
     for (std::size_t j = vectorEnd; j < words; ++j) {
         const std::uint32_t w = (std::uint32_t{body[2 * j]} << 8) | body[2 * j + 1];
         sum += w;
@@ -286,7 +283,7 @@ void CProto::dec(std::span<std::uint8_t> bytes, int code) {
     const std::size_t n = end - 2;
     std::int64_t sum = code;
     const std::size_t vectorEnd = n / kLaneBytes * kLaneBytes;
-    sum += DescrambleBytes()(body, vectorEnd, mask);
+    sum += Chosen().descramble(body, vectorEnd, mask);
     for (std::size_t i = vectorEnd; i < n; ++i) {
         body[i] = static_cast<std::uint8_t>(body[i] - mask[i % MaskTableSize]);
         sum += body[i];
