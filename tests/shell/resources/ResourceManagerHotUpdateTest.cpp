@@ -26,26 +26,8 @@ class HotUpdate : public ResourceFixture {
 protected:
     void SetUp() override {
         ResourceFixture::SetUp();
-        fs::create_directories(dir_ / "cdn");
-        fs::create_directories(dir_ / "cdn-bak");
-        DevServerConfig config;
-        config.root = dir_ / "cdn";
-        config.hostRoots = {{"cdn-bak.vorn.test", dir_ / "cdn-bak"}};
-        config.extraHostNames = {"cdn-bak.vorn.test"};
-        server_ = std::make_unique<DevServerProcess>(config);
-        ASSERT_TRUE(server_->running()) << server_->startError();
-        engine::Settings::ResetToDefaults();
-        server_->ApplySettings(true);
-        GameDefine::LoadRootPath = server_->HttpsUrl() + "{0}/";
-        FirstUtil::LoadRootPathBakHost = server_->HttpsUrl("cdn-bak.vorn.test") + "{0}/";
+        StartCdn();
         fs::create_directories(FirstUtil::OutDir());
-        engine::Debug::SetConsoleQuiet(true);
-    }
-    void TearDown() override {
-        engine::Debug::SetConsoleQuiet(false);
-        server_.reset();
-        engine::Settings::ResetToDefaults();
-        ResourceFixture::TearDown();
     }
 
     // Puts a file on both hosts and lists it as a server file the device does not have yet.
@@ -104,7 +86,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<DevServerProcess> server_;
     std::map<std::string, std::vector<std::uint8_t>> served_;
 };
 
