@@ -33,9 +33,8 @@ namespace {
 int Run(const CommandLine& cmd) {
     auto& settings = engine::Settings::Current();
     if (!cmd.settingsFile.empty()) {
-        std::string error;
-        if (!settings.LoadFile(cmd.settingsFile, &error)) {
-            std::fprintf(stderr, "vorn-shell: %s\n", error.c_str());
+        if (const engine::Status loaded = settings.LoadFile(cmd.settingsFile); !loaded) {
+            std::fprintf(stderr, "vorn-shell: %s\n", loaded.error().c_str());
             return kExitUsage;
         }
     }

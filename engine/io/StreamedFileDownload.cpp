@@ -6,11 +6,16 @@
 
 namespace engine {
 
+StreamedFileBody::StreamedFileBody(std::string target, std::string_view suffix)
+    : open_([target = std::move(target), suffix = std::string(suffix)](AtomicFileWriter& writer, std::string* error) {
+          return writer.Open(target, suffix, error);
+      }) {}
+
 bool StreamedFileBody::Open() {
     if (opened_) return writeError_.empty();
     opened_ = true;
     crc_ = static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0));
-    return writer_.Open(target_, suffix_, &writeError_);
+    return open_(writer_, &writeError_);
 }
 
 bool StreamedFileBody::Receive(std::span<const std::uint8_t> chunk) {

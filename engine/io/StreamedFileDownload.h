@@ -18,8 +18,12 @@ class StreamedFileBody {
 public:
     static constexpr std::string_view kPartSuffix = ".part";
 
-    explicit StreamedFileBody(std::string target, std::string_view suffix = kPartSuffix)
-        : target_(std::move(target)), suffix_(suffix) {}
+    // Opens the writer on the target (with the temporary suffix); false with a reason.
+    using Opener = std::function<bool(AtomicFileWriter& writer, std::string* error)>;
+
+    explicit StreamedFileBody(std::string target, std::string_view suffix = kPartSuffix);
+    // Opened by `open` when the first bytes arrive (a writer that confines names to its directory).
+    explicit StreamedFileBody(Opener open) : open_(std::move(open)) {}
 
     // One piece of the body; false (with writeError set) stops the transfer.
     bool Receive(std::span<const std::uint8_t> chunk);
@@ -31,7 +35,6 @@ public:
     void Abandon() { writer_.Abandon(); }
 
     std::uint32_t crc() const { return crc_; }
-    const std::string& target() const { return target_; }
     const std::string& tempPath() const { return writer_.tempPath(); }
     std::uint64_t bytesWritten() const { return writer_.bytesWritten(); }
     // Why the body could not be stored ("Disk full..." when the device has no space left); empty otherwise.
@@ -40,8 +43,7 @@ public:
 private:
     bool Open();
 
-    std::string target_;
-    std::string suffix_;
+    Opener open_;
     AtomicFileWriter writer_;
     std::uint32_t crc_ = 0;
     bool opened_ = false;

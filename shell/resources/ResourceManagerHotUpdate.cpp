@@ -10,10 +10,10 @@
 
 #include "engine/core/Settings.h"
 #include "engine/io/AtomicFile.h"
-#include "engine/io/SafePath.h"
 #include "engine/io/StreamedFileDownload.h"
 #include "engine/io/WebRequest.h"
 #include "engine/text/Format.h"
+#include "shell/common/DataWriter.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/Log.h"
 #include "shell/common/RecordEntry.h"
@@ -82,17 +82,14 @@ void ResourceManager::LoadUpdateAsset(const std::string& name) {
     }
     if (hotUpdateLoading_.contains(name)) return;  // another worker has it (a name listed twice)
     const std::string need = listed->second;
-    if (!engine::SafePath::IsSafeRelative(name)) {
-        ReportWriteFailure(name, "unsafe file name", "ResourceManager.LoadUpdateAsset");
-        LoadUpdateAssetEnd(name, HotUpdateResult::WriteFailed);
-        return;
-    }
     // First attempt: the listed CRC as the version piece; retries: the current time, and from the fourth
     // attempt on the backup host.
     const auto failed = failDic.find(name);
     const std::string url = failed == failDic.end() ? ChangeHttpPath(name, false, need, false)
                                                     : ChangeHttpPath(name, false, "", failed->second > 2);
-    auto body = std::make_shared<engine::StreamedFileBody>(FirstUtil::OutDir() + name);
+    auto body = std::make_shared<engine::StreamedFileBody>([name](engine::AtomicFileWriter& writer, std::string* error) {
+        return DataWriter::Out().Open(writer, name, engine::StreamedFileBody::kPartSuffix, error);
+    });
     const int stallSeconds = engine::Settings::Current().GetInt("boot.download_stall_seconds", 30);
     engine::Ref<ResourceManager> self(this);
     hotUpdateLoading_[name] =
@@ -185,12 +182,12 @@ void ResourceManager::WriteFileList() {
         const auto size = fileSizeDic.find(name);
         entries.push_back({name, crc, size == fileSizeDic.end() ? 0 : size->second});
     }
-    const std::string outDir = FirstUtil::OutDir();
+    const DataWriter out = DataWriter::Out();
     std::string error;
     // Every file the list names is made durable before the list itself replaces the old one (one flush of
     // the file system for all files stored since the last rewrite).
-    if (engine::SyncFileSystem(outDir, &error) &&
-        engine::WriteFileAtomically(outDir + "filelist.txt", FileList::Write(entries), &error)) {
+    if (engine::SyncFileSystem(out.root(), &error) &&
+        out.WriteText("filelist.txt", FileList::Write(entries), DataWriter::Folders::MustExist, &error)) {
         return;
     }
     ShowDiskFull(error);
