@@ -10,6 +10,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/World.h"
 #include "hosts/android/AndroidHost.h"
+#include "hosts/fmod/FmodStandIn.h"
 #include "shell/common/CommonVar.h"
 #include "shell/common/FirstResource.h"
 #include "shell/common/FirstUtil.h"
@@ -18,6 +19,7 @@
 #include "shell/common/Global.h"
 #include "shell/common/Log.h"
 #include "shell/host/MainLua.h"
+#include "shell/map/MonsterTypeAttribute.h"
 #include "shell/net/NetHost.h"
 #include "shell/resources/AtlasUtil.h"
 #include "shell/resources/CommonUtil.h"
@@ -31,11 +33,13 @@ namespace vorn::test {
 void ResetProcessState() {
     // Objects first: their teardown may still write to the holders below.
     engine::World::Get().Reset();
+    hosts::FmodStandIn::Get().Reset();
     engine::Resources::Unmount();
     engine::AssetBundle::UnloadAllAssetBundles(false);
     engine::PlayerPrefs::Close();
 
     FirstUtil::ResetState();
+    MonsterTypeAttribute::Clear();
     FirstResource::ResetState();
     GameDefine::ResetState();
     GameSetting::ResetState();

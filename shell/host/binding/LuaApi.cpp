@@ -33,6 +33,7 @@ void BindLuaApi(engine::LuaEnv& env) {
     BindMotionText(env);
     BindTextDecorations(env);
     BindShellUI(env);
+    BindFmodUtil(env);
     for (auto bind : LayerBindings()) bind(env);
 }
 

@@ -30,5 +30,6 @@ void BindShellUI(engine::LuaEnv& env);  // input handlers, AutoSizeGridLayoutGro
 // Bindings of classes above the host (the boot's DefaultUI): registered once at start-up from their
 // layer, run by BindLuaApi after the host's own.
 void AddLuaApiBinding(void (*bind)(engine::LuaEnv& env));
+void BindFmodUtil(engine::LuaEnv& env);  // FmodUtil, CheckFrame
 
 }  // namespace vorn
