@@ -20,10 +20,25 @@ using engine::Rect;
 using engine::Vector2;
 using engine::Vector3;
 
+// What Vector2 and Vector3 share: their operators, Lerp, Distance and Scale.
+template <class V>
+void BindVectorOps(engine::LuaClass<V>& cls) {
+    cls.Static("Distance", &V::Distance, LuaArgs("a", "b"))
+        .Static("Scale", &V::Scale, LuaArgs("a", "b"))
+        .Static("Lerp", [](V a, V b, float t) { return a + (b - a) * engine::Mathf::Clamp01(t); }, LuaArgs("a", "b", "t"))
+        .Meta("__add", [](V a, V b) { return a + b; })
+        .Meta("__sub", [](V a, V b) { return a - b; })
+        .Meta("__mul", [](V a, float s) { return a * s; })
+        .Meta("__mul", [](float s, V a) { return a * s; })
+        .Meta("__div", [](V a, float s) { return a / s; })
+        .Meta("__unm", [](V a, V) { return -a; })
+        .Meta("__eq", [](V a, V b) { return a == b; });
+}
+
 void BindVector2(engine::LuaEnv& env) {
     using V = Vector2;
-    engine::LuaClass<V>(env, "Vector2")
-        .ValueType()
+    engine::LuaClass<V> cls(env, "Vector2");
+    cls.ValueType()
         .Constructor<>()
         .Factory([](float x, float y) { return V(x, y); }, LuaArgs("x", "y"))
         .Field("x", &V::x)
@@ -37,25 +52,16 @@ void BindVector2(engine::LuaEnv& env) {
         .StaticProperty("down", [] { return V(0, -1); })
         .StaticProperty("left", [] { return V(-1, 0); })
         .StaticProperty("right", [] { return V(1, 0); })
-        .Static("Distance", &V::Distance, LuaArgs("a", "b"))
-        .Static("Scale", &V::Scale, LuaArgs("a", "b"))
         .Static("ClampMagnitude", &V::ClampMagnitude, LuaArgs("vector", "maxLength"))
         .Static("Dot", [](V a, V b) { return a.x * b.x + a.y * b.y; }, LuaArgs("a", "b"))
-        .Static("Lerp", [](V a, V b, float t) { return a + (b - a) * engine::Mathf::Clamp01(t); }, LuaArgs("a", "b", "t"))
-        .Meta("__add", [](V a, V b) { return a + b; })
-        .Meta("__sub", [](V a, V b) { return a - b; })
-        .Meta("__mul", [](V a, float s) { return a * s; })
-        .Meta("__mul", [](float s, V a) { return a * s; })
-        .Meta("__div", [](V a, float s) { return a / s; })
-        .Meta("__unm", [](V a, V) { return -a; })
-        .Meta("__eq", [](V a, V b) { return a == b; })
         .Meta("__tostring", [](V a) { return fmt::format("({:.2f}, {:.2f})", a.x, a.y); });
+    BindVectorOps(cls);
 }
 
 void BindVector3(engine::LuaEnv& env) {
     using V = Vector3;
-    engine::LuaClass<V>(env, "Vector3")
-        .ValueType()
+    engine::LuaClass<V> cls(env, "Vector3");
+    cls.ValueType()
         .Constructor<>()
         .Factory([](float x, float y) { return V(x, y); }, LuaArgs("x", "y"))
         .Factory([](float x, float y, float z) { return V(x, y, z); }, LuaArgs("x", "y", "z"))
@@ -73,19 +79,10 @@ void BindVector3(engine::LuaEnv& env) {
         .StaticProperty("right", [] { return V(1, 0, 0); })
         .StaticProperty("forward", [] { return V(0, 0, 1); })
         .StaticProperty("back", [] { return V(0, 0, -1); })
-        .Static("Distance", &V::Distance, LuaArgs("a", "b"))
         .Static("Dot", &V::Dot, LuaArgs("a", "b"))
         .Static("Cross", &V::Cross, LuaArgs("a", "b"))
-        .Static("Scale", &V::Scale, LuaArgs("a", "b"))
-        .Static("Lerp", [](V a, V b, float t) { return a + (b - a) * engine::Mathf::Clamp01(t); }, LuaArgs("a", "b", "t"))
-        .Meta("__add", [](V a, V b) { return a + b; })
-        .Meta("__sub", [](V a, V b) { return a - b; })
-        .Meta("__mul", [](V a, float s) { return a * s; })
-        .Meta("__mul", [](float s, V a) { return a * s; })
-        .Meta("__div", [](V a, float s) { return a / s; })
-        .Meta("__unm", [](V a, V) { return -a; })
-        .Meta("__eq", [](V a, V b) { return a == b; })
         .Meta("__tostring", [](V a) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", a.x, a.y, a.z); });
+    BindVectorOps(cls);
 }
 
 void BindQuaternion(engine::LuaEnv& env) {
