@@ -25,6 +25,7 @@ void BindLuaCallCSharpUtil(engine::LuaEnv& env);  // LuaCallCSharpUtil
 void BindAnimation(engine::LuaEnv& env);  // graph handles, Animator, AvatarMask, the playable proxies and clip components
 void BindMotionText(engine::LuaEnv& env);  // MotionText, MotionTextChat, UISpriteAnimation
 void BindTextDecorations(engine::LuaEnv& env);  // TextGradient, TextSpacing, TextUnderline, TextVertical
+void BindHotUpdate(engine::LuaEnv& env);  // HotUpdateInfo; LuaCallCSharpUtil's background download and key loads
 void BindShellUI(engine::LuaEnv& env);  // input handlers, AutoSizeGridLayoutGroup, UGUITools, AtlasUtil, TextureContainer
 
 // Bindings of classes above the host (the boot's DefaultUI): registered once at start-up from their
