@@ -2,6 +2,7 @@
 local walk = require "common.walk"
 local items = require "config.item"
 local game = require "common.game"
+local scene = require "common.scene"
 -- Later content versions bring a news module; the first has none.
 local hasNews, news = pcall(require, "common.news")
 
@@ -21,6 +22,7 @@ function FirstInit()
         Log.Debug("LuaStart atlas: " .. path .. " ready")
     end)
     game.Start()
+    scene.Build(game.Counts)
 end
 
 local frames = 0
@@ -28,6 +30,7 @@ function Update(time, realtime, delta)
     frames = frames + 1
     if frames % 60 == 0 then Log.Debug("LuaStart Update: frame " .. frames) end
     game.Update(time)
+    scene.Update()
 end
 
 function LateUpdate() end
