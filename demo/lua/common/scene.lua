@@ -10,11 +10,11 @@ local CELL = 26                 -- pixels per walk-grid cell
 local TILE_CELLS = 8            -- a terrain tile covers TILE_CELLS x TILE_CELLS cells
 local MAP_X, MAP_Y = 20, 200    -- the map's top-left corner
 local FROM, TO = {2, 2}, {36, 20}
-M.BUTTON = {x = 90, y = 1420, w = 400, h = 140}  -- scripts/demo taps its middle
+M.BUTTON = {x = 90, y = 1240, w = 400, h = 140}  -- scripts/demo taps its middle
 
 local U = LuaCallCSharpUtil
 local font
-local canvas, map, packetText, touchText, button
+local canvas, map, packetText, heartText, touchText, button
 local touches = 0
 local shownCounts
 
@@ -78,12 +78,15 @@ end
 local function drawRoute()
     local path = astar.GetCellPath(FROM[1], FROM[2], TO[1], TO[2])
     if not path then return Log.Error("LuaStart scene: no route to draw") end
-    for i = 2, #path do segment(i - 1, path[i - 1], path[i]) end
+    -- The route lists the corners after the start cell.
+    local points = {{x = FROM[1], y = FROM[2]}}
+    for _, c in ipairs(path) do points[#points + 1] = c end
+    for i = 2, #points do segment(i - 1, points[i - 1], points[i]) end
     for _, end_ in ipairs({{FROM, 0x3ad06a, "start"}, {TO, 0xffd23a, "goal"}}) do
         local x, y = center(end_[1][1], end_[1][2])
         box(end_[3], map.transform, x - 14, y - 14, 28, 28, rgb(end_[2]))
     end
-    Log.Debug("LuaStart scene: route of " .. #path .. " points drawn")
+    Log.Debug("LuaStart scene: route of " .. #points .. " points drawn")
 end
 
 -- The ground: one block per terrain tile, coloured once its bundle has loaded; then the cells that are
@@ -128,11 +131,12 @@ end
 
 local function drawPanel()
     local b = M.BUTTON
-    local panel = box("Panel", canvas.transform, 40, 1100, 1000, 620, rgb(0x1e2a3a, 0.92))
+    local panel = box("Panel", canvas.transform, 40, 900, 1000, 560, rgb(0x1e2a3a, 0.92))
     label("Title", panel.transform, 50, 30, 900, 70, "Town of Vorn", 56, rgb(0xffe9a8))
     packetText = label("Packets", panel.transform, 50, 120, 900, 60, "", 40)
-    touchText = label("Touches", panel.transform, 50, 180, 900, 60, "", 40)
-    local go = box("Button", canvas.transform, b.x, b.y, b.w, b.h, rgb(0x3a7bd5))
+    heartText = label("Heartbeats", panel.transform, 50, 180, 900, 60, "", 40)
+    touchText = label("Touches", panel.transform, 50, 240, 900, 60, "", 40)
+    local go = box("Button", canvas.transform, b.x, b.y, b.w, b.h, rgb(0x3a7bd5))  -- over the panel
     local image = go:GetComponent(Image)
     image.raycastTarget = true
     button = go:AddComponent(Button)
@@ -158,7 +162,7 @@ function M.Build(counts)
         canvas = root:AddComponent(Canvas)
         canvas.renderMode = RenderMode.ScreenSpaceCamera
         canvas.worldCamera = camera
-        canvas.sortingOrder = 100  -- in front of the loading view
+        canvas.sortingOrder = 1000  -- in front of the loading view (100)
         root:AddComponent("GraphicRaycaster")
         box("Background", root.transform, 0, 0, 4000, 4000, rgb(0x10161e))
         label("Heading", root.transform, 40, 60, 1000, 100, "Vorn demo: the town after the update", 52, rgb(0xffffff))
@@ -177,7 +181,8 @@ function M.Update()
     local key = sent .. "/" .. back .. "/" .. answers
     if key == shownCounts then return end
     shownCounts = key
-    packetText.text = string.format("Packets from the game server: %d of %d (heartbeats %d)", back, sent, answers)
+    packetText.text = string.format("Packets back from the game server: %d of %d", back, sent)
+    heartText.text = string.format("Heartbeats answered: %d", answers)
 end
 
 function M.Touches() return touches end
