@@ -18,6 +18,7 @@
 #include "shell/common/GameSetting.h"
 #include "shell/common/Global.h"
 #include "shell/common/Log.h"
+#include "shell/host/LuaCallCSharpUtil.h"
 #include "shell/host/MainLua.h"
 #include "shell/map/MonsterTypeAttribute.h"
 #include "shell/net/NetHost.h"
@@ -49,6 +50,7 @@ void ResetProcessState() {
     Log::ResetState();
     CommonVar::ResetState();
     MainLua::ResetState();
+    LuaCallCSharpUtil::ResetState();
     ResourceManager::ResetState();
     CommonUtil::ResetState();
     AtlasUtil::ResetState();
