@@ -23,6 +23,7 @@
 #include "shell/resources/CommonUtil.h"
 #include "shell/resources/ResourceManager.h"
 #include "shell/sdk/facade/ZephSDK.h"
+#include "shell/sdk/facade/wechat/WxAdapterState.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 #include "shell/telemetry/RecordMsg.h"
 
@@ -50,6 +51,7 @@ void ResetProcessState() {
     RecordMsg::ResetState();
     NetHost::Reset();
     ZephSDK::ZephSDK::ResetState();
+    ZephSDK::ResetWeChatAdapterState();
     hosts::AndroidHost::Get().Reset();
 
     engine::Input::Reset();
