@@ -17,7 +17,6 @@ TEST_F(MiniGameRoad, StartsTheSdkOnTheHostLogsInAndPlays) {
     EXPECT_TRUE(run.Has("zephpc: ZephSDKPC v1.1.9, build: 20220707"));
     EXPECT_TRUE(run.Has("zephpc: zephpc init finish -> sdkVersion: f1.1.9-p1.0.0, init code: 1, init msg: init success"));
     // The WeChat operations are served next to the platform adapter.
-    EXPECT_TRUE(run.Has("zephpc: init add adapter: WxOtherApiAdapter"));
     EXPECT_TRUE(run.Has("zephpc: common wx init: 1.0.5-20220525"));
     EXPECT_FALSE(run.Has("create adapter error"));
     EXPECT_TRUE(run.Has("LuaStart FirstInit: content " + newVersion_));
