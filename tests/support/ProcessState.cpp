@@ -21,6 +21,7 @@
 #include "shell/host/MainLua.h"
 #include "shell/map/MonsterTypeAttribute.h"
 #include "shell/net/NetHost.h"
+#include "shell/platform/WXAudioUtil.h"
 #include "shell/resources/AtlasUtil.h"
 #include "shell/resources/CommonUtil.h"
 #include "shell/resources/ResourceManager.h"
@@ -56,6 +57,7 @@ void ResetProcessState() {
     NetHost::Reset();
     ZephSDK::ZephSDK::ResetState();
     ZephSDK::ResetWeChatAdapterState();
+    WXAudioUtil::ResetState();
     hosts::AndroidHost::Get().Reset();
 
     engine::Input::Reset();

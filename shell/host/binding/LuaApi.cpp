@@ -17,6 +17,7 @@ void BindLuaApi(engine::LuaEnv& env) {
     BindMotionText(env);
     BindTextDecorations(env);
     BindFmodUtil(env);
+    BindMiniGameHost(env);  // after BindLuaCallCSharpUtil: adds to its class
 }
 
 }  // namespace vorn

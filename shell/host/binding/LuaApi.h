@@ -23,5 +23,6 @@ void BindAnimation(engine::LuaEnv& env);  // graph handles, Animator, AvatarMask
 void BindMotionText(engine::LuaEnv& env);  // Color, MotionText, MotionTextChat, UISpriteAnimation
 void BindTextDecorations(engine::LuaEnv& env);  // TextGradient, TextSpacing, TextUnderline, TextVertical
 void BindFmodUtil(engine::LuaEnv& env);  // FmodUtil, CheckFrame
+void BindMiniGameHost(engine::LuaEnv& env);  // LuaCallCSharpUtil's host entries, WXAudioUtil, InputsWX
 
 }  // namespace vorn
