@@ -28,6 +28,7 @@
 #include "shell/sdk/facade/ZephSDK.h"
 #include "shell/sdk/facade/wechat/WxAdapterState.h"
 #include "shell/telemetry/FirstRecordMsg.h"
+#include "shell/ui/GrayUtil.h"
 #include "shell/telemetry/RecordMsg.h"
 
 namespace vorn::test {
@@ -42,6 +43,7 @@ void ResetProcessState() {
 
     FirstUtil::ResetState();
     MonsterTypeAttribute::Clear();
+    GrayUtil::state() = {};
     FirstResource::ResetState();
     GameDefine::ResetState();
     GameSetting::ResetState();
