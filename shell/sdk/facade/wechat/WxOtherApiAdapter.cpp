@@ -281,16 +281,7 @@ void WxOtherApiAdapter::RegisterShare(ShareKind& kind, const ZephParam& param) {
 }
 
 void WxOtherApiAdapter::InitOnShare(ShareKind& kind, ZephParam& param) {
-    if (invoker() != nullptr && invoker()->isSupport(kind.injectApi) && !param.get<bool>("forceUseZeph", false)) {
-        ZephParam copy(ZephText(param.toJson()));
-        copy.remove(ZephParam::KEY_ID);
-        copy.put("zephQuery", ZephWxCommon::Instance().GetShareQuery(&param, kind.from, "wx"));
-        invoker()->invoke(kind.injectApi, &copy, [this, call = param](std::int32_t c, const ZephText& m, const ZephText& d) {
-            const ZephParam data{d};
-            DoCallback(call, c, m, &data);
-        });
-        return;
-    }
+    if (Inject(kind.injectApi, kind.from, "wx", param)) return;
     const bool answer = !param.get<bool>(KEY_NOT_CALL_BACK, false);
     try {
         RegisterShare(kind, param);
@@ -340,19 +331,22 @@ void WxOtherApiAdapter::backShareParam(ZephParam& param) {
     DoCallback(param, 1, std::string(), &param);
 }
 
+bool WxOtherApiAdapter::Inject(std::string_view injectApi, std::string_view from, std::string_view button,
+                               const ZephParam& param) {
+    if (invoker() == nullptr || !invoker()->isSupport(injectApi) || param.get<bool>("forceUseZeph", false)) return false;
+    ZephParam copy(ZephText(param.toJson()));
+    copy.remove(ZephParam::KEY_ID);
+    copy.put("zephQuery", ZephWxCommon::Instance().GetShareQuery(&param, from, button));
+    invoker()->invoke(injectApi, &copy, [this, call = param](std::int32_t c, const ZephText& m, const ZephText& d) {
+        const ZephParam data{d};
+        DoCallback(call, c, m, &data);
+    });
+    return true;
+}
+
 void WxOtherApiAdapter::InjectOrDefault(std::string_view injectApi, std::string_view from, ZephParam& param,
                                         void (WxOtherApiAdapter::*fallback)(ZephParam&)) {
-    if (invoker() != nullptr && invoker()->isSupport(injectApi) && !param.get<bool>("forceUseZeph", false)) {
-        ZephParam copy(ZephText(param.toJson()));
-        copy.remove(ZephParam::KEY_ID);
-        copy.put("zephQuery", ZephWxCommon::Instance().GetShareQuery(&param, from, "game"));
-        invoker()->invoke(injectApi, &copy, [this, call = param](std::int32_t c, const ZephText& m, const ZephText& d) {
-            const ZephParam data{d};
-            DoCallback(call, c, m, &data);
-        });
-        return;
-    }
-    (this->*fallback)(param);
+    if (!Inject(injectApi, from, "game", param)) (this->*fallback)(param);
 }
 
 void WxOtherApiAdapter::shareAppMessage(ZephParam& param) {

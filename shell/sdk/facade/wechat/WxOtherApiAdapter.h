@@ -53,6 +53,9 @@ private:
     void InitOnShare(ShareKind& kind, ZephParam& param);
     void RegisterShare(ShareKind& kind, const ZephParam& param);
     void OnHostAsks(ShareKind& kind, engine::HostShareGive give);
+    // Hands the call to a platform adapter's replacement operation, when there is one and the call does
+    // not insist on the default ("forceUseZeph"); false when the default runs.
+    bool Inject(std::string_view injectApi, std::string_view from, std::string_view button, const ZephParam& param);
     void InjectOrDefault(std::string_view injectApi, std::string_view from, ZephParam& param,
                          void (WxOtherApiAdapter::*fallback)(ZephParam&));
     void KeyboardEvent(const std::string& value, const char* state);

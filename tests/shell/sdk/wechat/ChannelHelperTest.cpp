@@ -22,15 +22,7 @@ const std::string kSigned = "g=1001&t=vorn&j=p1001&s=b8d29419";
 engine::HostLaunchOptions Launch(const std::string& query, int scene = 1007) {
     engine::HostLaunchOptions o;
     o.scene = scene;
-    std::size_t at = 0;
-    while (at < query.size()) {
-        std::size_t amp = query.find('&', at);
-        if (amp == std::string::npos) amp = query.size();
-        const std::string pair = query.substr(at, amp - at);
-        const auto eq = pair.find('=');
-        o.query[pair.substr(0, eq)] = pair.substr(eq + 1);
-        at = amp + 1;
-    }
+    o.query = test::QueryMap(query);
     return o;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "WeChatTestBed.h"
 #include "shell/sdk/facade/wechat/ChannelQuery.h"
 
 namespace ZephSDK {
@@ -25,15 +26,7 @@ struct Case {
 
 ZephParam QueryOf(const std::string& text) {
     ZephParam q;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t amp = text.find('&', at);
-        if (amp == std::string::npos) amp = text.size();
-        const std::string pair = text.substr(at, amp - at);
-        const auto eq = pair.find('=');
-        q.put(pair.substr(0, eq), pair.substr(eq + 1));
-        at = amp + 1;
-    }
+    for (const auto& [k, v] : test::QueryMap(text)) q.put(k, v);
     return q;
 }
 

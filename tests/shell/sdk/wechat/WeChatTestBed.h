@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,21 @@
 #include "../client/MiniGameTestClient.h"
 
 namespace ZephSDK::test {
+
+// A query written as "k=v&k=v" (no decoding; for readable test tables).
+inline std::map<std::string, std::string> QueryMap(const std::string& text) {
+    std::map<std::string, std::string> q;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t amp = text.find('&', at);
+        if (amp == std::string::npos) amp = text.size();
+        const std::string pair = text.substr(at, amp - at);
+        const auto eq = pair.find('=');
+        q[pair.substr(0, eq)] = eq == std::string::npos ? std::string() : pair.substr(eq + 1);
+        at = amp + 1;
+    }
+    return q;
+}
 
 struct Request {
     std::string url;
