@@ -2,8 +2,6 @@
 
 #include "engine/io/SafePath.h"
 #include "shell/common/Log.h"
-#include "shell/sdk/core/ZephSDKApi.h"
-#include "shell/sdk/facade/ZephSDKClient.h"
 
 namespace vorn {
 namespace {
@@ -48,16 +46,6 @@ void MiniGameHostCalls::CleanAllFileCache() {
 engine::HostSystemInfo MiniGameHostCalls::GetSystemInfo() {
     engine::MiniGameHost* host = Host("GetSystemInfo");
     return host != nullptr ? host->GetSystemInfoSync() : engine::HostSystemInfo{};
-}
-
-void MiniGameHostCalls::WXShareAppMessage(const std::optional<WXShareOption>& option) {
-    const WXShareOption o = option.value_or(WXShareOption{});
-    ZephSDK::ZephParam param;
-    param.put("title", o.title);
-    param.put("imageUrl", o.imageUrl);
-    param.put("imageUrlId", o.imageUrlId);
-    param.put("query", o.query);
-    ZephSDK::ZephSDKApi<ZephSDK::ZephSDKClient>::invoke("shareAppMessage", &param);
 }
 
 void MiniGameHostCalls::GetBatteryInfo(std::function<void(double)> callback) {

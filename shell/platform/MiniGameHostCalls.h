@@ -1,6 +1,6 @@
 #pragma once
 // The scripts' calls to the mini-game host (LuaCallCSharpUtil's host entries): files, system facts,
-// sharing, battery, brightness and clipboard. Every call returns at once; a callback is called exactly
+// battery, brightness and clipboard. Every call returns at once; a callback is called exactly
 // once, also when the host fails (with -1) or is missing. File names from scripts stay below the host's
 // user folder.
 #include <functional>
@@ -11,15 +11,10 @@
 
 namespace vorn {
 
-struct WXShareOption {
-    std::string title, imageUrl, imageUrlId, query;
-};
-
 struct MiniGameHostCalls {
     static void WriteFileAsync(const std::string& filePath, const std::string& content);
     static void CleanAllFileCache();
     static engine::HostSystemInfo GetSystemInfo();
-    static void WXShareAppMessage(const std::optional<WXShareOption>& option);
     static void GetBatteryInfo(std::function<void(double)> callback);
     static void GetScreenBrightness(std::function<void(double)> callback);
     static void SetScreenBrightness(double v);

@@ -1,6 +1,5 @@
 // The mini-game host for the scripts: LuaCallCSharpUtil's host entries, WXAudioUtil and InputsWX.
-// A share option is a table {title, imageUrl, imageUrlId, query}; absent fields and an absent table are
-// empty. Callbacks of battery and brightness get -1 when the host cannot tell.
+// Callbacks of battery and brightness get -1 when the host cannot tell.
 #include <string>
 
 #include "engine/lua/LuaCallback.h"
@@ -10,42 +9,6 @@
 #include "shell/platform/InputsWX.h"
 #include "shell/platform/MiniGameHostCalls.h"
 #include "shell/platform/WXAudioUtil.h"
-
-namespace engine {
-
-template <>
-struct LuaType<vorn::WXShareOption> {
-    static int Match(lua_State* L, int idx) { return lua_istable(L, idx) ? 2 : lua_isnoneornil(L, idx) ? 1 : 0; }
-    static vorn::WXShareOption Get(lua_State* L, int idx) {
-        vorn::WXShareOption o;
-        if (!lua_istable(L, idx)) return o;
-        const auto field = [&](const char* name, std::string& out) {
-            lua_getfield(L, idx, name);
-            if (lua_type(L, -1) == LUA_TSTRING) {
-                std::size_t n = 0;
-                const char* s = lua_tolstring(L, -1, &n);
-                out.assign(s, n);
-            }
-            lua_pop(L, 1);
-        };
-        field("title", o.title);
-        field("imageUrl", o.imageUrl);
-        field("imageUrlId", o.imageUrlId);
-        field("query", o.query);
-        return o;
-    }
-    static void Push(lua_State* L, const vorn::WXShareOption& o) {
-        lua_createtable(L, 0, 4);
-        for (const auto& [k, v] : {std::pair{"title", &o.title}, {"imageUrl", &o.imageUrl},
-                                   {"imageUrlId", &o.imageUrlId}, {"query", &o.query}}) {
-            lua_pushlstring(L, v->data(), v->size());
-            lua_setfield(L, -2, k);
-        }
-    }
-    static std::string Name(lua_State*) { return "share option table"; }
-};
-
-}  // namespace engine
 
 namespace vorn {
 namespace {
@@ -89,7 +52,6 @@ void BindMiniGameHost(engine::LuaEnv& env) {
         .Static("WriteFileAsync", &H::WriteFileAsync)
         .Static("CleanAllFileCache", &H::CleanAllFileCache)
         .Static("GetSystemInfo", &H::GetSystemInfo)
-        .Static("WXShareAppMessage", [](const WXShareOption& option) { H::WXShareAppMessage(option); })
         .Static("GetBatteryInfo", [](NumberBack back) { H::GetBatteryInfo(FromScript(std::move(back))); })
         .Static("GetScreenBrightness", [](NumberBack back) { H::GetScreenBrightness(FromScript(std::move(back))); })
         .Static("SetScreenBrightness", &H::SetScreenBrightness)

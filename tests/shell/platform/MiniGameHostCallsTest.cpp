@@ -20,7 +20,6 @@
 #include "shell/platform/InputsWX.h"
 #include "shell/platform/MiniGameHostCalls.h"
 #include "shell/platform/WXAudioUtil.h"
-#include "shell/sdk/core/ZephInvoker.h"
 
 namespace vorn {
 namespace {
@@ -135,19 +134,6 @@ TEST_F(HostCalls, AHostWriteFailureIsLoggedAsAnError) {
     Run("LuaCallCSharpUtil.WriteFileAsync('big.bin', 'x')");
     EXPECT_TRUE(Logged("writeFile:fail the maximum size of the file storage limit is exceeded"));
     EXPECT_FALSE(Logged("成功写入"));
-}
-
-TEST_F(HostCalls, ShareWithoutOptionSendsTheFourEntriesEmpty) {
-    std::vector<std::string> invoked;
-    ZephSDK::ZephInvoker::ObserveOnInvoke = [&](std::string_view api, const ZephSDK::ZephParam* p) {
-        invoked.push_back(std::string(api) + " " + (p ? p->toJson() : "null"));
-    };
-    Run("LuaCallCSharpUtil.WXShareAppMessage()");
-    Run("LuaCallCSharpUtil.WXShareAppMessage({title = 'T', query = 'lv=3'})");
-    ZephSDK::ZephInvoker::ObserveOnInvoke = nullptr;
-    ASSERT_EQ(invoked.size(), 2u);
-    EXPECT_EQ(invoked[0], R"(shareAppMessage {"title":"","imageUrl":"","imageUrlId":"","query":""})");
-    EXPECT_EQ(invoked[1], R"(shareAppMessage {"title":"T","imageUrl":"","imageUrlId":"","query":"lv=3"})");
 }
 
 TEST_F(HostCalls, SystemInfoClipboardBrightnessAndCacheGoToTheHost) {
