@@ -36,6 +36,9 @@ void BindLuaApi(engine::LuaEnv& env) {
     BindShellUI(env);
     BindFmodUtil(env);
     BindMiniGameHost(env);  // after BindLuaCallCSharpUtil: adds to its class
+    BindEngineRender(env);
+    BindEffects(env);
+    BindMapObjects(env);
     for (auto bind : LayerBindings()) bind(env);
 }
 
