@@ -96,6 +96,16 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
     cli.add_option("--screenshot", out.screenshot, "Write a PNG of the screen to FILE (at the end of the run)");
     cli.add_option("--screenshot-frame", out.screenshotFrame, "Take the screenshot after frame N instead")
         ->check(FiniteIn(0, 1e15));
+    cli.add_option("--exit-on", out.exitOn,
+                   "End the run when this is reached: first-init (the scripts' \"FirstInit\"), update-done (the hot "
+                   "update phase is over) or quit (the game quits); a boot stopped for good ends it too")
+        ->check(CLI::IsMember({"quit", "first-init", "update-done"}))
+        ->capture_default_str();
+    cli.add_option("--report-json", out.reportJson,
+                   "Write the run's report (exit status, timings, boot steps, downloads, failed requests, telemetry "
+                   "forms, Lua errors) as JSON to FILE; see docs/run-report.md");
+    cli.add_option("--boot-timeline", out.bootTimeline,
+                   "Write the boot's step log and the run's requests as an SVG timeline to FILE");
     cli.add_flag("--print-settings", out.printSettings, "Print the effective settings (secrets hidden) and exit");
     try {
         cli.parse(argc, argv);

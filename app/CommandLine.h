@@ -20,6 +20,9 @@ struct CommandLine {
     bool printSettings = false;
     std::string screenshot;      // PNG of the screen
     long long screenshotFrame = -1;  // after this frame; -1: at the end of the run
+    std::string exitOn = "quit";     // quit | first-init | update-done
+    std::string reportJson;          // the run's report as JSON
+    std::string bootTimeline;        // the boot's steps and requests as an SVG picture
 };
 
 // Parses argv; on --help or an error returns false with `exitCode` set and the text already printed.

@@ -270,20 +270,21 @@ void UpdateWork::LoadAssetReal(DownloadQueue::Job job) {
     www->stallTimeout(StallSeconds());
     // The verdict and the next start happen as the transfer ends, not on a later frame.
     engine::Ref<UpdateWork> self(this);
-    www->OnCompleted([self, path, need, tmpPath, body](engine::WebRequest& done) {
-        if (self) self->FileDone(path, need, tmpPath, *body, done);
+    www->OnCompleted([self, path, need, tmpPath, body, bak = job.isBakHost](engine::WebRequest& done) {
+        if (self) self->FileDone(path, need, tmpPath, *body, done, bak);
     });
     loadingDic[path] = www;
     www->SendWebRequest();
 }
 
 void UpdateWork::FileDone(const std::string& path, const std::string& need, const std::string& tmpPath,
-                          TmpDownload& body, engine::WebRequest& www) {
+                          TmpDownload& body, engine::WebRequest& www, bool isBakHost) {
     // Keeps the request (and so this callback) alive to the end, whatever the queue does meanwhile.
     const std::shared_ptr<engine::WebRequest> keep = loadingDic[path];
     RemoveLoading(path);
     FetchOutcome outcome = FetchOutcome::Done;
     std::string text;
+    std::string reason;
     if (www.result() != engine::WebRequestResult::Success) {
         body.writer.Abandon();
         if (!body.writeError.empty()) {
@@ -293,9 +294,9 @@ void UpdateWork::FileDone(const std::string& path, const std::string& need, cons
             if (Str::StartsWith(body.writeError, "Disk full")) queue_.LastAttempt(path);
         } else {
             text = GetErrorInfo2(www, "Host Update Res:");
-            Log::Error(text);
             FirstRecordMsg::Error(text, MsgType::DownLoadNetFileFail);
             outcome = FetchOutcome::DownloadFailed;
+            reason = www.error().empty() ? "HTTP " + std::to_string(www.responseCode()) : www.error();
         }
     } else {
         const std::string crc = FirstUtil::CrcText(static_cast<std::uint32_t>(body.crc));
@@ -311,11 +312,16 @@ void UpdateWork::FileDone(const std::string& path, const std::string& need, cons
         } else {
             body.writer.Abandon();
             text = engine::Format("{0} crc error! down:{1}  need:{2}", path, crc, need);
-            Log::Error(text);
             FirstRecordMsg::Error(text, MsgType::CrcError);
             outcome = FetchOutcome::CrcMismatch;
+            reason = engine::Format("CRC {0} instead of the listed {1}", crc, need);
         }
     }
+    // One line per failed attempt, with what a person needs to act on it.
+    FetchFailure failure{www.url(), isBakHost, queue_.failures(path) + 1, DownloadQueue::kFailuresToStop,
+                         reason.empty() ? body.writeError : reason};
+    Log::Error(failure.Describe());
+    fetchFailures_.push_back(std::move(failure));
     HandlerLoadEnd(path, outcome);
     RecordFailMsg(text);
 }
