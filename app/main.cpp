@@ -89,9 +89,8 @@ int RunStatus(const CommandLine& cmd, long long frames, const engine::Player& pl
 int Run(const CommandLine& cmd) {
     auto& settings = engine::Settings::Current();
     if (!cmd.settingsFile.empty()) {
-        std::string error;
-        if (!settings.LoadFile(cmd.settingsFile, &error)) {
-            std::fprintf(stderr, "vorn-shell: %s\n", error.c_str());
+        if (const engine::Status loaded = settings.LoadFile(cmd.settingsFile); !loaded) {
+            std::fprintf(stderr, "vorn-shell: %s\n", loaded.error().c_str());
             return kExitUsage;
         }
     }

@@ -127,7 +127,11 @@ struct Link {
         auto& server = TheServer();
         auto& settings = engine::Settings::Current();
         settings.Set("net.http.ca_file", server.caFile);
-        settings.LoadString("[game_net]\nconnect_to = [\"game.vorn.test:443:127.0.0.1:" + std::to_string(server.httpsPort) + "\"]\n");
+        if (!settings
+                 .LoadString("[game_net]\nconnect_to = [\"game.vorn.test:443:127.0.0.1:" +
+                             std::to_string(server.httpsPort) + "\"]\n")
+                 .ok())
+            std::abort();
         vorn::NetHost::SetListenerToc([this](const Bytes&, unsigned) { ++received; });
         proto.client()->SetConnectCallback([this](bool ok) { opened = ok; });
         proto.client()->Connect("game.vorn.test", 8001, false);

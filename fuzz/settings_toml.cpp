@@ -9,9 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     engine::Settings settings;
-    std::string error;
-    if (!settings.LoadString(text, &error, "fuzz")) {
-        if (error.empty()) __builtin_trap();
+    if (const engine::Status loaded = settings.LoadString(text, "fuzz"); !loaded) {
+        if (loaded.error().empty()) __builtin_trap();
         return 0;
     }
     const std::string described = settings.Describe();

@@ -56,10 +56,9 @@ void Describe(const toml::table& t, const std::string& prefix, const Settings& s
 Settings& Settings::Current() {
     static Settings current = [] {
         Settings s;
-        std::string error;
-        if (!s.LoadString(DefaultText(), &error, "default.toml")) {
+        if (const Status loaded = s.LoadString(DefaultText(), "default.toml"); !loaded) {
             // The defaults are part of the program; a broken file is a build defect.
-            throw std::runtime_error("built-in settings do not parse: " + error);
+            throw std::runtime_error("built-in settings do not parse: " + loaded.error());
         }
         return s;
     }();
@@ -68,36 +67,34 @@ Settings& Settings::Current() {
 
 void Settings::ResetToDefaults() {
     Settings fresh;
-    fresh.LoadString(DefaultText(), nullptr, "default.toml");
+    // Current() has parsed the same text already, so this cannot fail.
+    (void)fresh.LoadString(DefaultText(), "default.toml");
     Current() = std::move(fresh);
 }
 
-bool Settings::LoadFile(const std::string& path, std::string* error) {
+namespace {
+
+// toml++ reports a document that does not parse by throwing; this is where that becomes a Status.
+template <typename Parse>
+Status MergeParsed(toml::table& root, std::string_view source, Parse parse) {
     try {
-        Merge(root_, toml::parse_file(path));
-        return true;
+        Merge(root, parse());
+        return {};
     } catch (const toml::parse_error& e) {
-        if (error) {
-            std::ostringstream msg;
-            msg << path << ": " << e.description() << " (line " << e.source().begin.line << ")";
-            *error = msg.str();
-        }
-        return false;
+        std::ostringstream msg;
+        msg << source << ": " << e.description() << " (line " << e.source().begin.line << ")";
+        return Fail(msg.str());
     }
 }
 
-bool Settings::LoadString(std::string_view text, std::string* error, std::string_view sourceName) {
-    try {
-        Merge(root_, toml::parse(text, sourceName));
-        return true;
-    } catch (const toml::parse_error& e) {
-        if (error) {
-            std::ostringstream msg;
-            msg << sourceName << ": " << e.description() << " (line " << e.source().begin.line << ")";
-            *error = msg.str();
-        }
-        return false;
-    }
+}  // namespace
+
+Status Settings::LoadFile(const std::string& path) {
+    return MergeParsed(root_, path, [&] { return toml::parse_file(path); });
+}
+
+Status Settings::LoadString(std::string_view text, std::string_view sourceName) {
+    return MergeParsed(root_, sourceName, [&] { return toml::parse(text, sourceName); });
 }
 
 toml::table& Settings::TableFor(std::string_view key, std::string& leaf) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 class Settings {
@@ -22,8 +24,9 @@ public:
 
     Settings() = default;
     // Merges a TOML document over the current values; tables merge key by key, other values replace.
-    bool LoadFile(const std::string& path, std::string* error = nullptr);
-    bool LoadString(std::string_view text, std::string* error = nullptr, std::string_view sourceName = "settings");
+    // A document that does not parse changes nothing; the error names the source and the line.
+    Status LoadFile(const std::string& path);
+    Status LoadString(std::string_view text, std::string_view sourceName = "settings");
     // Sets one value (tests and command-line overrides).
     void Set(std::string_view key, std::string value);
     void Set(std::string_view key, std::int64_t value);

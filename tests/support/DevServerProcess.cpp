@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace vorn::test {
@@ -118,8 +119,10 @@ void DevServerProcess::ApplySettings(bool trustCa) const {
         for (int port : {httpPort_, httpsPort_}) resolve += "\"" + name + ":" + std::to_string(port) + ":127.0.0.1\",";
     }
     resolve += "]";
-    engine::Settings::Current().LoadString("[net.http]\nresolve = " + resolve + "\nca_file = \"" +
-                                           (trustCa ? caFile() : std::string()) + "\"\n");
+    const engine::Status loaded = engine::Settings::Current().LoadString(
+        "[net.http]\nresolve = " + resolve + "\nca_file = \"" + (trustCa ? caFile() : std::string()) + "\"\n");
+    // The text is built here from names and ports alone; a parse failure is a defect of this helper.
+    if (!loaded) throw std::logic_error("devserver settings: " + loaded.error());
 }
 
 std::string DevServerProcess::HttpUrl(const std::string& host) const {

@@ -37,10 +37,11 @@ int main(int argc, char** argv) {
         // The same usage code as vorn-pack and vorn-shell, whatever kind of mistake CLI11 saw.
         return app.exit(e) == 0 ? 0 : 2;
     }
-    std::string settingsError;
-    if (!settingsFile.empty() && !engine::Settings::Current().LoadFile(settingsFile, &settingsError)) {
-        std::fprintf(stderr, "vorn-devserver: %s\n", settingsError.c_str());
-        return 2;
+    if (!settingsFile.empty()) {
+        if (const engine::Status loaded = engine::Settings::Current().LoadFile(settingsFile); !loaded) {
+            std::fprintf(stderr, "vorn-devserver: %s\n", loaded.error().c_str());
+            return 2;
+        }
     }
     for (const auto& h : hosts) {
         const auto eq = h.find('=');

@@ -42,9 +42,8 @@ int RunPackCommand(int argc, const char* const* argv, std::ostream& out, std::os
     }
     engine::Settings::ResetToDefaults();
     if (!settingsFile.empty()) {
-        std::string error;
-        if (!engine::Settings::Current().LoadFile(settingsFile, &error)) {
-            err << "vorn-pack: " << error << "\n";
+        if (const engine::Status loaded = engine::Settings::Current().LoadFile(settingsFile); !loaded) {
+            err << "vorn-pack: " << loaded.error() << "\n";
             return kExitUsage;
         }
     }

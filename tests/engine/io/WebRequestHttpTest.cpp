@@ -161,8 +161,10 @@ TEST_F(WebRequestHttp, TlsIsRefusedWithoutTheTestCaAndAcceptedWithIt) {
     EXPECT_EQ(accepted->result(), WebRequestResult::Success) << accepted->error();
 
     // The certificate names the test hosts, not any name that happens to resolve to the server.
-    engine::Settings::Current().LoadString("[net.http]\nresolve = [\"elsewhere.example:" +
-                                           std::to_string(server_->httpsPort()) + ":127.0.0.1\"]\n");
+    EXPECT_TRUE(engine::Settings::Current()
+                    .LoadString("[net.http]\nresolve = [\"elsewhere.example:" +
+                                std::to_string(server_->httpsPort()) + ":127.0.0.1\"]\n")
+                    .ok());
     auto wrongName = Fetch("https://elsewhere.example:" + std::to_string(server_->httpsPort()) + "/1.0/a.txt");
     EXPECT_EQ(wrongName->result(), WebRequestResult::ConnectionError);
 }

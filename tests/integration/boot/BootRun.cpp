@@ -85,7 +85,7 @@ void BootRun::SetUp() {
     for (const char* host : {"cdn-bak.vorn.test", "cdn-internal.vorn.test"})
         resolve += "\"" + std::string(host) + ":" + std::to_string(server_->httpsPort()) + ":127.0.0.1\",";
     resolve += "]";
-    engine::Settings::Current().LoadString("[net.http]\nresolve = " + resolve + "\n");
+    EXPECT_TRUE(engine::Settings::Current().LoadString("[net.http]\nresolve = " + resolve + "\n").ok());
     // Telemetry goes to the devserver's collector.
     engine::Settings::Current().Set("telemetry.apm_base_url",
                                     "https://apm.vorn.test:" + std::to_string(server_->httpsPort()));

@@ -3,6 +3,8 @@
 #include "engine/core/Settings.h"
 #include "shell/net/CProto.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -96,8 +98,10 @@ const std::string& ForeignCaFile() {
 void UseGameServer(const vorn::test::DevServerProcess& server) {
     engine::Settings::ResetToDefaults();
     server.ApplySettings(true);
-    engine::Settings::Current().LoadString("[game_net]\nconnect_to = [\"game.vorn.test:443:127.0.0.1:" +
-                                           std::to_string(server.httpsPort()) + "\"]\n");
+    EXPECT_TRUE(engine::Settings::Current()
+                    .LoadString("[game_net]\nconnect_to = [\"game.vorn.test:443:127.0.0.1:" +
+                                std::to_string(server.httpsPort()) + "\"]\n")
+                    .ok());
     Client::CProto::ReloadSettings();
 }
 

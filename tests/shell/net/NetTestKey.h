@@ -5,6 +5,8 @@
 #include "engine/core/Settings.h"
 #include "shell/net/CProto.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 
@@ -18,7 +20,7 @@ inline void UseTestKey() {
     }
     toml += "]\n";
     engine::Settings::ResetToDefaults();
-    engine::Settings::Current().LoadString(toml);
+    EXPECT_TRUE(engine::Settings::Current().LoadString(toml).ok());
     Client::CProto::ReloadSettings();
 }
 
