@@ -107,6 +107,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
     cli.add_option("--boot-timeline", out.bootTimeline,
                    "Write the boot's step log and the run's requests as an SVG timeline to FILE");
     cli.add_flag("--print-settings", out.printSettings, "Print the effective settings (secrets hidden) and exit");
+    cli.add_flag("--print-settings-reference", out.printSettingsReference,
+                 "Print the settings reference (docs/settings.md) generated from the built-in declarations and exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -119,7 +121,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
         std::fputs("vorn-shell: --data is empty; name a directory or leave the option out for the default\n", stderr);
         return false;
     }
-    if (!out.printSettings) {
+    if (!out.printSettings && !out.printSettingsReference) {
         if (out.packagePath.empty()) {
             std::fputs("vorn-shell: no --package given; the shell boots from a package archive (see --help)\n", stderr);
             return false;

@@ -19,6 +19,7 @@
 #include "engine/app/InputScript.h"
 #include "engine/app/Player.h"
 #include "engine/core/Settings.h"
+#include "engine/core/SettingsSchema.h"
 #include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -87,6 +88,10 @@ int RunStatus(const CommandLine& cmd, long long frames, const engine::Player& pl
 }
 
 int Run(const CommandLine& cmd) {
+    if (cmd.printSettingsReference) {
+        std::fputs(engine::RenderSettingsReference(engine::Settings::DefaultText()).c_str(), stdout);
+        return kExitOk;
+    }
     auto& settings = engine::Settings::Current();
     if (!cmd.settingsFile.empty()) {
         if (const engine::Status loaded = settings.LoadFile(cmd.settingsFile); !loaded) {
