@@ -34,6 +34,8 @@ TEST(ExitStatus, UsageMistakesAndVersionAreTheSameOnEveryTool) {
         std::string output;  // a piece of what the program printed
     };
     const std::string missing = (work / "missing.apk").string();
+    const std::string typo = (work / "typo.toml").string();
+    std::ofstream(typo) << "[net.http]\nca_fille = \"ca.pem\"\n";
     const std::vector<Case> cases = {
         {{VORN_SHELL, "--version"}, 0, "vorn-shell "},
         {{VORN_PACK, "--version"}, 0, "vorn-pack "},
@@ -50,6 +52,9 @@ TEST(ExitStatus, UsageMistakesAndVersionAreTheSameOnEveryTool) {
         {{VORN_SHELL, "--package", work.string()}, 2, "is a directory, not a package archive"},
         {{VORN_SHELL, "--virtual-time", "--frames", "10"}, 2, "vorn-shell: no --package given"},
         {{VORN_SHELL, "--data", "", "--package", missing}, 2, "vorn-shell: --data is empty"},
+        {{VORN_SHELL, "--print-settings", "--settings", typo}, 2,
+         typo + ":2: unknown setting net.http.ca_fille (did you mean net.http.ca_file?)"},
+        {{VORN_PACK, "--settings", typo, "verify", work.string()}, 2, "did you mean net.http.ca_file?"},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
