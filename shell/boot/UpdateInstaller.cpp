@@ -7,6 +7,7 @@
 
 #include "engine/io/AtomicFile.h"
 #include "engine/text/Format.h"
+#include "shell/common/DataWriter.h"
 #include "shell/common/FirstResource.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/Log.h"
@@ -127,7 +128,7 @@ bool UpdateInstaller::WriteFileList() {
     std::string error;
     const std::string text = FileList::Write(entries);
     const auto bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    if (writer.Open(outDir_ + "filelist.txt", kInstallSuffix, &error) && writer.Write(bytes, &error) &&
+    if (DataWriter(outDir_).Open(writer, "filelist.txt", kInstallSuffix, &error) && writer.Write(bytes, &error) &&
         writer.Commit(true, &error)) {
         return true;
     }

@@ -15,6 +15,7 @@
 #include "engine/text/Format.h"
 #include "engine/text/Str.h"
 #include "engine/text/Utf8.h"
+#include "shell/common/DataWriter.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/GameDefine.h"
 #include "shell/common/RequestErrorText.h"
@@ -417,11 +418,7 @@ std::string ResourceManager::GetErrorInfo(const engine::WebRequest& request, std
 
 bool ResourceManager::WriteOutFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     std::string error;
-    if (!engine::SafePath::IsSafeRelative(path)) {
-        error = "unsafe file name";
-    } else if (engine::WriteFileAtomically(FirstUtil::OutDir() + path, bytes, &error)) {
-        return true;
-    }
+    if (DataWriter::Out().Write(path, bytes, DataWriter::Folders::Make, &error)) return true;
     ShowDiskFull(error);
     Log::Error(error);
     RecordEntry::Error(RecordType::WriteFileError,
@@ -430,17 +427,12 @@ bool ResourceManager::WriteOutFile(const std::string& path, std::span<const std:
 }
 
 void ResourceManager::WriteOutText(const std::string& path, std::string_view text) {
-    const std::string full = FirstUtil::OutDir() + path;
     std::string error;
-    if (!engine::SafePath::IsSafeRelative(path)) {
-        error = "unsafe file name";
-    } else if (std::error_code ec; !std::filesystem::is_directory(std::filesystem::path(full).parent_path(), ec)) {
-        error = "Could not find a part of the path";
-    } else if (engine::WriteFileAtomically(full, engine::utf8::ToAscii(text), &error)) {
+    if (DataWriter::Out().WriteText(path, engine::utf8::ToAscii(text), DataWriter::Folders::MustExist, &error)) {
         Log::Debug(engine::Format("WriteOutText: {0} ok!", path));
         return;
     }
-    const std::string message = error + ": " + full;
+    const std::string& message = error;
     ShowDiskFull(message);
     Log::Exception(std::runtime_error(message));
     RecordEntry::Error(RecordType::WriteFileError,
