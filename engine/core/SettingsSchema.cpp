@@ -148,8 +148,10 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-// Where a comment starts on a line of TOML ('#' outside strings), npos when none.
-std::size_t CommentStart(std::string_view line) {
+// Walks the code part of a line of TOML, strings skipped: `onCode(i)` for each character outside a string
+// until it returns false. Returns where the walk stopped (npos at the end).
+template <typename OnCode>
+std::size_t WalkCode(std::string_view line, OnCode onCode) {
     char quote = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
@@ -158,30 +160,26 @@ std::size_t CommentStart(std::string_view line) {
             else if (c == quote) quote = 0;
         } else if (c == '"' || c == '\'') {
             quote = c;
-        } else if (c == '#') {
+        } else if (!onCode(c)) {
             return i;
         }
     }
     return std::string_view::npos;
 }
 
-// Bracket depth change of a line's code part (strings skipped).
-int BracketBalance(std::string_view code) {
+// Where a comment starts on a line of TOML ('#' outside strings), npos when none.
+std::size_t CommentStart(std::string_view line) {
+    return WalkCode(line, [](char c) { return c != '#'; });
+}
+
+// Bracket depth change of a line's code part, up to its comment.
+int BracketBalance(std::string_view line) {
     int depth = 0;
-    char quote = 0;
-    for (std::size_t i = 0; i < code.size(); ++i) {
-        const char c = code[i];
-        if (quote) {
-            if (c == '\\' && quote == '"') ++i;
-            else if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '[') {
-            ++depth;
-        } else if (c == ']') {
-            --depth;
-        }
-    }
+    WalkCode(line, [&depth](char c) {
+        if (c == '[') ++depth;
+        if (c == ']') --depth;
+        return c != '#';
+    });
     return depth;
 }
 
@@ -252,7 +250,7 @@ std::string RenderSettingsReference(std::string_view defaultText) {
         // A value over several lines (a long array): read to its end and show its size instead.
         for (int depth = BracketBalance(entry.value); depth > 0 && std::getline(in, line);) {
             const std::string more = Trim(line);
-            depth += BracketBalance(std::string_view(more).substr(0, std::min(more.size(), CommentStart(more))));
+            depth += BracketBalance(more);
             entry.value = "multi-line";
         }
         if (const auto* array = parsed.at_path(entry.key).as_array(); array && (entry.value == "multi-line" ||

@@ -20,11 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string ReadOutput(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(ExitStatus, UsageMistakesAndVersionAreTheSameOnEveryTool) {
     const fs::path work = fs::temp_directory_path() / ("vorn-exit-" + std::to_string(::getpid()));
     fs::create_directories(work);
@@ -60,7 +55,7 @@ TEST(ExitStatus, UsageMistakesAndVersionAreTheSameOnEveryTool) {
         const Case& c = cases[i];
         const fs::path output = work / ("run-" + std::to_string(i) + ".log");
         const int code = RunProgram(c.argv, output, 60s);
-        const std::string text = ReadOutput(output);
+        const std::string text = ReadText(output);
         std::string line;
         for (const auto& a : c.argv) line += a + " ";
         EXPECT_EQ(code, c.code) << line << "\n" << text;
@@ -181,12 +176,12 @@ TEST_F(ExitStatusRoad, EachWayARunEndsHasItsOwnStatusAndReport) {
             EXPECT_FALSE(fs::exists(data_)) << "a usage error wrote the data directory";
             continue;
         }
-        const Json parsed = Json::parse(ReadOutput(report), nullptr, false);
-        ASSERT_TRUE(parsed.is_object()) << ReadOutput(report);
+        const Json parsed = Json::parse(ReadText(report), nullptr, false);
+        ASSERT_TRUE(parsed.is_object()) << ReadText(report);
         EXPECT_EQ(parsed["exit_status"].get<int>(), c.code);
         c.check(parsed);
         // The picture has a row per step and a bar per network request.
-        const std::string svg = ReadOutput(timeline);
+        const std::string svg = ReadText(timeline);
         ASSERT_EQ(svg.rfind("<svg ", 0), 0u) << svg;
         std::size_t bars = 0;
         for (auto at = svg.find("<rect x="); at != std::string::npos; at = svg.find("<rect x=", at + 1)) ++bars;

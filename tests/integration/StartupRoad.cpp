@@ -23,15 +23,15 @@ namespace vorn::test {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-namespace {
-
-// A run that does not end by itself within this is killed; the road takes a few seconds.
-constexpr auto kRunLimit = 120s;
-
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+namespace {
+
+// A run that does not end by itself within this is killed; the road takes a few seconds.
+constexpr auto kRunLimit = 120s;
 
 void WriteText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());

@@ -89,11 +89,14 @@ protected:
     std::vector<std::string> shellArgs_;  // more vorn-shell arguments (--target minigame)
     std::filesystem::path package_;       // vorn-shell's --package; empty: the packed package
 
+    std::filesystem::path settingsFile_;  // vorn-shell's --settings, written by Prepare
+
 private:
-    std::filesystem::path settingsFile_;
     std::vector<std::filesystem::path> runOutputs_;
 };
 
+// A whole file's bytes ("" when it cannot be read).
+std::string ReadText(const std::filesystem::path& path);
 // The CRC text of a file's bytes (eight lower-case hexadecimal digits), "" when it cannot be read.
 std::string FileCrc(const std::filesystem::path& path);
 // A file list text: tab-separated name, CRC text and size per line.

@@ -1,0 +1,39 @@
+// A build pointed at another CDN by settings alone: the content is packed for one devserver, that server
+// goes away, and a second one on another port serves the same tree. The settings file the second server
+// writes is all the shell needs to update from it and reach "FirstInit".
+#include <fstream>
+#include <iterator>
+
+#include "app/ExitStatus.h"
+#include "integration/StartupRoad.h"
+
+namespace vorn::test {
+namespace {
+
+namespace fs = std::filesystem;
+using CdnAddressRoad = StartupRoad;
+
+TEST_F(CdnAddressRoad, TheDevserversSettingsFilePointsAPackedBuildAtAnotherPort) {
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    const int packedPort = server_->httpsPort();
+    DevServerConfig config;
+    config.root = packed_ / "cdn";
+    config.extraArgs = {"--game-echo"};
+    auto other = std::make_unique<DevServerProcess>(config);
+    ASSERT_TRUE(other->running()) << other->startError();
+    ASSERT_NE(other->httpsPort(), packedPort);
+    server_ = std::move(other);  // the server the package names is gone
+    settingsFile_ = server_->stateDir() / "shell-settings.toml";
+    ASSERT_TRUE(fs::exists(settingsFile_));
+
+    const ShellRun run = RunShell();
+    EXPECT_EQ(run.exitCode, app::kExitOk) << run.output;
+    EXPECT_TRUE(run.Has("LuaStart FirstInit: content " + newVersion_)) << run.output;
+    EXPECT_TRUE(run.Has("LuaStart game: sent ")) << "the server list and the game server came from the settings";
+    EXPECT_FALSE(run.Has(":" + std::to_string(packedPort) + "/")) << "nothing asked the packed address";
+    const auto delivered = Delivered();
+    EXPECT_EQ(delivered.size(), ChangedFiles().size());
+}
+
+}  // namespace
+}  // namespace vorn::test
