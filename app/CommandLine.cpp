@@ -106,6 +106,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
                    "forms, Lua errors) as JSON to FILE; see docs/run-report.md");
     cli.add_option("--boot-timeline", out.bootTimeline,
                    "Write the boot's step log and the run's requests as an SVG timeline to FILE");
+    cli.add_option("--audio-out", out.audioOut, "Mix every sound the run plays into a WAV file (48 kHz stereo)");
     cli.add_flag("--print-settings", out.printSettings, "Print the effective settings (secrets hidden) and exit");
     cli.add_flag("--print-settings-reference", out.printSettingsReference,
                  "Print the settings reference (docs/settings.md) generated from the built-in declarations and exit");

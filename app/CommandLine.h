@@ -24,6 +24,7 @@ struct CommandLine {
     std::string exitOn = "quit";     // quit | first-init | update-done
     std::string reportJson;          // the run's report as JSON
     std::string bootTimeline;        // the boot's steps and requests as an SVG picture
+    std::string audioOut;        // WAV of the audio engine's mix ("": no mixing)
 };
 
 // Parses argv; on --help or an error returns false with `exitCode` set and the text already printed.

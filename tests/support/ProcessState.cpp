@@ -10,6 +10,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/World.h"
 #include "hosts/android/AndroidHost.h"
+#include "hosts/fmod/FmodStandIn.h"
 #include "shell/common/CommonVar.h"
 #include "shell/common/FirstResource.h"
 #include "shell/common/FirstUtil.h"
@@ -31,6 +32,7 @@ namespace vorn::test {
 void ResetProcessState() {
     // Objects first: their teardown may still write to the holders below.
     engine::World::Get().Reset();
+    hosts::FmodStandIn::Get().Reset();
     engine::Resources::Unmount();
     engine::AssetBundle::UnloadAllAssetBundles(false);
     engine::PlayerPrefs::Close();

@@ -16,6 +16,7 @@ void BindLuaApi(engine::LuaEnv& env) {
     BindAnimation(env);  // after BindEngineAssets: its classes derive from Object
     BindMotionText(env);
     BindTextDecorations(env);
+    BindFmodUtil(env);
 }
 
 }  // namespace vorn
