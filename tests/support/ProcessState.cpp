@@ -19,6 +19,7 @@
 #include "shell/common/Global.h"
 #include "shell/common/Log.h"
 #include "shell/host/MainLua.h"
+#include "shell/map/MonsterTypeAttribute.h"
 #include "shell/net/NetHost.h"
 #include "shell/resources/AtlasUtil.h"
 #include "shell/resources/CommonUtil.h"
@@ -38,6 +39,7 @@ void ResetProcessState() {
     engine::PlayerPrefs::Close();
 
     FirstUtil::ResetState();
+    MonsterTypeAttribute::Clear();
     FirstResource::ResetState();
     GameDefine::ResetState();
     GameSetting::ResetState();
