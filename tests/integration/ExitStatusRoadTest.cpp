@@ -92,6 +92,7 @@ TEST_F(ExitStatusRoad, EachWayARunEndsHasItsOwnStatusAndReport) {
         std::string output;
         std::function<void(const Json&)> check;  // of the report; none when no report is written
         std::string exitOn = "first-init";
+        std::string moreSettings;  // appended to the run's settings file
     };
     const std::vector<Case> cases = {
         {"wrong package path", work_ / "no-such.apk", Json::array(), app::kExitUsage,
@@ -129,6 +130,13 @@ TEST_F(ExitStatusRoad, EachWayARunEndsHasItsOwnStatusAndReport) {
                  EXPECT_NE(attempts[i]["reason"].get<std::string>().find("instead of the listed"), std::string::npos);
              }
          }},
+        {"the English texts", {}, Json::array({{{"path", "/*/" + tile + "*"}, {"wrong_bytes", true}}}),
+         app::kExitBoot, "vorn-shell: last boot message: Check failed: ",
+         [&](const Json& r) {
+             EXPECT_EQ(r["last_boot_message"].get<std::string>().rfind("Check failed: ", 0), 0u)
+                 << r["last_boot_message"];
+         },
+         "first-init", "[boot]\nfirst_lang_asset = \"firstLang_en\"\n"},
         {"unreachable CDN", {},
          Json::array({{{"name", "main down"}, {"host", "cdn.vorn.test"}, {"reset", true}},
                       {{"name", "backup down"}, {"host", "cdn-bak.vorn.test"}, {"reset", true}}}),
@@ -168,7 +176,13 @@ TEST_F(ExitStatusRoad, EachWayARunEndsHasItsOwnStatusAndReport) {
         const fs::path timeline = work_ / ("timeline-" + std::to_string(index) + ".svg");
         shellArgs_ = {"--exit-on", c.exitOn, "--report-json", report.string(), "--boot-timeline", timeline.string()};
         // The good run reaches "FirstInit" in about 150 frames; the unreachable CDN's run ends here still retrying.
+        const fs::path plainSettings = settingsFile_;
+        if (!c.moreSettings.empty()) {
+            settingsFile_ = work_ / ("settings-" + std::to_string(index) + ".toml");
+            std::ofstream(settingsFile_) << ReadText(plainSettings) << c.moreSettings;
+        }
         const ShellRun run = RunShell(600);
+        settingsFile_ = plainSettings;
         EXPECT_EQ(run.exitCode, c.code) << run.output;
         EXPECT_TRUE(run.Has(c.output)) << run.output;
         if (!c.check) {
