@@ -20,7 +20,7 @@
 #include "shell/resources/ResourceManager.h"
 #include "shell/common/RecordEntry.h"
 #include "shell/common/RecordType.h"
-#include "shell/common/GrayUtil.h"
+#include "shell/common/GrayShaderPath.h"
 
 namespace vorn {
 
@@ -87,7 +87,7 @@ engine::Routine ResourceManager::InitResourceInfo() {
 
 void ResourceManager::CommonFirstLoad() {
     Log::Debug("CommonFirstLoad");
-    const std::vector<std::string> paths = {CommonUtil::FontPrefabPath, std::string(GrayUtil::GrayShaderPath)};
+    const std::vector<std::string> paths = {CommonUtil::FontPrefabPath, std::string(kGrayShaderPath)};
     LoadMultAssets(paths, [this](LoadedObject, const std::string& path) {
         FirstUtil::AddStepLog("CommonFirstLoad:" + path);
         if (++_commonCalls < 2) return;

@@ -26,6 +26,7 @@
 #include "shell/resources/ResourceManager.h"
 #include "shell/sdk/facade/ZephSDK.h"
 #include "shell/telemetry/FirstRecordMsg.h"
+#include "shell/ui/GrayUtil.h"
 #include "shell/telemetry/RecordMsg.h"
 
 namespace vorn::test {
@@ -40,6 +41,7 @@ void ResetProcessState() {
 
     FirstUtil::ResetState();
     MonsterTypeAttribute::Clear();
+    GrayUtil::state() = {};
     FirstResource::ResetState();
     GameDefine::ResetState();
     GameSetting::ResetState();
