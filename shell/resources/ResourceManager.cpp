@@ -68,6 +68,7 @@ void ResourceManager::ResetState() {
 void ResourceManager::OnDestroy() {
     // Loads still in flight are abandoned with their routines; their slots are free again.
     currentLoadNum = std::max(0, currentLoadNum - static_cast<int>(loadingDic.size()));
+    StopHotUpdateTransfers();
     SingletonSpawningComponent<ResourceManager>::OnDestroy();
 }
 
@@ -211,13 +212,7 @@ void ResourceManager::AddPathToLoadingList(const LoadResourceInfo& info, LoadAss
         }
         ++currentLoadNum;
         loadingDic[bundle] = {std::move(callback)};
-        if (!info.needCRC.empty()) {
-            if (auto t = _logTimeDic.find(info.orialPath); t != _logTimeDic.end())
-                t->second.startTime = engine::Time::realtimeSinceStartup();
-            StartRoutine(LoadWebAB(info));
-        } else {
-            StartRoutine(LoadAB(info));
-        }
+        StartBundleLoad(info);
         return;
     }
     if (isLoadWait) LoadWaiting();
@@ -419,11 +414,15 @@ std::string ResourceManager::GetErrorInfo(const engine::WebRequest& request, std
 bool ResourceManager::WriteOutFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     std::string error;
     if (DataWriter::Out().Write(path, bytes, DataWriter::Folders::Make, &error)) return true;
+    ReportWriteFailure(path, error, "ResourceManager.WriteOutFile");
+    return false;
+}
+
+void ResourceManager::ReportWriteFailure(const std::string& path, const std::string& error, std::string_view stack) {
     ShowDiskFull(error);
     Log::Error(error);
     RecordEntry::Error(RecordType::WriteFileError,
-                     ":::ExceMessage:" + error + "Write Error:" + path + ":::Stack:" + "ResourceManager.WriteOutFile");
-    return false;
+                       ":::ExceMessage:" + error + "Write Error:" + path + ":::Stack:" + std::string(stack));
 }
 
 void ResourceManager::WriteOutText(const std::string& path, std::string_view text) {
