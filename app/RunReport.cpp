@@ -100,6 +100,7 @@ nlohmann::json BuildRunReport(const RunFacts& facts, const std::vector<RecordedR
         {"failures", failures},
         {"telemetry", {{"forms_posted", formsPosted}, {"forms_failed", formsFailed}}},
         {"script_errors", {{"count", facts.scriptErrors}, {"first", facts.firstScriptError}}},
+        {"session", facts.session},
     };
 }
 

@@ -37,6 +37,7 @@ struct RunFacts {
     int scriptErrors = 0;
     std::string firstScriptError;
     std::string telemetryPrefix;  // collection address prefix; "" when collection is off
+    nlohmann::json session;       // the scripts' "GameSession" counters; null when none
 };
 
 nlohmann::json BuildRunReport(const RunFacts& facts, const std::vector<RecordedRequest>& requests);

@@ -14,6 +14,7 @@
 #include "app/RunLogFile.h"
 #include "app/RunReport.h"
 #include "app/ScriptErrorWatch.h"
+#include "app/SessionWatch.h"
 #include "app/UpdateProgress.h"
 #include "engine/app/Application.h"
 #include "engine/app/InputScript.h"
@@ -40,7 +41,7 @@ namespace {
 // The exit status of a finished run; writes the report and the timeline when asked (1 when they cannot be).
 int RunStatus(const CommandLine& cmd, long long frames, const engine::Player& player,
               const ScriptErrorWatch& scriptErrors, const RunGoal& goal, const BootWatch& boot,
-              const RequestRecorder& requests) {
+              const SessionWatch& session, const RequestRecorder& requests) {
     int status = scriptErrors.count() > 0             ? kExitScript
                  : vorn::MainLua::firstInitMark ? kExitOk
                                                       : kExitBoot;
@@ -64,6 +65,7 @@ int RunStatus(const CommandLine& cmd, long long frames, const engine::Player& pl
         facts.steps = steps;
         facts.update = update;
         facts.updateFailures = boot.failures();
+        facts.session = session.counters();
         facts.scriptErrors = scriptErrors.count();
         facts.firstScriptError = scriptErrors.first();
         if (const std::string base = engine::Settings::Current().GetString("telemetry.apm_base_url"); !base.empty())
@@ -178,13 +180,15 @@ int Run(const CommandLine& cmd) {
     const ScriptErrorWatch scriptErrors;
     const RequestRecorder requests(settings.GetString("boot.cdn_host_label"));
     BootWatch boot(player);
+    SessionWatch session(player);
     const RunGoal goal(player, boot, RunGoal::Parse(cmd.exitOn).value_or(RunGoalKind::Quit));
     vorn::BootScene::Register();
     engine::SceneManager::LoadScene(vorn::BootScene::kName);
 
     const long long frames = player.RunUntilQuit(cmd.frames, cmd.seconds);
     boot.Capture();
-    const int status = RunStatus(cmd, frames, player, scriptErrors, goal, boot, requests);
+    session.Capture();
+    const int status = RunStatus(cmd, frames, player, scriptErrors, goal, boot, session, requests);
     if (shot && !shot->Finish()) return kExitOutput;
     if (shot) std::printf("vorn-shell: screenshot %s\n", cmd.screenshot.c_str());
     if (!cmd.audioOut.empty()) {
