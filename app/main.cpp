@@ -32,6 +32,7 @@
 #include "shell/boot/BootScene.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/boot/UpdateWork.h"
+#include "shell/host/LuaCallCSharpUtil.h"
 #include "shell/host/MainLua.h"
 
 using namespace vorn::app;
@@ -42,9 +43,10 @@ namespace {
 int RunStatus(const CommandLine& cmd, long long frames, const engine::Player& player,
               const ScriptErrorWatch& scriptErrors, const RunGoal& goal, const BootWatch& boot,
               const SessionWatch& session, const RequestRecorder& requests) {
-    int status = scriptErrors.count() > 0             ? kExitScript
-                 : vorn::MainLua::firstInitMark ? kExitOk
-                                                      : kExitBoot;
+    // A quit the scripts asked for (ExitApp) is a clean end, reached "FirstInit" or not.
+    int status = scriptErrors.count() > 0                                                         ? kExitScript
+                 : vorn::MainLua::firstInitMark || vorn::LuaCallCSharpUtil::exitRequested() ? kExitOk
+                                                                                                  : kExitBoot;
     // An update-done run may end before the scripts start: the update's own outcome decides it.
     const vorn::UpdateSnapshot& update = boot.progress();
     if (status == kExitBoot && cmd.exitOn == "update-done" && goal.reached()) status = kExitOk;
@@ -207,6 +209,7 @@ int Run(const CommandLine& cmd) {
         std::printf("vorn-shell: FirstInit after %.2f s (frame %lld)\n", mark->realtimeSinceStartup, mark->frame);
     else
         std::printf("vorn-shell: FirstInit was not reached\n");
+    if (vorn::LuaCallCSharpUtil::exitRequested()) std::printf("vorn-shell: the scripts ended the run (ExitApp)\n");
     std::printf("vorn-shell: boot step log:\n");
     for (const auto& step : vorn::FirstUtil::stepLogList) std::printf("  %s\n", step.c_str());
     if (scriptErrors.count() > 0)
