@@ -7,8 +7,9 @@
 
 namespace vorn::app {
 
-RequestRecorder::RequestRecorder(std::string cdnHostLabel)
-    : label_(std::move(cdnHostLabel)),
+RequestRecorder::RequestRecorder(const engine::Player& player, std::string cdnHostLabel)
+    : player_(player),
+      label_(std::move(cdnHostLabel)),
       watch_([this](const engine::WebRequest& request, engine::WebRequestPhase phase) { OnRequest(request, phase); }) {}
 
 std::string RequestRecorder::HostOf(const std::string& url) {
@@ -62,6 +63,8 @@ void RequestRecorder::OnRequest(const engine::WebRequest& request, engine::WebRe
     entry.bytes = request.downloadedBytes();
     entry.ok = request.result() == engine::WebRequestResult::Success;
     if (!entry.ok) entry.reason = request.error().empty() ? "HTTP " + std::to_string(entry.status) : request.error();
+    // The quit destroys every scene object, and with them the requests they were waiting for.
+    entry.cancelledAtEnd = !entry.ok && player_.quitRequested() && entry.status == 0;
 }
 
 }  // namespace vorn::app

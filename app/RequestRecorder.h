@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Player.h"
 #include "engine/io/WebRequestWatch.h"
 
 namespace vorn::app {
@@ -23,6 +24,7 @@ struct RecordedRequest {
     std::uint64_t bytes = 0;
     bool ok = false;
     std::string reason;  // why it failed: the transport's error text, or "HTTP <status>"
+    bool cancelledAtEnd = false;  // still running when the run ended, and cancelled by the quit
     bool local() const { return host.empty(); }
     bool finished() const { return endSeconds >= 0; }
 };
@@ -30,7 +32,7 @@ struct RecordedRequest {
 class RequestRecorder {
 public:
     // cdnHostLabel: the CDN host label of the update root ("cdn"); its "-bak" form names the backup host.
-    explicit RequestRecorder(std::string cdnHostLabel);
+    RequestRecorder(const engine::Player& player, std::string cdnHostLabel);
     const std::vector<RecordedRequest>& requests() const { return requests_; }
 
     // The file a request is for: its path without the query, the host and the cache-breaking piece, so that
@@ -43,6 +45,7 @@ public:
 private:
     void OnRequest(const engine::WebRequest& request, engine::WebRequestPhase phase);
 
+    const engine::Player& player_;
     std::string label_;
     std::vector<RecordedRequest> requests_;
     std::map<const engine::WebRequest*, std::size_t> running_;

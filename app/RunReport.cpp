@@ -47,10 +47,14 @@ nlohmann::json BuildRunReport(const RunFacts& facts, const std::vector<RecordedR
     for (const auto& step : facts.steps) steps.push_back({{"name", step.name}, {"seconds", step.seconds}});
 
     long long cdnFiles = 0, cdnBytes = 0, otherRequests = 0, otherBytes = 0;
-    int formsPosted = 0, formsFailed = 0;
+    int formsPosted = 0, formsFailed = 0, cancelledAtEnd = 0;
     nlohmann::json failures = nlohmann::json::array();
     for (const auto& r : requests) {
         if (!r.finished()) continue;
+        if (r.cancelledAtEnd) {
+            ++cancelledAtEnd;
+            continue;
+        }
         if (!r.ok) failures.push_back(Failure(r));
         if (r.local()) continue;
         if (IsTelemetryPost(r, facts.telemetryPrefix)) {
@@ -98,6 +102,7 @@ nlohmann::json BuildRunReport(const RunFacts& facts, const std::vector<RecordedR
          {{"cdn_files", cdnFiles}, {"cdn_bytes", cdnBytes}, {"other_requests", otherRequests},
           {"other_bytes", otherBytes}}},
         {"failures", failures},
+        {"cancelled_at_end", cancelledAtEnd},
         {"telemetry", {{"forms_posted", formsPosted}, {"forms_failed", formsFailed}}},
         {"script_errors", {{"count", facts.scriptErrors}, {"first", facts.firstScriptError}}},
         {"session", facts.session},

@@ -180,7 +180,7 @@ int Run(const CommandLine& cmd) {
             std::fprintf(stderr, "vorn-shell: the package's built-in store: %s\n", error.c_str());
     }
     const ScriptErrorWatch scriptErrors;
-    const RequestRecorder requests(settings.GetString("boot.cdn_host_label"));
+    const RequestRecorder requests(player, settings.GetString("boot.cdn_host_label"));
     BootWatch boot(player);
     SessionWatch session(player);
     const RunGoal goal(player, boot, RunGoal::Parse(cmd.exitOn).value_or(RunGoalKind::Quit));

@@ -12,9 +12,11 @@ struct Listeners {
     std::uint64_t nextId = 1;
 };
 
+// Never destroyed: requests owned by other statics end during exit, after this file's statics could be
+// gone, and still notify.
 Listeners& All() {
-    static Listeners listeners;
-    return listeners;
+    static Listeners* const listeners = new Listeners;
+    return *listeners;
 }
 
 void Remove(std::uint64_t id) {

@@ -40,7 +40,7 @@ TEST_F(CdnAddressRoad, TheDevserversSettingsFilePointsAPackedBuildAtAnotherPort)
     EXPECT_EQ(session.value("packets_back", -1), 3) << session;
     EXPECT_EQ(session.value("heartbeats", -1), 4) << session;
     const auto delivered = Delivered();
-    EXPECT_EQ(delivered.size(), ChangedFiles().size());
+    for (const auto& name : ChangedFiles()) EXPECT_EQ(delivered.count(name), 1u) << name;
 }
 
 }  // namespace

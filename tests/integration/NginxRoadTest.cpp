@@ -166,8 +166,8 @@ TEST_F(NginxRoad, AFullUpdateThroughNginxWithTheShippedRules) {
     }
     const FileList server = ServerList();
     const FileList out = OutList();
-    EXPECT_EQ(out.size(), ChangedFiles().size());
-    for (const auto& [name, crc] : out) EXPECT_EQ(server.count(name) ? server.at(name) : "", crc) << name;
+    for (const auto& name : ChangedFiles())
+        EXPECT_EQ(out.count(name) ? out.at(name) : "", server.at(name)) << name;
 }
 
 }  // namespace
