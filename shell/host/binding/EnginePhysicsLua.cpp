@@ -1,57 +1,67 @@
-// Ray queries for the scripts: Ray (a value, direction normalised), RaycastHit (a value whose collider reads
-// nil once destroyed) and the UI raycast result of LuaCallCSharpUtil.UIRaycastAll.
-#include "engine/core/GameObject.h"
+// Rays and ray queries for the scripts: Ray, RaycastHit (values; the collider is a weak handle),
+// Physics.Raycast returning (hit?, RaycastHit), and BoxCollider.
+#include <tuple>
+
 #include "engine/lua/LuaClass.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
-#include "engine/ui/EventData.h"
-#include "engine/ui/Graphic.h"
 #include "shell/host/binding/LuaApi.h"
 
 namespace vorn {
+namespace {
+
+using engine::LuaArgs;
+using engine::Physics;
+using engine::Ray;
+using engine::RaycastHit;
+using engine::Vector3;
+
+std::tuple<bool, RaycastHit> Cast(const Ray& ray, float maxDistance, int layerMask) {
+    RaycastHit hit;
+    const bool found = Physics::Raycast(ray, hit, maxDistance, layerMask);
+    return {found, hit};
+}
+
+}  // namespace
 
 void BindEnginePhysics(engine::LuaEnv& env) {
-    using engine::LuaArgs;
-    using engine::Vector3;
-    engine::LuaClass<engine::Ray>(env, "Ray")
-        .ValueType()
-        .Factory([](Vector3 origin, Vector3 direction) { return engine::Ray(origin, direction); },
-                 LuaArgs("origin", "direction"))
-        .Field("origin", &engine::Ray::origin)
-        .Property("direction", [](const engine::Ray& r) { return r.direction; },
-                  [](engine::Ray& r, Vector3 d) { r.direction = d.normalized(); })
-        .Method("GetPoint", &engine::Ray::GetPoint, LuaArgs("distance"));
-
-    using H = engine::RaycastHit;
-    engine::LuaClass<H>(env, "RaycastHit")
+    engine::LuaClass<Ray>(env, "Ray")
         .ValueType()
         .Constructor<>()
-        .Field("point", &H::point)
-        .Field("normal", &H::normal)
-        .Field("distance", &H::distance)
-        .Property("collider", [](const H& h) { return h.collider.get(); })
-        .Property("transform", &H::transform);
+        .Factory([](Vector3 origin, Vector3 direction) { return Ray(origin, direction); }, LuaArgs("origin", "direction"))
+        .Field("origin", &Ray::origin)
+        .Field("direction", &Ray::direction)
+        .Method("GetPoint", &Ray::GetPoint, LuaArgs("distance"));
 
-    using R = engine::RaycastResult;
-    engine::LuaClass<R>(env, "RaycastResult")
+    engine::LuaClass<RaycastHit>(env, "RaycastHit")
         .ValueType()
-        .Property("gameObject", [](const R& r) { return r.gameObject; })
-        .Property("graphic", [](const R& r) { return r.graphic; })
-        .Field("distance", &R::distance)
-        .Field("depth", &R::depth)
-        .Field("sortingOrder", &R::sortingOrder)
-        .Field("screenPosition", &R::screenPosition)
-        .Property("isValid", &R::isValid);
+        .Constructor<>()
+        .Field("point", &RaycastHit::point)
+        .Field("normal", &RaycastHit::normal)
+        .Field("distance", &RaycastHit::distance)
+        .Field("collider", &RaycastHit::collider)
+        .Property("transform", &RaycastHit::transform);
 
-    engine::LuaClass<engine::Physics>(env, "Physics")
+    engine::LuaClass<Physics>(env, "Physics")
+        .StaticProperty("DefaultRaycastLayers", [] { return Physics::DefaultRaycastLayers; })
+        .StaticProperty("IgnoreRaycastLayer", [] { return Physics::IgnoreRaycastLayer; })
+        .Static("Raycast", [](const Ray& ray) { return Cast(ray, Physics::Infinity, Physics::DefaultRaycastLayers); },
+                LuaArgs("ray"))
+        .Static("Raycast", [](const Ray& ray, float maxDistance) { return Cast(ray, maxDistance, Physics::DefaultRaycastLayers); },
+                LuaArgs("ray", "maxDistance"))
+        .Static("Raycast", &Cast, LuaArgs("ray", "maxDistance", "layerMask"))
         .Static("Raycast",
-                [](const engine::Ray& ray, float maxDistance, int layerMask) {
-                    H hit;
-                    const bool found = engine::Physics::Raycast(ray, hit, maxDistance, layerMask);
-                    return std::tuple<bool, H>(found, hit);
+                [](Vector3 origin, Vector3 direction, float maxDistance, int layerMask) {
+                    return Cast(Ray(origin, direction), maxDistance, layerMask);
                 },
-                LuaArgs("ray", "maxDistance", "layerMask"))
-        .StaticProperty("DefaultRaycastLayers", [] { return engine::Physics::DefaultRaycastLayers; })
-        .StaticProperty("IgnoreRaycastLayer", [] { return engine::Physics::IgnoreRaycastLayer; });
+                LuaArgs("origin", "direction", "maxDistance", "layerMask"));
+
+    using B = engine::BoxCollider;
+    engine::LuaClass<B>(env, "BoxCollider")
+        .Base<engine::Component>()
+        .Property("center", &B::center, &B::center)
+        .Property("size", &B::size, &B::size)
+        .Property("isTrigger", &B::isTrigger, &B::isTrigger);
 }
 
 }  // namespace vorn

@@ -21,6 +21,7 @@
 #include "shell/host/LuaCallCSharpUtil.h"
 #include "shell/host/binding/ComponentTypeArg.h"
 #include "shell/host/binding/LuaApi.h"
+#include "shell/host/binding/RaycastResultLua.h"
 
 namespace engine {
 
