@@ -35,6 +35,9 @@ void BindLuaApi(engine::LuaEnv& env) {
     BindTextDecorations(env);
     BindShellUI(env);
     BindFmodUtil(env);
+    BindEngineRender(env);
+    BindEffects(env);
+    BindMapObjects(env);
     for (auto bind : LayerBindings()) bind(env);
 }
 
