@@ -20,6 +20,7 @@ void BindLuaApi(engine::LuaEnv& env) {
     BindEngineMath(env);
     BindEngineScene(env);  // after BindEngineAssets: scene objects derive from Object
     BindEngineUI(env);
+    BindEnginePhysics(env);
     BindLog(env);
     BindCommonVar(env);
     BindGameDefine(env);
@@ -35,6 +36,7 @@ void BindLuaApi(engine::LuaEnv& env) {
     BindTextDecorations(env);
     BindShellUI(env);
     BindFmodUtil(env);
+    BindMiniGameHost(env);  // after BindLuaCallCSharpUtil: adds to its class
     BindEngineRender(env);
     BindEffects(env);
     BindMapObjects(env);

@@ -20,6 +20,7 @@ void BindEngineWeb(engine::LuaEnv& env);     // WWWForm
 void BindEngineMath(engine::LuaEnv& env);    // Vector2, Vector3, Quaternion, Color, Rect, Time
 void BindEngineScene(engine::LuaEnv& env);   // GameObject, Component, Behaviour, Transform, Camera, LayerMask
 void BindEngineUI(engine::LuaEnv& env);      // RectTransform, Canvas, the graphics and controls, their events
+void BindEnginePhysics(engine::LuaEnv& env);  // Ray, RaycastHit, Physics, BoxCollider
 void BindNet(engine::LuaEnv& env);           // ProtoLayer, SocketLayer
 void BindLuaCallCSharpUtil(engine::LuaEnv& env);  // LuaCallCSharpUtil
 void BindAnimation(engine::LuaEnv& env);  // graph handles, Animator, AvatarMask, the playable proxies and clip components
@@ -32,6 +33,7 @@ void BindShellUI(engine::LuaEnv& env);  // input handlers, AutoSizeGridLayoutGro
 // layer, run by BindLuaApi after the host's own.
 void AddLuaApiBinding(void (*bind)(engine::LuaEnv& env));
 void BindFmodUtil(engine::LuaEnv& env);  // FmodUtil, CheckFrame
+void BindMiniGameHost(engine::LuaEnv& env);  // LuaCallCSharpUtil's host entries, WXAudioUtil, InputsWX
 void BindEngineRender(engine::LuaEnv& env);  // Renderer and its kinds, ParticleSystem, Light, RenderTexture
 void BindEffects(engine::LuaEnv& env);  // GrayUtil, ScreenUtil, SortUtil, RealTime, the effect components
 void BindMapObjects(engine::LuaEnv& env);  // ObjType, ObjConfig, ObjInfo, LightMapInfo, MonsterTypeAttribute
