@@ -1,7 +1,8 @@
 // UpdateWork: the hot update up to verified copies in out_tmp/: the file lists of the new version, the
 // difference against what is installed, the size question, and the queue of five downloads at a time.
-// Bodies stream into a file beside their final temporary name with a running CRC, so memory stays bounded
-// whatever the size of a file; only a body with the listed CRC gets its name in out_tmp/.
+// Bodies stream into their out_tmp/ copy with a running CRC, so memory stays bounded whatever the size of a
+// file; a body without the listed CRC is removed at once, and a copy cut short by a crash fails its CRC
+// when the next run looks at it, so every copy that is used has been verified.
 #include <zlib.h>
 
 #include <algorithm>
@@ -37,8 +38,8 @@ using engine::Str;
 
 namespace {
 
-// A body being written: the bytes go to "<name>.part" and only take the name once their CRC is right.
-constexpr std::string_view kPartSuffix = ".part";
+// The body is written once, in place: verified by its CRC, it moves into out/ with a single rename.
+constexpr std::string_view kInPlace = "";
 // A platform manifest larger than this is not one.
 constexpr std::uintmax_t kMaxManifestBytes = 64u << 20;
 
@@ -81,7 +82,7 @@ struct UpdateWork::TmpDownload {
     bool Receive(const std::string& tmpPath, std::span<const std::uint8_t> chunk) {
         if (!opened) {
             opened = true;
-            if (!writer.Open(tmpPath, kPartSuffix, &writeError)) return false;
+            if (!writer.Open(tmpPath, kInPlace, &writeError)) return false;
         }
         if (!writer.Write(chunk, &writeError)) return false;
         crc = crc32(crc, chunk.data(), static_cast<uInt>(chunk.size()));
@@ -91,7 +92,7 @@ struct UpdateWork::TmpDownload {
     bool Finish(const std::string& tmpPath) {
         if (!opened) {
             opened = true;
-            if (!writer.Open(tmpPath, kPartSuffix, &writeError)) return false;
+            if (!writer.Open(tmpPath, kInPlace, &writeError)) return false;
         }
         // A temporary copy needs no flush of its own: one damaged by a power loss fails its CRC when reused,
         // and the install flushes all copies at once.
@@ -252,10 +253,8 @@ void UpdateWork::LoadAssetReal(DownloadQueue::Job job) {
         if (auto it = base->find(path); it != base->end()) need = it->second;
     }
     const std::string tmpPath = OutTmpPath() + path;
-    const UpdateInstaller installer(FirstUtil::OutDir(), OutTmpPath());
-    std::error_code ec;
-    const bool copied = fs::is_regular_file(tmpPath, ec) && UpdateInstaller::FileCrcText(tmpPath) == need;
-    if (copied || (resumedUpdate && !fs::exists(tmpPath, ec) && installer.IsInstalled(path))) {
+    // Only an interrupted run leaves copies behind; a fresh update does not look for them.
+    if (resumedUpdate && IsVerifiedEarlier(path, need, tmpPath)) {
         // Verified by an earlier, interrupted run (and maybe already moved into out/ by its install).
         FirstUtil::WriteLog(engine::Format("download pass by: {0}", path));
         HandlerLoadEnd(path, FetchOutcome::Done);
@@ -275,6 +274,12 @@ void UpdateWork::LoadAssetReal(DownloadQueue::Job job) {
     });
     loadingDic[path] = www;
     www->SendWebRequest();
+}
+
+bool UpdateWork::IsVerifiedEarlier(const std::string& path, const std::string& need, const std::string& tmpPath) {
+    std::error_code ec;
+    if (fs::is_regular_file(tmpPath, ec)) return UpdateInstaller::FileCrcText(tmpPath) == need;
+    return !fs::exists(tmpPath, ec) && UpdateInstaller(FirstUtil::OutDir(), OutTmpPath()).IsInstalled(path);
 }
 
 void UpdateWork::FileDone(const std::string& path, const std::string& need, const std::string& tmpPath,

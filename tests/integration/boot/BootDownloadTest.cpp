@@ -469,7 +469,7 @@ TEST_F(BootDownload, AFullDiskStopsTheUpdateWithoutDamagingWhatIsInstalled) {
     };
     const std::vector<ServerFile> files = Files(3);
     const Case cases[] = {
-        {"while downloading into out_tmp/", "out_tmp/" + files[1].name + ".part", files[1].name,
+        {"while downloading into out_tmp/", "out_tmp/" + files[1].name, files[1].name,
          "HotUpdate:::ExceMessage:Disk full.", true},
         {"while writing the out list", "out/filelist.txt.installing", "filelist.txt", "WriteFileList: Disk full.",
          false},
