@@ -117,6 +117,7 @@ private:
     bool isFinish = false;
     std::string luaMainUrl_, luaMainCrc_;
     bool isZephInitFail = false;
+    bool versionArrived_ = false;  // the running check has read the version text
     bool isPlayVideo = false;
     std::string tempGrayUpdateUrl;
     bool _listnerInput = true;
