@@ -21,9 +21,11 @@
 #include "engine/app/Screenshot.h"
 #include "shell/sdk/facade/ZephSDKClient.h"
 #include "engine/assets/Resources.h"
+#include "hosts/fmod/FmodStandIn.h"
 #include "shell/boot/BootScene.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/boot/UpdateWork.h"
+#include "shell/host/LuaCallCSharpUtil.h"
 #include "shell/host/MainLua.h"
 
 using namespace vorn::app;
@@ -89,6 +91,15 @@ int Run(const CommandLine& cmd) {
         shot = std::make_unique<engine::render::ScreenshotRequest>(player, cmd.screenshot, cmd.screenshotFrame);
     vorn::app::UpdateProgress progress(player,
                                        vorn::app::UpdateProgress::ParseMode(cmd.progress, isatty(fileno(stderr)) != 0));
+    if (!cmd.audioOut.empty()) {
+        auto wav = vorn::hosts::OpenWavOutput(cmd.audioOut);
+        if (!wav) {
+            std::fprintf(stderr, "vorn-shell: --audio-out: %s\n", wav.error().c_str());
+            return kExitOutput;
+        }
+        vorn::hosts::FmodStandIn::Get().SetOutput(std::move(wav).value());
+        player.AddFramePoller([] { vorn::hosts::FmodStandIn::Get().Advance(); });
+    }
     if (!cmd.inputScript.empty()) {
         auto script = std::make_shared<engine::InputScript>();
         std::string error;
@@ -111,6 +122,13 @@ int Run(const CommandLine& cmd) {
     const long long frames = player.RunUntilQuit(cmd.frames, cmd.seconds);
     if (shot && !shot->Finish()) return kExitOutput;
     if (shot) std::printf("vorn-shell: screenshot %s\n", cmd.screenshot.c_str());
+    if (!cmd.audioOut.empty()) {
+        if (const engine::Status closed = vorn::hosts::FmodStandIn::Get().Finish(); !closed) {
+            std::fprintf(stderr, "vorn-shell: --audio-out: %s\n", closed.error().c_str());
+            return kExitOutput;
+        }
+        std::printf("vorn-shell: audio %s\n", cmd.audioOut.c_str());
+    }
     std::printf("vorn-shell: %lld frames, %.2f game seconds, %.2f wall seconds\n", frames,
                 engine::Time::timeAsDouble(), player.wallSeconds());
     // What the loading view showed last: on a device the player reads it, here it ends the run's report.
@@ -120,13 +138,15 @@ int Run(const CommandLine& cmd) {
         std::printf("vorn-shell: FirstInit after %.2f s (frame %lld)\n", mark->realtimeSinceStartup, mark->frame);
     else
         std::printf("vorn-shell: FirstInit was not reached\n");
+    if (vorn::LuaCallCSharpUtil::exitRequested()) std::printf("vorn-shell: the scripts ended the run (ExitApp)\n");
     std::printf("vorn-shell: boot step log:\n");
     for (const auto& step : vorn::FirstUtil::stepLogList) std::printf("  %s\n", step.c_str());
     if (scriptErrors.count() > 0) {
         std::printf("vorn-shell: %d Lua error(s), the first: %s\n", scriptErrors.count(), scriptErrors.first().c_str());
         return kExitScript;
     }
-    return vorn::MainLua::firstInitMark ? kExitOk : kExitBoot;
+    // A quit the scripts asked for is a clean end, reached "FirstInit" or not.
+    return vorn::MainLua::firstInitMark || vorn::LuaCallCSharpUtil::exitRequested() ? kExitOk : kExitBoot;
 }
 
 }  // namespace

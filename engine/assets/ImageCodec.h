@@ -1,5 +1,5 @@
 #pragma once
-// PNG (libpng) and JPEG (libjpeg) to RGBA8 and back to PNG. Images come from outside (CDN, package), so the
+// PNG (libpng) and JPEG (libjpeg) to RGBA8 and back. Images come from outside (CDN, package), so the
 // size is checked before any pixel memory is taken.
 #include <cstdint>
 #include <optional>
@@ -31,6 +31,11 @@ public:
 
     static std::optional<std::vector<std::uint8_t>> EncodePng(int width, int height, std::span<const std::uint8_t> rgba,
                                                               std::string* error = nullptr);
+    // Baseline JPEG of the colour channels (alpha is dropped), quality 1-100.
+    static constexpr int kDefaultJpegQuality = 75;
+    static std::optional<std::vector<std::uint8_t>> EncodeJpeg(int width, int height, std::span<const std::uint8_t> rgba,
+                                                               int quality = kDefaultJpegQuality,
+                                                               std::string* error = nullptr);
 };
 
 }  // namespace engine

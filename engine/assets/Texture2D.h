@@ -36,6 +36,7 @@ public:
     bool LoadImage(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
     // Empty when the texture is empty.
     std::vector<std::uint8_t> EncodeToPNG() const;
+    std::vector<std::uint8_t> EncodeToJPG(int quality = 75) const;
 
 protected:
     void ReleaseData() override;

@@ -194,8 +194,7 @@ private:
     static bool IsVerifiedEarlier(const std::string& path, const std::string& need, const std::string& tmpPath);
     // Starts one file's transfer; FileDone judges it when it ends.
     void LoadAssetReal(DownloadQueue::Job job);
-    void FileDone(const std::string& path, const std::string& need, const std::string& tmpPath, TmpDownload& body,
-                  engine::WebRequest& www);
+    void FileDone(const std::string& path, const std::string& need, TmpDownload& body, engine::WebRequest& www);
     // Reports a failed write of a temporary copy; returns the telemetry text.
     std::string ReportTmpWriteFailure(const std::string& path, const std::string& message);
     // Stops the update for good with the screen text of the outcome (+ name) and the telemetry of the cause.

@@ -3,8 +3,6 @@
 // Bodies stream into their out_tmp/ copy with a running CRC, so memory stays bounded whatever the size of a
 // file; a body without the listed CRC is removed at once, and a copy cut short by a crash fails its CRC
 // when the next run looks at it, so every copy that is used has been verified.
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,10 +14,12 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/SafePath.h"
+#include "engine/io/StreamedFileDownload.h"
 #include "engine/io/WebRequest.h"
 #include "engine/routine/Routine.h"
 #include "engine/text/Format.h"
 #include "engine/text/Str.h"
+#include "shell/common/DataWriter.h"
 #include "shell/common/FirstLang.h"
 #include "shell/common/FirstResource.h"
 #include "shell/common/FirstUtil.h"
@@ -72,41 +72,19 @@ std::string Printable(std::string_view name) {
 
 }  // namespace
 
-// The download of one file: the body is written beside its temporary name while its CRC is computed.
-struct UpdateWork::TmpDownload {
-    engine::AtomicFileWriter writer;
-    uLong crc = crc32(0L, Z_NULL, 0);
-    bool opened = false;
-    std::string writeError;  // set when the body could not be stored (then the transfer stops)
-
-    bool Receive(const std::string& tmpPath, std::span<const std::uint8_t> chunk) {
-        if (!opened) {
-            opened = true;
-            if (!writer.Open(tmpPath, kInPlace, &writeError)) return false;
-        }
-        if (!writer.Write(chunk, &writeError)) return false;
-        crc = crc32(crc, chunk.data(), static_cast<uInt>(chunk.size()));
-        return true;
-    }
-    // An empty body is a file too: its temporary copy is made here.
-    bool Finish(const std::string& tmpPath) {
-        if (!opened) {
-            opened = true;
-            if (!writer.Open(tmpPath, kInPlace, &writeError)) return false;
-        }
-        // A temporary copy needs no flush of its own: one damaged by a power loss fails its CRC when reused,
-        // and the install flushes all copies at once.
-        return writer.Commit(false, &writeError);
-    }
+// The download of one file: the body is written in place, through the data directory's writer, while its
+// CRC is computed.
+struct UpdateWork::TmpDownload : engine::StreamedFileBody {
+    using StreamedFileBody::StreamedFileBody;
 };
 
 bool UpdateWork::IsCompleteManifest(const std::string& path, TmpDownload& body) {
     // The platform manifest ("Android/Android") is taken without its listed CRC, but under its exact name
     // only and only when the bytes open as a bundle, so a damaged or partial manifest is never installed.
     const std::string platform = FirstUtil::platform.value_or("Android");
-    if (path != platform + "/" + platform || !body.writer.Close(false, &body.writeError)) return false;
+    if (path != platform + "/" + platform || !body.Close(false)) return false;
     std::error_code ec;
-    const std::string temp = body.writer.tempPath();
+    const std::string temp = body.tempPath();
     if (!fs::is_regular_file(temp, ec) || fs::file_size(temp, ec) > kMaxManifestBytes) return false;
     std::ifstream in(temp, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -262,18 +240,16 @@ void UpdateWork::LoadAssetReal(DownloadQueue::Job job) {
     }
 
     FirstUtil::WriteLog("download file:" + path);
-    auto body = std::make_shared<TmpDownload>();
-    auto handler = std::make_unique<engine::DownloadHandlerSink>(
-        [body, tmpPath](std::span<const std::uint8_t> chunk) { return body->Receive(tmpPath, chunk); });
-    std::shared_ptr<engine::WebRequest> www = engine::WebRequest::Get(GetUri1(path, job.isBakHost), std::move(handler));
-    www->stallTimeout(StallSeconds());
+    auto body = std::make_shared<TmpDownload>(
+        [name = "out_tmp/" + path](engine::AtomicFileWriter& writer, std::string* error) {
+            return DataWriter::Data().Open(writer, name, kInPlace, error);
+        });
     // The verdict and the next start happen as the transfer ends, not on a later frame.
     engine::Ref<UpdateWork> self(this);
-    www->OnCompleted([self, path, need, tmpPath, body](engine::WebRequest& done) {
-        if (self) self->FileDone(path, need, tmpPath, *body, done);
-    });
-    loadingDic[path] = www;
-    www->SendWebRequest();
+    loadingDic[path] = engine::StartStreamedDownload(
+        GetUri1(path, job.isBakHost), body, StallSeconds(), [self, path, need, body](engine::WebRequest& done) {
+            if (self) self->FileDone(path, need, *body, done);
+        });
 }
 
 bool UpdateWork::IsVerifiedEarlier(const std::string& path, const std::string& need, const std::string& tmpPath) {
@@ -282,20 +258,20 @@ bool UpdateWork::IsVerifiedEarlier(const std::string& path, const std::string& n
     return !fs::exists(tmpPath, ec) && UpdateInstaller(FirstUtil::OutDir(), OutTmpPath()).IsInstalled(path);
 }
 
-void UpdateWork::FileDone(const std::string& path, const std::string& need, const std::string& tmpPath,
-                          TmpDownload& body, engine::WebRequest& www) {
+void UpdateWork::FileDone(const std::string& path, const std::string& need, TmpDownload& body,
+                          engine::WebRequest& www) {
     // Keeps the request (and so this callback) alive to the end, whatever the queue does meanwhile.
     const std::shared_ptr<engine::WebRequest> keep = loadingDic[path];
     RemoveLoading(path);
     FetchOutcome outcome = FetchOutcome::Done;
     std::string text;
     if (www.result() != engine::WebRequestResult::Success) {
-        body.writer.Abandon();
-        if (!body.writeError.empty()) {
-            text = ReportTmpWriteFailure(path, body.writeError);
+        body.Abandon();
+        if (!body.writeError().empty()) {
+            text = ReportTmpWriteFailure(path, body.writeError());
             outcome = FetchOutcome::WriteFailed;
             // Retrying cannot help a full disk; the update stops now and what is installed stays as it is.
-            if (Str::StartsWith(body.writeError, "Disk full")) queue_.LastAttempt(path);
+            if (Str::StartsWith(body.writeError(), "Disk full")) queue_.LastAttempt(path);
         } else {
             text = GetErrorInfo2(www, "Host Update Res:");
             Log::Error(text);
@@ -303,18 +279,20 @@ void UpdateWork::FileDone(const std::string& path, const std::string& need, cons
             outcome = FetchOutcome::DownloadFailed;
         }
     } else {
-        const std::string crc = FirstUtil::CrcText(static_cast<std::uint32_t>(body.crc));
+        const std::string crc = FirstUtil::CrcText(body.crc());
         if (crc == need || IsCompleteManifest(path, body)) {
-            if (body.Finish(tmpPath)) {
+            // A temporary copy needs no flush of its own: one damaged by a power loss fails its CRC when
+            // reused, and the install flushes all copies at once.
+            if (body.Commit(false)) {
                 FirstUtil::WriteLog(engine::Format("WriteTmpFile: {0} ok!", path));
                 HandlerLoadEnd(path, FetchOutcome::Done);
                 return;
             }
-            text = ReportTmpWriteFailure(path, body.writeError);
+            text = ReportTmpWriteFailure(path, body.writeError());
             outcome = FetchOutcome::WriteFailed;
-            if (Str::StartsWith(body.writeError, "Disk full")) queue_.LastAttempt(path);
+            if (Str::StartsWith(body.writeError(), "Disk full")) queue_.LastAttempt(path);
         } else {
-            body.writer.Abandon();
+            body.Abandon();
             text = engine::Format("{0} crc error! down:{1}  need:{2}", path, crc, need);
             Log::Error(text);
             FirstRecordMsg::Error(text, MsgType::CrcError);

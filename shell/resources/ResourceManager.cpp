@@ -59,7 +59,50 @@ std::string ExtensionOf(std::string_view path) {
     return std::string(path.substr(dot));
 }
 
+// Edit distance, for the suggestion of a mistyped path.
+std::size_t Distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
 }  // namespace
+
+std::string ResourceManager::BundleNameOf(std::string_view path) {
+    const std::string lower = Str::ToLowerInvariant(path);
+    const std::string ext = ExtensionOf(lower);
+    return lower.substr(0, lower.size() - ext.size()) + std::string(ABExtension);
+}
+
+// What follows "请求错误的路径:" + path: the bundle looked for, and the closest listed bundle when one is
+// near (a typo, a wrong folder piece), so the script's author sees what to write.
+std::string ResourceManager::MissingBundleNote(const std::string& bundle) {
+    constexpr std::size_t kNear = 3;
+    std::string nearest;
+    std::size_t best = kNear + 1;
+    for (const FileDic* dic : {&serverFileDic, &sdFileDic, &appFileDic}) {
+        for (const auto& [name, crc] : *dic) {
+            const std::size_t gap = name.size() > bundle.size() ? name.size() - bundle.size() : bundle.size() - name.size();
+            if (gap >= best) continue;
+            if (const std::size_t d = Distance(name, bundle); d < best || (d == best && name < nearest)) {
+                best = d;
+                nearest = name;
+            }
+        }
+    }
+    std::string note = " (bundle " + bundle + " is in no file list";
+    if (!nearest.empty()) note += "; listed nearby: " + nearest;
+    return note + ")";
+}
 
 void ResourceManager::ResetState() {
     state_ = ResourceManagerState{};
@@ -68,6 +111,7 @@ void ResourceManager::ResetState() {
 void ResourceManager::OnDestroy() {
     // Loads still in flight are abandoned with their routines; their slots are free again.
     currentLoadNum = std::max(0, currentLoadNum - static_cast<int>(loadingDic.size()));
+    StopHotUpdateTransfers();
     SingletonSpawningComponent<ResourceManager>::OnDestroy();
 }
 
@@ -81,10 +125,7 @@ LoadResourceInfo ResourceManager::Resolve(const std::string& path, int type, boo
     if (fromDepence) {
         info.vornDepedencePath = path;
     } else {
-        const std::string lower = Str::ToLowerInvariant(path);
-        const std::string ext = ExtensionOf(lower);
-        info.vornDepedencePath = ext.empty() ? lower + std::string(ABExtension)
-                                             : Str::Replace(lower, ext, std::string(ABExtension));
+        info.vornDepedencePath = BundleNameOf(path);
         if (type == 0) info.name = FileNameWithoutExtension(path);
     }
     const std::string& bundle = info.vornDepedencePath;
@@ -101,7 +142,7 @@ LoadResourceInfo ResourceManager::Resolve(const std::string& path, int type, boo
     } else {
         info.noHave = 1;
         if (!checkExitType) {
-            const std::string text = "请求错误的路径:" + path;
+            const std::string text = "请求错误的路径:" + path + MissingBundleNote(bundle);
             Log::Error(text);
             RecordEntry::Error(RecordType::AssetNotExist, text);
         }
@@ -211,13 +252,7 @@ void ResourceManager::AddPathToLoadingList(const LoadResourceInfo& info, LoadAss
         }
         ++currentLoadNum;
         loadingDic[bundle] = {std::move(callback)};
-        if (!info.needCRC.empty()) {
-            if (auto t = _logTimeDic.find(info.orialPath); t != _logTimeDic.end())
-                t->second.startTime = engine::Time::realtimeSinceStartup();
-            StartRoutine(LoadWebAB(info));
-        } else {
-            StartRoutine(LoadAB(info));
-        }
+        StartBundleLoad(info);
         return;
     }
     if (isLoadWait) LoadWaiting();
@@ -419,11 +454,15 @@ std::string ResourceManager::GetErrorInfo(const engine::WebRequest& request, std
 bool ResourceManager::WriteOutFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     std::string error;
     if (DataWriter::Out().Write(path, bytes, DataWriter::Folders::Make, &error)) return true;
+    ReportWriteFailure(path, error, "ResourceManager.WriteOutFile");
+    return false;
+}
+
+void ResourceManager::ReportWriteFailure(const std::string& path, const std::string& error, std::string_view stack) {
     ShowDiskFull(error);
     Log::Error(error);
     RecordEntry::Error(RecordType::WriteFileError,
-                     ":::ExceMessage:" + error + "Write Error:" + path + ":::Stack:" + "ResourceManager.WriteOutFile");
-    return false;
+                       ":::ExceMessage:" + error + "Write Error:" + path + ":::Stack:" + std::string(stack));
 }
 
 void ResourceManager::WriteOutText(const std::string& path, std::string_view text) {

@@ -10,6 +10,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/World.h"
 #include "hosts/android/AndroidHost.h"
+#include "hosts/fmod/FmodStandIn.h"
 #include "shell/common/CommonVar.h"
 #include "shell/common/FirstResource.h"
 #include "shell/common/FirstUtil.h"
@@ -17,13 +18,16 @@
 #include "shell/common/GameSetting.h"
 #include "shell/common/Global.h"
 #include "shell/common/Log.h"
+#include "shell/host/LuaCallCSharpUtil.h"
 #include "shell/host/MainLua.h"
+#include "shell/map/MonsterTypeAttribute.h"
 #include "shell/net/NetHost.h"
 #include "shell/resources/AtlasUtil.h"
 #include "shell/resources/CommonUtil.h"
 #include "shell/resources/ResourceManager.h"
 #include "shell/sdk/facade/ZephSDK.h"
 #include "shell/telemetry/FirstRecordMsg.h"
+#include "shell/ui/GrayUtil.h"
 #include "shell/telemetry/RecordMsg.h"
 
 namespace vorn::test {
@@ -31,11 +35,14 @@ namespace vorn::test {
 void ResetProcessState() {
     // Objects first: their teardown may still write to the holders below.
     engine::World::Get().Reset();
+    hosts::FmodStandIn::Get().Reset();
     engine::Resources::Unmount();
     engine::AssetBundle::UnloadAllAssetBundles(false);
     engine::PlayerPrefs::Close();
 
     FirstUtil::ResetState();
+    MonsterTypeAttribute::Clear();
+    GrayUtil::state() = {};
     FirstResource::ResetState();
     GameDefine::ResetState();
     GameSetting::ResetState();
@@ -43,6 +50,7 @@ void ResetProcessState() {
     Log::ResetState();
     CommonVar::ResetState();
     MainLua::ResetState();
+    LuaCallCSharpUtil::ResetState();
     ResourceManager::ResetState();
     CommonUtil::ResetState();
     AtlasUtil::ResetState();
