@@ -9,6 +9,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderTexture.h"
 #include "hosts/android/AndroidHost.h"
 #include "hosts/fmod/FmodStandIn.h"
 #include "shell/common/CommonVar.h"
@@ -36,6 +37,7 @@ void ResetProcessState() {
     // Objects first: their teardown may still write to the holders below.
     engine::World::Get().Reset();
     hosts::FmodStandIn::Get().Reset();
+    engine::RenderTexture::active = nullptr;
     engine::Resources::Unmount();
     engine::AssetBundle::UnloadAllAssetBundles(false);
     engine::PlayerPrefs::Close();
