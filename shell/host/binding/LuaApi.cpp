@@ -20,6 +20,7 @@ void BindLuaApi(engine::LuaEnv& env) {
     BindEngineMath(env);
     BindEngineScene(env);  // after BindEngineAssets: scene objects derive from Object
     BindEngineUI(env);
+    BindEnginePhysics(env);
     BindLog(env);
     BindCommonVar(env);
     BindGameDefine(env);

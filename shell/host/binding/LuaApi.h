@@ -20,6 +20,7 @@ void BindEngineWeb(engine::LuaEnv& env);     // WWWForm
 void BindEngineMath(engine::LuaEnv& env);    // Vector2, Vector3, Quaternion, Color, Rect, Time
 void BindEngineScene(engine::LuaEnv& env);   // GameObject, Component, Behaviour, Transform, Camera, LayerMask
 void BindEngineUI(engine::LuaEnv& env);      // RectTransform, Canvas, the graphics and controls, their events
+void BindEnginePhysics(engine::LuaEnv& env);  // Ray, RaycastHit, Physics, BoxCollider
 void BindNet(engine::LuaEnv& env);           // ProtoLayer, SocketLayer
 void BindLuaCallCSharpUtil(engine::LuaEnv& env);  // LuaCallCSharpUtil
 void BindAnimation(engine::LuaEnv& env);  // graph handles, Animator, AvatarMask, the playable proxies and clip components

@@ -221,6 +221,27 @@ TEST_F(EngineBindingCases, ShellUI) {
     RunAll(cases);
 }
 
+TEST_F(EngineBindingCases, RaysAndHits) {
+    const Case cases[] = {
+        {"rays", R"lua(
+            local r = Ray(Vector3.zero, Vector3(0, 0, 2))
+            assert(r.direction == Vector3.forward and r:GetPoint(3) == Vector3(0, 0, 3))
+        )lua"},
+        {"a hit names its collider, a miss gives false", R"lua(
+            local box = GameObject("box"); box.transform.position = Vector3(0, 0, 5)
+            local col = box:AddComponent(BoxCollider)
+            local ok, hit = Physics.Raycast(Ray(Vector3.zero, Vector3.forward))
+            assert(ok and hit.collider == col and hit.transform == box.transform, tostring(hit.point))
+            assert(math.abs(hit.point.z - 4.5) < 1e-4 and math.abs(hit.distance - 4.5) < 1e-4, tostring(hit.point))
+            assert(not Physics.Raycast(Ray(Vector3.zero, Vector3.back)))
+            assert(not Physics.Raycast(Vector3.zero, Vector3.forward, 4, Physics.DefaultRaycastLayers), "too short")
+            GameObject.DestroyImmediate(box)
+            assert(hit.collider == nil and hit.transform == nil, "a kept hit lets its collider go")
+        )lua"},
+    };
+    RunAll(cases);
+}
+
 TEST_F(EngineBindingCases, WrongArgumentsNameTheFunctionAndTheArgument) {
     const Case cases[] = {
         {"bad argument #1 (nameOrPath) to 'GameObject.Find' (string expected, got number)", "GameObject.Find(5)"},
