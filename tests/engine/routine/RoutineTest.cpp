@@ -223,4 +223,22 @@ TEST(Routine, AChainOfAwaitedReadsThatEndAtOnceRunsInOneFrame) {
     fs::remove(file);
 }
 
+TEST(Routine, ARequestReplacedWhileAwaitedEndsTheWaitWithoutBeingTouched) {
+    // The boot's way: the routine awaits the request its owner holds, and the owner replaces it. The
+    // routine keeps only the request's completion token, which reads as done once the request is gone.
+    engine::Player player(Virtual60());
+    auto* host = engine::GameObject::Create("h")->AddComponent<Host>();
+    std::unique_ptr<engine::WebRequest> held = engine::WebRequest::Get("http://127.0.0.1:9/never");
+    bool resumed = false;
+    auto waiter = [&]() -> engine::Routine {
+        co_await held.get();
+        resumed = true;
+    };
+    host->StartRoutine(waiter());
+    EXPECT_FALSE(resumed);
+    held = engine::WebRequest::Get("http://127.0.0.1:9/other");  // the awaited one is destroyed, never sent
+    player.RunFrame();
+    EXPECT_TRUE(resumed);
+}
+
 }  // namespace
