@@ -23,10 +23,12 @@
 #include "shell/host/MainLua.h"
 #include "shell/map/MonsterTypeAttribute.h"
 #include "shell/net/NetHost.h"
+#include "shell/platform/WXAudioUtil.h"
 #include "shell/resources/AtlasUtil.h"
 #include "shell/resources/CommonUtil.h"
 #include "shell/resources/ResourceManager.h"
 #include "shell/sdk/facade/ZephSDK.h"
+#include "shell/sdk/facade/wechat/WxAdapterState.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 #include "shell/ui/GrayUtil.h"
 #include "shell/telemetry/RecordMsg.h"
@@ -60,6 +62,8 @@ void ResetProcessState() {
     RecordMsg::ResetState();
     NetHost::Reset();
     ZephSDK::ZephSDK::ResetState();
+    ZephSDK::ResetWeChatAdapterState();
+    WXAudioUtil::ResetState();
     hosts::AndroidHost::Get().Reset();
 
     engine::Input::Reset();

@@ -36,6 +36,7 @@ void BindLuaApi(engine::LuaEnv& env) {
     BindTextDecorations(env);
     BindShellUI(env);
     BindFmodUtil(env);
+    BindMiniGameHost(env);  // after BindLuaCallCSharpUtil: adds to its class
     BindEngineRender(env);
     BindEffects(env);
     BindMapObjects(env);

@@ -33,6 +33,7 @@ void BindShellUI(engine::LuaEnv& env);  // input handlers, AutoSizeGridLayoutGro
 // layer, run by BindLuaApi after the host's own.
 void AddLuaApiBinding(void (*bind)(engine::LuaEnv& env));
 void BindFmodUtil(engine::LuaEnv& env);  // FmodUtil, CheckFrame
+void BindMiniGameHost(engine::LuaEnv& env);  // LuaCallCSharpUtil's host entries, WXAudioUtil, InputsWX
 void BindEngineRender(engine::LuaEnv& env);  // Renderer and its kinds, ParticleSystem, Light, RenderTexture
 void BindEffects(engine::LuaEnv& env);  // GrayUtil, ScreenUtil, SortUtil, RealTime, the effect components
 void BindMapObjects(engine::LuaEnv& env);  // ObjType, ObjConfig, ObjInfo, LightMapInfo, MonsterTypeAttribute
