@@ -3,7 +3,8 @@
 // clock at the given frame rate, while the frames are timed. Prints one JSON line: seconds from the start
 // to the end of the download (every file verified, stored in out/ and listed in out/filelist.txt), files
 // stored, frames, the frames' own work (p50, p99, max in ms: from the frame's clock advance to its late
-// phase, network completions inside the frame included) and how late frames started (p99, ms). Run it
+// phase, network completions inside the frame included) and how late frames started (p99, ms), with every
+// frame's figures for pooling over runs. Run it
 // through scripts/bench-background, which starts a local nginx and times curl --parallel on the same
 // files plus a CRC pass in the same run.
 #include <algorithm>
@@ -98,9 +99,14 @@ int main(int argc, char** argv) {
     for (std::size_t i = 1; i < clock->startSeconds.size(); ++i)
         lateMs.push_back(std::max(0.0, (clock->startSeconds[i] - clock->startSeconds[i - 1] - step) * 1000.0));
     const auto stored = static_cast<long long>(vorn::ResourceManager::sdFileDic.size());
+    std::string work, late;
+    for (const double ms : clock->workMs) work += (work.empty() ? "" : ", ") + std::to_string(ms);
+    for (const double ms : lateMs) late += (late.empty() ? "" : ", ") + std::to_string(ms);
     std::printf("{\"seconds\": %.4f, \"files\": %zu, \"stored\": %lld, \"frames\": %zu, \"work_p50_ms\": %.3f, "
-                "\"work_p99_ms\": %.3f, \"work_max_ms\": %.3f, \"late_p99_ms\": %.3f}\n",
+                "\"work_p99_ms\": %.3f, \"work_max_ms\": %.3f, \"late_p99_ms\": %.3f, \"work_ms\": [%s], "
+                "\"late_ms\": [%s]}\n",
                 seconds, entries.size(), stored, clock->workMs.size(), Percentile(clock->workMs, 0.5),
-                Percentile(clock->workMs, 0.99), Percentile(clock->workMs, 1.0), Percentile(lateMs, 0.99));
+                Percentile(clock->workMs, 0.99), Percentile(clock->workMs, 1.0), Percentile(lateMs, 0.99), work.c_str(),
+                late.c_str());
     return stored == static_cast<long long>(entries.size()) && !rm->isStartBaoWai ? 0 : 1;
 }
