@@ -39,14 +39,15 @@ bool AtomicFileWriter::Open(const std::string& path, std::string_view tempSuffix
     Abandon();
     path_ = path;
     written_ = 0;
-    const fs::path target(path);
-    std::error_code ec;
-    if (target.has_parent_path()) {
-        fs::create_directories(target.parent_path(), ec);
-        if (ec) return Fail(error, Describe(ec.value(), "Cannot create the folder of", path));
-    }
     temp_ = path + std::string(tempSuffix);
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The folders are made only when missing: a batch of files in one folder costs one open each.
+    if (fd_ < 0 && errno == ENOENT && fs::path(path).has_parent_path()) {
+        std::error_code ec;
+        fs::create_directories(fs::path(path).parent_path(), ec);
+        if (ec) return Fail(error, Describe(ec.value(), "Cannot create the folder of", path));
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    }
     if (fd_ < 0) return Fail(error, Describe(errno, "Cannot create", temp_));
     pending_ = true;
     return true;
@@ -87,6 +88,7 @@ bool AtomicFileWriter::Commit(bool flush, std::string* error) {
     if (!pending_) return Fail(error, "Cannot replace " + path_ + ": nothing written");
     if (fd_ >= 0 && !Close(flush, error)) return false;
     pending_ = false;
+    if (temp_ == path_) return true;  // written in place
     if (!ReplaceFile(temp_, path_, flush, error)) {
         std::error_code ec;
         fs::remove(temp_, ec);

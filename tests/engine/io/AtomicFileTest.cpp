@@ -36,4 +36,30 @@ TEST(AtomicFile, ReplacesWholeFilesAndLeavesNoTemporaryBehind) {
     fs::remove_all(dir);
 }
 
+TEST(AtomicFile, AnEmptySuffixWritesInPlaceAndAnUncommittedFileGoes) {
+    const fs::path dir = fs::temp_directory_path() / ("vorn-atomic-" + std::to_string(std::random_device{}()));
+    const std::string kept = (dir / "new/folder/kept.bin").string();
+    const std::string dropped = (dir / "new/folder/dropped.bin").string();
+    const std::uint8_t bytes[] = {1, 2, 3};
+    std::string error;
+    {
+        engine::AtomicFileWriter writer;
+        ASSERT_TRUE(writer.Open(kept, "", &error)) << error;  // the missing folders are made
+        ASSERT_TRUE(writer.Write(bytes, &error)) << error;
+        EXPECT_EQ(writer.tempPath(), kept);
+        ASSERT_TRUE(writer.Commit(false, &error)) << error;
+    }
+    {
+        engine::AtomicFileWriter writer;
+        ASSERT_TRUE(writer.Open(dropped, "", &error)) << error;
+        ASSERT_TRUE(writer.Write(bytes, &error)) << error;
+    }
+    EXPECT_EQ(Read(kept), std::string("\1\2\3", 3));
+    EXPECT_FALSE(fs::exists(dropped));
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir / "new/folder")) ++entries;
+    EXPECT_EQ(entries, 1);
+    fs::remove_all(dir);
+}
+
 }  // namespace
