@@ -55,7 +55,7 @@ function Update(time, realtime, delta)
     if frames % 60 == 0 then Log.Debug("LuaStart Update: frame " .. frames) end
     UpdateBackground(frames)
     game.Update(time)
-    scene.Update()
+    scene.Update(delta)
 end
 
 function LateUpdate() end

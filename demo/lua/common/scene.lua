@@ -4,6 +4,7 @@
 -- Everything is UI on one screen-space canvas in front of the loading view; positions are screen pixels
 -- from the top-left corner.
 local astar = require "astar"
+local walker = require "common.walker"
 local M = {}
 
 local CELL = 26                 -- pixels per walk-grid cell
@@ -82,6 +83,12 @@ local function drawRoute()
     local points = {{x = FROM[1], y = FROM[2]}}
     for _, c in ipairs(path) do points[#points + 1] = c end
     for i = 2, #points do segment(i - 1, points[i - 1], points[i]) end
+    local corners = {}
+    for i, p in ipairs(points) do
+        local x, y = center(p.x, p.y)
+        corners[i] = {x = x, y = y}
+    end
+    M.route = corners
     for _, end_ in ipairs({{FROM, 0x3ad06a, "start"}, {TO, 0xffd23a, "goal"}}) do
         local x, y = center(end_[1][1], end_[1][2])
         box(end_[3], map.transform, x - 14, y - 14, 28, 28, rgb(end_[2]))
@@ -147,6 +154,7 @@ local function drawPanel()
         image.color = touches % 2 == 1 and rgb(0xe0803a) or rgb(0x3a7bd5)
         touchText.text = "Button touched " .. touches .. (touches == 1 and " time" or " times")
         Log.Debug("LuaStart scene: button touched (" .. touches .. ")")
+        if FmodUtil.PlayOneShot("event:/click", Vector3.zero) > 0 then Log.Debug("LuaStart sound: click played") end
     end)
     touchText.text = "Button not touched yet"
 end
@@ -158,6 +166,8 @@ function M.Build(counts)
         if IsNull(asset) then return Log.Error("LuaStart scene: no game font") end
         font = asset
         local camera = GameObject("GameCamera"):AddComponent(Camera)
+        M.camera = camera
+        FmodUtil.LoadBank("sound/ui.bank", "ui", true)
         local root = GameObject("GameCanvas")
         canvas = root:AddComponent(Canvas)
         canvas.renderMode = RenderMode.ScreenSpaceCamera
@@ -169,13 +179,15 @@ function M.Build(counts)
         drawMap(function()
             drawRoute()
             drawPanel()
+            if M.route then walker.Start(M.route, map.transform, M.camera, box, rgb) end
             M.Update()
             Log.Debug("LuaStart scene: built")
         end)
     end, 0)
 end
 
-function M.Update()
+function M.Update(delta)
+    walker.Update(delta or 0)
     if not packetText then return end
     local sent, back, beats, answers = M.counts()
     local key = sent .. "/" .. back .. "/" .. answers
