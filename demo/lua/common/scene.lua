@@ -155,6 +155,7 @@ local function drawPanel()
         touchText.text = "Button touched " .. touches .. (touches == 1 and " time" or " times")
         Log.Debug("LuaStart scene: button touched (" .. touches .. ")")
         if FmodUtil.PlayOneShot("event:/click", Vector3.zero) > 0 then Log.Debug("LuaStart sound: click played") end
+        walker.Record()
     end)
     touchText.text = "Button not touched yet"
 end

@@ -1,11 +1,11 @@
 -- A character that walks the A* route of the game scene, stepping with a clip (lib/anim/walker_step: a bob
--- and a squash played by a PlayableClip on its body), and a looping spark effect at the goal. The first
--- half second of the walk is recorded as PNG frames by a CaptureScreen on the scene's camera.
+-- and a squash played by a PlayableClip on its body), and a looping spark effect at the goal. Record() has a
+-- CaptureScreen on the scene's camera keep one second of the walk as PNG frames, ten a second.
 local M = {}
 
 local SPEED = 140  -- pixels per second along the route
 local U = LuaCallCSharpUtil
-local walker, points, lengths, total
+local walker, points, lengths, total, camera
 local travelled = 0
 
 local function place(d)
@@ -22,8 +22,8 @@ local function place(d)
 end
 
 -- route: the route's corners in map pixels (y down); map: the map's transform; camera: the scene camera.
-function M.Start(route, map, camera, box, rgb)
-    points, lengths, total = route, {0}, 0
+function M.Start(route, map, sceneCamera, box, rgb)
+    points, lengths, total, camera = route, {0}, 0, sceneCamera
     for i = 2, #points do
         local dx, dy = points[i].x - points[i - 1].x, points[i].y - points[i - 1].y
         lengths[i] = math.sqrt(dx * dx + dy * dy)
@@ -51,9 +51,16 @@ function M.Start(route, map, camera, box, rgb)
     p.startColor = rgb(0xffd23a)
     sparks:AddComponent(ParticleSystemRenderer).sortingOrder = 1000
 
-    local capture = camera.gameObject:AddComponent(CaptureScreen)
-    capture.lastTime = 0.5
     Log.Debug(string.format("LuaStart walker: %d corners, %.0f pixels", #points, total))
+end
+
+-- Once: from now on a second of the walk, ten frames a second.
+function M.Record()
+    if not camera or camera.gameObject:GetComponent(CaptureScreen) then return end
+    local capture = camera.gameObject:AddComponent(CaptureScreen)
+    capture.frameRate = 10
+    capture.lastTime = 1
+    Log.Debug("LuaStart walker: recording")
 end
 
 function M.Update(delta)
