@@ -41,6 +41,7 @@ local function UpdateBackground(frame)
     end
     if background.finished then return end
     local info = LuaCallCSharpUtil.GetHotUpdateInfo()
+    scene.ShowBackground(info.CurrCount >= info.AllCount and ("done, " .. BackgroundLine(info)) or BackgroundLine(info))
     if info.CurrCount >= info.AllCount then
         background.finished = true
         Log.Debug("LuaStart background: done, " .. BackgroundLine(info))

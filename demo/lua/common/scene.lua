@@ -15,7 +15,8 @@ M.BUTTON = {x = 90, y = 1240, w = 400, h = 140}  -- scripts/demo taps its middle
 
 local U = LuaCallCSharpUtil
 local font
-local canvas, map, packetText, heartText, touchText, button
+local canvas, map, packetText, heartText, touchText, backgroundText, button
+local backgroundLine = "not started"
 local touches = 0
 local shownCounts
 
@@ -143,6 +144,8 @@ local function drawPanel()
     packetText = label("Packets", panel.transform, 50, 120, 900, 60, "", 40)
     heartText = label("Heartbeats", panel.transform, 50, 180, 900, 60, "", 40)
     touchText = label("Touches", panel.transform, 50, 240, 900, 60, "", 40)
+    backgroundText = label("Background", panel.transform, 50, 490, 900, 56, "", 34, rgb(0xa8d8ff))
+    backgroundText.text = "Background download: " .. backgroundLine
     local go = box("Button", canvas.transform, b.x, b.y, b.w, b.h, rgb(0x3a7bd5))  -- over the panel
     local image = go:GetComponent(Image)
     image.raycastTarget = true
@@ -196,6 +199,13 @@ function M.Update(delta)
     shownCounts = key
     packetText.text = string.format("Packets back from the game server: %d of %d", back, sent)
     heartText.text = string.format("Heartbeats answered: %d", answers)
+end
+
+-- The background download's progress line, shown on the panel once it exists.
+function M.ShowBackground(line)
+    if line == backgroundLine then return end
+    backgroundLine = line
+    if backgroundText then backgroundText.text = "Background download: " .. line end
 end
 
 function M.Touches() return touches end
