@@ -1,4 +1,4 @@
-// The UI and effect utilities for the scripts: GrayUtil, ScreenUtil, SortUtil (over Lua lists), RealTime,
+// The UI and effect utilities for the scripts: TransformUtil, RectTransformUtil, GrayUtil, ScreenUtil, SortUtil (over Lua lists), RealTime,
 // the effect scripts, the renderer-order and restart components, and the camera hooks.
 #include <string>
 #include <vector>
@@ -17,10 +17,12 @@
 #include "shell/ui/GrayUtil.h"
 #include "shell/ui/PostEffect.h"
 #include "shell/ui/RealTime.h"
+#include "shell/ui/RectTransformUtil.h"
 #include "shell/ui/RenderCirculateActive.h"
 #include "shell/ui/RenderQueueModifier.h"
 #include "shell/ui/ScreenUtil.h"
 #include "shell/ui/SortUtil.h"
+#include "shell/ui/TransformUtil.h"
 
 namespace vorn {
 
@@ -110,6 +112,30 @@ LuaListArg SortList(LuaListArg list, const std::vector<std::string>& args) {
 }  // namespace
 
 void BindEffects(engine::LuaEnv& env) {
+    using T = TransformUtil;
+    engine::LuaClass<T>(env, "TransformUtil")
+        .Static("SetX", &T::SetX, LuaArgs("t", "x"))
+        .Static("SetY", &T::SetY, LuaArgs("t", "y"))
+        .Static("SetZ", &T::SetZ, LuaArgs("t", "z"))
+        .Static("MoveX", &T::MoveX, LuaArgs("t", "dx"))
+        .Static("MoveY", &T::MoveY, LuaArgs("t", "dy"))
+        .Static("MoveZ", &T::MoveZ, LuaArgs("t", "dz"))
+        .Static("SetRotationX", &T::SetRotationX, LuaArgs("t", "degrees"))
+        .Static("SetRotationY", &T::SetRotationY, LuaArgs("t", "degrees"))
+        .Static("SetRotationZ", &T::SetRotationZ, LuaArgs("t", "degrees"))
+        .Static("RotateX", &T::RotateX, LuaArgs("t", "degrees"))
+        .Static("RotateY", &T::RotateY, LuaArgs("t", "degrees"))
+        .Static("SetScaleX", &T::SetScaleX, LuaArgs("t", "x"))
+        .Static("SetScaleY", &T::SetScaleY, LuaArgs("t", "y"))
+        .Static("SetScaleZ", &T::SetScaleZ, LuaArgs("t", "z"));
+    using R = RectTransformUtil;
+    engine::LuaClass<R>(env, "RectTransformUtil")
+        .Static("SetX", &R::SetX, LuaArgs("rt", "x"))
+        .Static("SetY", &R::SetY, LuaArgs("rt", "y"))
+        .Static("MoveX", &R::MoveX, LuaArgs("rt", "dx"))
+        .Static("MoveY", &R::MoveY, LuaArgs("rt", "dy"))
+        .Static("SizeX", &R::SizeX, LuaArgs("rt", "width"))
+        .Static("SizeY", &R::SizeY, LuaArgs("rt", "height"));
     engine::LuaClass<GrayUtil>(env, "GrayUtil")
         .StaticProperty("GrayShaderPath", [] { return std::string(GrayUtil::GrayShaderPath); })
         .Static("GrayOne", &GrayUtil::GrayOne, LuaArgs("go", "isGray"))

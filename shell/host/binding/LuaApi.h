@@ -35,7 +35,7 @@ void AddLuaApiBinding(void (*bind)(engine::LuaEnv& env));
 void BindFmodUtil(engine::LuaEnv& env);  // FmodUtil, CheckFrame
 void BindMiniGameHost(engine::LuaEnv& env);  // LuaCallCSharpUtil's host entries, WXAudioUtil, InputsWX
 void BindEngineRender(engine::LuaEnv& env);  // Renderer and its kinds, ParticleSystem, Light, RenderTexture
-void BindEffects(engine::LuaEnv& env);  // GrayUtil, ScreenUtil, SortUtil, RealTime, the effect components
+void BindEffects(engine::LuaEnv& env);  // TransformUtil, RectTransformUtil, GrayUtil, ScreenUtil, SortUtil, RealTime, the effect components
 void BindMapObjects(engine::LuaEnv& env);  // ObjType, ObjConfig, ObjInfo, LightMapInfo, MonsterTypeAttribute
 
 }  // namespace vorn

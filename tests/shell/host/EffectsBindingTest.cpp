@@ -75,6 +75,19 @@ TEST_F(EffectsBindingTest, EffectComponentsAndParticlesAreReachableAsComponents)
             assert(LightType.Point == 2)
             assert(RealTime.time >= 0)
         )lua"},
+        {"coordinate setters", R"lua(
+            local go = GameObject("moved")
+            TransformUtil.SetX(go.transform, 3)
+            TransformUtil.MoveY(go.transform, 2)
+            TransformUtil.SetRotationZ(go.transform, 90)
+            local p = go.transform.localPosition
+            assert(p.x == 3 and p.y == 2, p.x .. "," .. p.y)
+            assert(math.abs(go.transform.localEulerAngles.z - 90) < 1e-3)
+            local rt = GameObject("panel"):AddComponent(RectTransform)
+            RectTransformUtil.SizeX(rt, 40)
+            RectTransformUtil.MoveX(rt, 5)
+            assert(rt.sizeDelta.x == 40 and rt.anchoredPosition.x == 5)
+        )lua"},
         {"input field", R"lua(
             local go = GameObject("name")
             go:AddComponent(RectTransform)
