@@ -78,8 +78,9 @@ bool UpdateInstaller::CopyOutTmpFile(const std::vector<std::string>& names, std:
     };
     // The verified copies reach the disk first (one flush for the batch), so no target is replaced by a copy
     // that a power loss could still take back.
-    std::string error;
-    if (!names.empty() && !engine::SyncFileSystem(tmpDir_, &error)) return fail(names.front(), error);
+    if (!names.empty()) {
+        if (const engine::Status synced = engine::SyncFileSystem(tmpDir_); !synced) return fail(names.front(), synced.error());
+    }
     for (const std::string& name : names) {
         const std::string target = outDir_ + name;
         const std::string copy = tmpDir_ + name;
@@ -92,7 +93,7 @@ bool UpdateInstaller::CopyOutTmpFile(const std::vector<std::string>& names, std:
         fs::create_directories(fs::path(target).parent_path(), ec);
         if (ec) return fail(name, engine::Format("{0}: {1}", target, ec.message()));
         // The copy already lies whole beside its target (same file system): a rename moves it in at once.
-        if (engine::ReplaceFile(copy, target, false, &error)) continue;
+        if (engine::ReplaceFile(copy, target, false)) continue;
         // Another file system: a copy written beside the target, flushed, renamed over it.
         const std::string beside = target + std::string(kInstallSuffix);
         fs::copy_file(copy, beside, fs::copy_options::overwrite_existing, ec);
@@ -101,13 +102,17 @@ bool UpdateInstaller::CopyOutTmpFile(const std::vector<std::string>& names, std:
             const bool full = ec == std::errc::no_space_on_device;
             return fail(name, (full ? "Disk full. " : "") + engine::Format("{0}: {1}", target, ec.message()));
         }
-        if (!engine::SyncFileSystem(beside, &error) || !engine::ReplaceFile(beside, target, false, &error)) {
+        engine::Status moved = engine::SyncFileSystem(beside);
+        if (moved) moved = engine::ReplaceFile(beside, target, false);
+        if (!moved) {
             fs::remove(beside, ec);
-            return fail(name, error);
+            return fail(name, moved.error());
         }
     }
     // The renames reach the disk before the list that names the new files does.
-    if (!names.empty() && !engine::SyncFileSystem(outDir_, &error)) return fail(names.front(), error);
+    if (!names.empty()) {
+        if (const engine::Status synced = engine::SyncFileSystem(outDir_); !synced) return fail(names.front(), synced.error());
+    }
     return true;
 }
 
@@ -124,14 +129,13 @@ bool UpdateInstaller::WriteFileList() {
         if (fs::is_regular_file(outDir_ + name, ec)) entries.push_back({name, crc, FirstResource::GetFileSize(name)});
     }
     engine::AtomicFileWriter writer;
-    std::string error;
     const std::string text = FileList::Write(entries);
     const auto bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    if (writer.Open(outDir_ + "filelist.txt", kInstallSuffix, &error) && writer.Write(bytes, &error) &&
-        writer.Commit(true, &error)) {
-        return true;
-    }
-    ReportWriteError("WriteFileList: " + error);
+    engine::Status written = writer.Open(outDir_ + "filelist.txt", kInstallSuffix);
+    if (written) written = writer.Write(bytes);
+    if (written) written = writer.Commit(true);
+    if (written) return true;
+    ReportWriteError("WriteFileList: " + written.error());
     return false;
 }
 

@@ -79,23 +79,27 @@ struct UpdateWork::TmpDownload {
     std::string writeError;  // set when the body could not be stored (then the transfer stops)
 
     bool Receive(const std::string& tmpPath, std::span<const std::uint8_t> chunk) {
-        if (!opened) {
-            opened = true;
-            if (!writer.Open(tmpPath, kPartSuffix, &writeError)) return false;
-        }
-        if (!writer.Write(chunk, &writeError)) return false;
+        if (!Opened(tmpPath) || !Kept(writer.Write(chunk))) return false;
         crc = crc32(crc, chunk.data(), static_cast<uInt>(chunk.size()));
         return true;
     }
     // An empty body is a file too: its temporary copy is made here.
     bool Finish(const std::string& tmpPath) {
-        if (!opened) {
-            opened = true;
-            if (!writer.Open(tmpPath, kPartSuffix, &writeError)) return false;
-        }
         // A temporary copy needs no flush of its own: one damaged by a power loss fails its CRC when reused,
         // and the install flushes all copies at once.
-        return writer.Commit(false, &writeError);
+        return Opened(tmpPath) && Kept(writer.Commit(false));
+    }
+    // False (with writeError set) when the storing failed.
+    bool Kept(const engine::Status& stored) {
+        if (!stored) writeError = stored.error();
+        return stored.ok();
+    }
+
+private:
+    bool Opened(const std::string& tmpPath) {
+        if (opened) return true;
+        opened = true;
+        return Kept(writer.Open(tmpPath, kPartSuffix));
     }
 };
 
@@ -103,16 +107,15 @@ bool UpdateWork::IsCompleteManifest(const std::string& path, TmpDownload& body) 
     // The platform manifest ("Android/Android") is taken without its listed CRC, but under its exact name
     // only and only when the bytes open as a bundle, so a damaged or partial manifest is never installed.
     const std::string platform = FirstUtil::platform.value_or("Android");
-    if (path != platform + "/" + platform || !body.writer.Close(false, &body.writeError)) return false;
+    if (path != platform + "/" + platform || !body.Kept(body.writer.Close(false))) return false;
     std::error_code ec;
     const std::string temp = body.writer.tempPath();
     if (!fs::is_regular_file(temp, ec) || fs::file_size(temp, ec) > kMaxManifestBytes) return false;
     std::ifstream in(temp, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string error;
-    auto bundle = engine::AssetBundle::LoadFromMemory(std::move(bytes), &error);
+    auto bundle = engine::AssetBundle::LoadFromMemory(std::move(bytes));
     if (!bundle) return false;
-    bundle->Unload(true);
+    (*bundle)->Unload(true);
     return true;
 }
 

@@ -123,9 +123,9 @@ void UpdateWork::InitOutDir() {
         for (const auto& [name, crc] : out) entries.push_back({name, crc, FirstResource::GetFileSize(name)});
         const std::string text = FileList::Write(entries);
         // Replaced, never truncated in place: a crash leaves the old list or the new one.
-        std::string error;
-        if (!engine::WriteFileAtomically(outDir + "filelist.txt", text, &error))
-            throw fs::filesystem_error(error, fs::path(outDir + "filelist.txt"), std::make_error_code(std::errc::io_error));
+        if (const engine::Status written = engine::WriteFileAtomically(outDir + "filelist.txt", text); !written)
+            throw fs::filesystem_error(written.error(), fs::path(outDir + "filelist.txt"),
+                                       std::make_error_code(std::errc::io_error));
     } catch (const std::exception& e) {
         ReportException(e, MsgType::WriteFileError);
     }
@@ -134,9 +134,8 @@ void UpdateWork::InitOutDir() {
 void UpdateWork::WriteOutText(std::string_view path, std::string_view text) {
     const std::string full = FirstUtil::OutDir() + std::string(path);
     try {
-        std::string error;
-        if (!engine::WriteFileAtomically(full, engine::utf8::ToAscii(text), &error))
-            throw fs::filesystem_error(error, fs::path(full), std::make_error_code(std::errc::io_error));
+        if (const engine::Status written = engine::WriteFileAtomically(full, engine::utf8::ToAscii(text)); !written)
+            throw fs::filesystem_error(written.error(), fs::path(full), std::make_error_code(std::errc::io_error));
         FirstUtil::WriteLog(engine::Format("WriteText: {0} ok!", full));
     } catch (const std::exception& e) {
         ReportException(e, MsgType::WriteFileError);

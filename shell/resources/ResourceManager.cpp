@@ -119,7 +119,7 @@ LoadedObject ResourceManager::Deliverable(const LoadedObject& stored, const Load
     auto bundle = std::dynamic_pointer_cast<engine::AssetBundle>(stored);
     if (!bundle || type != 0) return stored;
     if (bundle->isStreamedSceneAssetBundle()) return bundle;
-    return bundle->LoadAsset(FileNameWithoutExtension(info.orialPath));
+    return bundle->LoadAsset(FileNameWithoutExtension(info.orialPath)).value_or(nullptr);
 }
 
 // ---------------------------------------------------------------- loading
@@ -355,7 +355,7 @@ LoadedObject ResourceManager::LoadExistsObject(const std::string& path, bool sho
             if (isT(*loaded->second)) return loaded->second;
             if (auto b = std::dynamic_pointer_cast<engine::AssetBundle>(loaded->second)) {
                 auto asset = b->LoadAsset(FileNameWithoutExtension(path));
-                if (asset && isT(*asset)) return asset;
+                if (asset && isT(**asset)) return *asset;
             }
         }
     }
@@ -419,8 +419,10 @@ bool ResourceManager::WriteOutFile(const std::string& path, std::span<const std:
     std::string error;
     if (!engine::SafePath::IsSafeRelative(path)) {
         error = "unsafe file name";
-    } else if (engine::WriteFileAtomically(FirstUtil::OutDir() + path, bytes, &error)) {
+    } else if (const engine::Status written = engine::WriteFileAtomically(FirstUtil::OutDir() + path, bytes); written) {
         return true;
+    } else {
+        error = written.error();
     }
     ShowDiskFull(error);
     Log::Error(error);
@@ -436,9 +438,11 @@ void ResourceManager::WriteOutText(const std::string& path, std::string_view tex
         error = "unsafe file name";
     } else if (std::error_code ec; !std::filesystem::is_directory(std::filesystem::path(full).parent_path(), ec)) {
         error = "Could not find a part of the path";
-    } else if (engine::WriteFileAtomically(full, engine::utf8::ToAscii(text), &error)) {
+    } else if (const engine::Status written = engine::WriteFileAtomically(full, engine::utf8::ToAscii(text)); written) {
         Log::Debug(engine::Format("WriteOutText: {0} ok!", path));
         return;
+    } else {
+        error = written.error();
     }
     const std::string message = error + ": " + full;
     ShowDiskFull(message);

@@ -21,17 +21,19 @@ std::string Read(const fs::path& p) {
 TEST(AtomicFile, ReplacesWholeFilesAndLeavesNoTemporaryBehind) {
     const fs::path dir = fs::temp_directory_path() / ("vorn-atomic-" + std::to_string(std::random_device{}()));
     const fs::path target = dir / "deep/er/file.txt";
-    std::string error;
-    ASSERT_TRUE(engine::WriteFileAtomically(target.string(), std::string_view("first version"), &error)) << error;
-    ASSERT_TRUE(engine::WriteFileAtomically(target.string(), std::string_view("second"), &error)) << error;
+    for (const std::string_view text : {"first version", "second"}) {
+        const engine::Status written = engine::WriteFileAtomically(target.string(), text);
+        ASSERT_TRUE(written.ok()) << written.error();
+    }
     EXPECT_EQ(Read(target), "second");
     int entries = 0;
     for ([[maybe_unused]] auto& e : fs::directory_iterator(target.parent_path())) ++entries;
     EXPECT_EQ(entries, 1);
     // A folder where the file should be: refused with a reason, nothing else touched.
     fs::create_directories(dir / "blocked");
-    EXPECT_FALSE(engine::WriteFileAtomically((dir / "blocked").string(), std::string_view("x"), &error));
-    EXPECT_FALSE(error.empty());
+    const engine::Status blocked = engine::WriteFileAtomically((dir / "blocked").string(), std::string_view("x"));
+    EXPECT_FALSE(blocked.ok());
+    EXPECT_FALSE(blocked.error().empty());
     EXPECT_TRUE(fs::is_directory(dir / "blocked"));
     fs::remove_all(dir);
 }

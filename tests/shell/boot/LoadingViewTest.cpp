@@ -29,6 +29,7 @@
 #include "shell/common/TxtConfig.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 #include "shell/ui/UGUIClickHandler.h"
+#include "support/ResultAssert.h"
 
 namespace vorn {
 namespace {
@@ -304,15 +305,14 @@ protected:
             auto box = AlertBoxTemplate();
             engine::AssetBundleWriter w("firstui/firstalertbox");
             w.salt(engine::AssetBundleWriter::SaltFor("firstui/firstalertbox", 3));
-            w.Add(box->name(), box->assetType(), engine::AssetCodec::Encode(*box));
+            ASSERT_OK(w.Add(box->name(), box->assetType(), engine::AssetCodec::Encode(*box)));
             bundle = w.Build();
-            zip.Add("assets/Android/firstui/firstalertbox.ab", bundle, false);
+            ASSERT_OK(zip.Add("assets/Android/firstui/firstalertbox.ab", bundle, false));
         } else {
             static const std::vector<std::uint8_t> none{'x'};
-            zip.Add("assets/Android/other.txt", none, false);
+            ASSERT_OK(zip.Add("assets/Android/other.txt", none, false));
         }
-        std::string error;
-        ASSERT_TRUE(zip.Close(&error)) << error;
+        ASSERT_OK(zip.Close());
         engine::Application::facts().packagePath = path;
         engine::Application::facts().persistentDataPath = (dir_ / "data").string();
         FirstUtil::ResetState();

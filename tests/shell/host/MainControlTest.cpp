@@ -91,7 +91,7 @@ TEST_F(MainControlTest, GameStartHandsOverTheBootStateAndStartsTheLuaHostWhenThe
     FirstUtil::OutVersion = "1.0.7";
     FirstUtil::IsShowLog = false;
     FirstUtil::FontAb = engine::AssetBundle::LoadFromMemory(
-        BundleBytes("lib/ttffont/gamefont.ab", AssetType::Font, "data", {{"gamefont", "not really a font"}}));
+        BundleBytes("lib/ttffont/gamefont.ab", AssetType::Font, "data", {{"gamefont", "not really a font"}})).value_or(nullptr);
     ASSERT_TRUE(FirstUtil::FontAb);
     FirstResource::_appFileDic = std::make_shared<FirstResource::FileDic>(FirstResource::FileDic{{"ui/main.ab", "12345678"}});
     FirstResource::_fileSizeDic["ui/main.ab"] = 3;
