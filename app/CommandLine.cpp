@@ -96,6 +96,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
     cli.add_option("--screenshot", out.screenshot, "Write a PNG of the screen to FILE (at the end of the run)");
     cli.add_option("--screenshot-frame", out.screenshotFrame, "Take the screenshot after frame N instead")
         ->check(FiniteIn(0, 1e15));
+    cli.add_option("--audio-out", out.audioOut, "Mix every sound the run plays into a WAV file (48 kHz stereo)");
     cli.add_flag("--print-settings", out.printSettings, "Print the effective settings (secrets hidden) and exit");
     try {
         cli.parse(argc, argv);

@@ -20,6 +20,7 @@ struct CommandLine {
     bool printSettings = false;
     std::string screenshot;      // PNG of the screen
     long long screenshotFrame = -1;  // after this frame; -1: at the end of the run
+    std::string audioOut;        // WAV of the audio engine's mix ("": no mixing)
 };
 
 // Parses argv; on --help or an error returns false with `exitCode` set and the text already printed.

@@ -21,6 +21,7 @@
 #include "engine/app/Screenshot.h"
 #include "shell/sdk/facade/ZephSDKClient.h"
 #include "engine/assets/Resources.h"
+#include "hosts/fmod/FmodStandIn.h"
 #include "shell/boot/BootScene.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/boot/UpdateWork.h"
@@ -89,6 +90,15 @@ int Run(const CommandLine& cmd) {
         shot = std::make_unique<engine::render::ScreenshotRequest>(player, cmd.screenshot, cmd.screenshotFrame);
     vorn::app::UpdateProgress progress(player,
                                        vorn::app::UpdateProgress::ParseMode(cmd.progress, isatty(fileno(stderr)) != 0));
+    if (!cmd.audioOut.empty()) {
+        auto wav = vorn::hosts::OpenWavOutput(cmd.audioOut);
+        if (!wav) {
+            std::fprintf(stderr, "vorn-shell: --audio-out: %s\n", wav.error().c_str());
+            return kExitOutput;
+        }
+        vorn::hosts::FmodStandIn::Get().SetOutput(std::move(wav).value());
+        player.AddFramePoller([] { vorn::hosts::FmodStandIn::Get().Advance(); });
+    }
     if (!cmd.inputScript.empty()) {
         auto script = std::make_shared<engine::InputScript>();
         if (const engine::Status loaded = script->LoadFile(cmd.inputScript); !loaded) {
@@ -109,6 +119,13 @@ int Run(const CommandLine& cmd) {
     const long long frames = player.RunUntilQuit(cmd.frames, cmd.seconds);
     if (shot && !shot->Finish()) return kExitOutput;
     if (shot) std::printf("vorn-shell: screenshot %s\n", cmd.screenshot.c_str());
+    if (!cmd.audioOut.empty()) {
+        if (const engine::Status closed = vorn::hosts::FmodStandIn::Get().Finish(); !closed) {
+            std::fprintf(stderr, "vorn-shell: --audio-out: %s\n", closed.error().c_str());
+            return kExitOutput;
+        }
+        std::printf("vorn-shell: audio %s\n", cmd.audioOut.c_str());
+    }
     std::printf("vorn-shell: %lld frames, %.2f game seconds, %.2f wall seconds\n", frames,
                 engine::Time::timeAsDouble(), player.wallSeconds());
     // What the loading view showed last: on a device the player reads it, here it ends the run's report.

@@ -36,19 +36,6 @@ struct WebRequest::Transfer {
 
 namespace {
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // Header names and values from callers go on the wire as they are: a line break would split them.
 bool SafeHeaderText(std::string_view s) {
     return std::none_of(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
@@ -93,16 +80,12 @@ WebRequest::~WebRequest() {
 
 void WebRequest::SetRequestHeader(std::string name, std::string value) {
     auto it = std::find_if(requestHeaders_.begin(), requestHeaders_.end(),
-                           [&](const Header& h) { return EqualsNoCase(h.first, name); });
+                           [&](const Header& h) { return HeaderNameEquals(h.first, name); });
     if (it != requestHeaders_.end()) it->second = std::move(value);
     else requestHeaders_.emplace_back(std::move(name), std::move(value));
 }
 
-std::string WebRequest::GetResponseHeader(std::string_view name) const {
-    for (const auto& [k, v] : responseHeaders_)
-        if (EqualsNoCase(k, name)) return v;
-    return {};
-}
+std::string WebRequest::GetResponseHeader(std::string_view name) const { return responseHead_.Find(name); }
 
 float WebRequest::downloadProgress() const {
     if (isDone()) return 1.0f;
@@ -241,7 +224,7 @@ void WebRequest::StartHttp() {
             Finish(WebRequestResult::ConnectionError, "invalid request header \"" + name + "\"");
             return;
         }
-        if (EqualsNoCase(name, "Content-Type")) hasContentType = true;
+        if (HeaderNameEquals(name, "Content-Type")) hasContentType = true;
         t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
     }
     if (upload_ && !hasContentType && !upload_->contentType().empty()) {
@@ -273,23 +256,8 @@ void WebRequest::StartHttp() {
 }
 
 bool WebRequest::OnHeaderLine(std::string_view line) {
-    line = Trim(line);
-    if (line.starts_with("HTTP/")) {
-        // A new response (after a redirect or an interim 1xx): its headers replace the earlier ones.
-        responseHeaders_.clear();
-        reasonPhrase_.clear();
-        const auto sp1 = line.find(' ');
-        if (sp1 != std::string_view::npos) {
-            auto rest = line.substr(sp1 + 1);
-            const auto sp2 = rest.find(' ');
-            responseCode_ = std::strtol(std::string(rest.substr(0, sp2)).c_str(), nullptr, 10);
-            if (sp2 != std::string_view::npos) reasonPhrase_ = std::string(Trim(rest.substr(sp2 + 1)));
-        }
-        return true;
-    }
-    const auto colon = line.find(':');
-    if (colon == std::string_view::npos || colon == 0) return true;
-    responseHeaders_.emplace_back(std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1))));
+    responseHead_.TakeLine(line);
+    responseCode_ = responseHead_.status();
     return true;
 }
 
@@ -319,7 +287,7 @@ void WebRequest::OnHttpDone(int code) {
     if (curlCode == CURLE_OK) {
         if (status >= 400) {
             std::string text = "HTTP/1.1 " + std::to_string(status);
-            if (!reasonPhrase_.empty()) text += " " + reasonPhrase_;
+            if (!responseHead_.reason().empty()) text += " " + responseHead_.reason();
             Finish(WebRequestResult::ProtocolError, std::move(text));
         } else {
             Finish(WebRequestResult::Success, {});

@@ -13,6 +13,7 @@
 // A request may be disposed or destroyed anywhere on the main thread, its own callbacks (OnCompleted, a
 // download handler's ReceiveData/Complete, a sink) included.
 #include "engine/io/DownloadHandler.h"
+#include "engine/io/HttpResponseHead.h"
 #include "engine/io/UploadHandler.h"
 #include "engine/io/WWWForm.h"
 #include "engine/routine/Completion.h"
@@ -97,7 +98,7 @@ public:
     // HTTP status of the final response (0 when there was none).
     long responseCode() const { return responseCode_; }
     // Headers of the final response in arrival order.
-    const std::vector<Header>& GetResponseHeaders() const { return responseHeaders_; }
+    const std::vector<Header>& GetResponseHeaders() const { return responseHead_.headers(); }
     // A response header by name, ignoring case; "" when absent.
     std::string GetResponseHeader(std::string_view name) const;
     std::uint64_t downloadedBytes() const { return downloadedBytes_; }
@@ -143,8 +144,7 @@ private:
     WebRequestResult result_ = WebRequestResult::InProgress;
     std::string error_;
     long responseCode_ = 0;
-    std::string reasonPhrase_;
-    std::vector<Header> responseHeaders_;
+    HttpResponseHead responseHead_;
     std::uint64_t downloadedBytes_ = 0;
     std::int64_t expectedBytes_ = -1;
     std::unique_ptr<Transfer> transfer_;

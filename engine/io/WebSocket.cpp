@@ -424,9 +424,7 @@ private:
         if (Ended()) return;
         if (ec == websocket::error::closed) {
             // The peer's close frame (or the answer to ours).
-            const auto& why = ws_.reason();
-            return End(why.code == websocket::close_code::none ? 1005 : static_cast<int>(why.code),
-                       std::string(why.reason.data(), why.reason.size()));
+            return EndAsThePeerSaid(1005, {});
         }
         if (ec) {
             // Our own close in progress finishes in OnClosed.
@@ -461,10 +459,16 @@ private:
         if (Ended()) return;
         if (ec && ec != websocket::error::closed && ec != asio::error::operation_aborted)
             return Fail("WebSocket close failed: " + ec.message(), 1006);
+        EndAsThePeerSaid(CloseCode(), CloseReason());
+    }
+
+    // The close frame's code and reason; the given ones when its frame had no code.
+    void EndAsThePeerSaid(int codeWhenNone, const std::string& reasonWhenNone) {
         const auto& why = ws_.reason();
-        if (why.code != websocket::close_code::none)
-            return End(static_cast<int>(why.code), std::string(why.reason.data(), why.reason.size()));
-        End(CloseCode(), CloseReason());
+        if (why.code == websocket::close_code::none) return End(codeWhenNone, reasonWhenNone);
+        // Codes above 4999 are not defined; like a browser, the link then counts as failed.
+        if (why.code > 4999) return Fail("WebSocket protocol error: close code " + std::to_string(why.code), 1006);
+        End(static_cast<int>(why.code), std::string(why.reason.data(), why.reason.size()));
     }
 
     void Abort() override {

@@ -24,6 +24,24 @@ constexpr const void* LuaTypeKey() {
     return &LuaTypeTag<std::remove_cv_t<T>>::tag;
 }
 
+// What a bound function takes and gives, for messages and docs/lua-api.md. Type names are resolved
+// late (a class may be bound after a function that uses it).
+using LuaTypeNameFn = std::string (*)(lua_State*);
+struct LuaSignature {
+    std::vector<LuaTypeNameFn> params;  // without the object itself for members
+    std::vector<std::string> argNames;  // one per parameter, or empty when the binding gave none
+    LuaTypeNameFn result = nullptr;     // null: no result
+};
+
+enum class LuaMemberKind { Constructor, Method, Getter, Setter, Static, StaticGetter, StaticSetter, Meta, Enum };
+
+struct LuaMemberInfo {
+    LuaMemberKind kind;
+    std::string name;
+    LuaSignature signature;
+    std::vector<std::string> enumValues;  // "Name = value", for enums
+};
+
 // A class as one environment knows it.
 struct LuaClassInfo {
     struct BaseLink {
@@ -42,6 +60,7 @@ struct LuaClassInfo {
     int constructors = LUA_NOREF;  // table: "new" → constructor (or overload set)
     int staticGetters = LUA_NOREF;  // name → function()
     int staticSetters = LUA_NOREF;  // name → function(value)
+    std::vector<LuaMemberInfo> memberInfo;  // in binding order
     // For polymorphic classes: pushes the object whose most-derived type is exactly this class.
     void (*pushExact)(lua_State* L, void* mostDerived) = nullptr;
 

@@ -12,15 +12,22 @@
 //       .Method("SetActive", &GameObject::SetActive);
 //
 // Registering a name twice in the same place adds an overload (chosen by argument count and types).
-// docs/lua-api.md describes what scripts see.
+// Argument names are optional; when given (one per argument, checked at compile time) they appear in
+// error messages and in the reference:
+//       .Static("HaveAsset", &U::HaveAsset, LuaArgs("path", "checkType"))
+// Every declaration is recorded in the class's memberInfo; docs/lua-api.md's reference is generated from
+// it (tests/host/LuaApiDocTest.cpp), so the chain of one class is the one place its binding is written.
 #include "engine/lua/LuaClassRuntime.h"
 #include "engine/lua/LuaEnv.h"
 #include "engine/lua/LuaFunction.h"
 #include "engine/lua/LuaStack.h"
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,7 +60,65 @@ auto AdaptSelf(F f) {
     }
 }
 
+template <class F>
+constexpr int kArityOf = CallTraits<F>::kArity;
+
+// The type of what Lua sees: pointers, shared pointers, weak handles and optionals of T all are a T.
+template <class V>
+struct SeenAsOf {
+    using Type = V;
+};
+template <class V>
+struct SeenAsOf<V*> : SeenAsOf<std::remove_cv_t<V>> {};
+template <class V>
+struct SeenAsOf<std::shared_ptr<V>> : SeenAsOf<std::remove_cv_t<V>> {};
+template <class V>
+struct SeenAsOf<std::optional<V>> : SeenAsOf<V> {};
+template <class V>
+struct SeenAsOf<Ref<V>> : SeenAsOf<V> {};
+template <class V>
+using SeenAs = typename SeenAsOf<std::remove_cvref_t<V>>::Type;
+
+constexpr LuaMemberKind KindOf(ClassSlot slot) {
+    switch (slot) {
+        case ClassSlot::Member: return LuaMemberKind::Method;
+        case ClassSlot::Getter: return LuaMemberKind::Getter;
+        case ClassSlot::Setter: return LuaMemberKind::Setter;
+        case ClassSlot::Static: return LuaMemberKind::Static;
+        case ClassSlot::StaticGetter: return LuaMemberKind::StaticGetter;
+        case ClassSlot::StaticSetter: return LuaMemberKind::StaticSetter;
+        case ClassSlot::Constructor: return LuaMemberKind::Constructor;
+        case ClassSlot::Meta: return LuaMemberKind::Meta;
+    }
+    return LuaMemberKind::Method;
+}
+
+// Slots whose functions take the object first.
+constexpr bool TakesSelf(ClassSlot slot) {
+    return slot == ClassSlot::Member || slot == ClassSlot::Getter || slot == ClassSlot::Setter || slot == ClassSlot::Meta;
+}
+
+template <class E>
+std::vector<std::string> EnumValueTexts(std::initializer_list<std::pair<const char*, E>> values) {
+    std::vector<std::string> out;
+    for (const auto& [key, value] : values) out.push_back(std::string(key) + " = " + std::to_string(static_cast<long long>(value)));
+    return out;
+}
+
+void RecordGlobal(lua_State* L, LuaMemberInfo info);
+
 }  // namespace lua_detail
+
+// The names of a bound function's arguments (without the object of a method).
+template <std::size_t N>
+struct LuaArgs {
+    template <class... S>
+    constexpr explicit LuaArgs(S... s) : names{s...} {}
+    std::array<const char*, N> names;
+    std::vector<std::string> Vector() const { return {names.begin(), names.end()}; }
+};
+template <class... S>
+LuaArgs(S...) -> LuaArgs<sizeof...(S)>;
 
 template <class T>
 class LuaClass {
@@ -96,12 +161,24 @@ public:
     // Class(a...) calls f, which may return anything Lua can hold (a value, a pointer, a shared_ptr).
     template <class F>
     LuaClass& Factory(F f) {
-        return Add(lua_detail::ClassSlot::Constructor, "new", std::move(f), cls_->name);
+        return Add(lua_detail::ClassSlot::Constructor, "new", std::move(f), {}, cls_->name);
+    }
+    template <class F, std::size_t N>
+    LuaClass& Factory(F f, const LuaArgs<N>& args) {
+        static_assert(lua_detail::kArityOf<F> == static_cast<int>(N), "one name per argument");
+        return Add(lua_detail::ClassSlot::Constructor, "new", std::move(f), args.Vector(), cls_->name);
     }
 
     template <class F>
     LuaClass& Method(const char* name, F f) {
         return Add(lua_detail::ClassSlot::Member, name, lua_detail::AdaptSelf<T>(f));
+    }
+    template <class F, std::size_t N>
+    LuaClass& Method(const char* name, F f, const LuaArgs<N>& args) {
+        auto adapted = lua_detail::AdaptSelf<T>(f);
+        static_assert(lua_detail::kArityOf<decltype(adapted)> == static_cast<int>(N) + 1,
+                      "one name per argument (the object itself is not named)");
+        return Add(lua_detail::ClassSlot::Member, name, std::move(adapted), args.Vector());
     }
     // Picks one of several C++ overloads: Method<int(int) const>("F", &T::F).
     template <class Sig, class C>
@@ -116,14 +193,23 @@ public:
     }
     template <class G, class S>
     LuaClass& Property(const char* name, G get, S set) {
-        Add(lua_detail::ClassSlot::Getter, name, lua_detail::AdaptSelf<T>(get));
-        return Add(lua_detail::ClassSlot::Setter, name, lua_detail::AdaptSelf<T>(set));
+        auto getter = lua_detail::AdaptSelf<T>(get);
+        auto setter = lua_detail::AdaptSelf<T>(set);
+        static_assert(lua_detail::kArityOf<decltype(getter)> == 1, "a getter takes only the object");
+        static_assert(lua_detail::kArityOf<decltype(setter)> == 2, "a setter takes the object and the value");
+        using Got = typename lua_detail::CallTraits<decltype(getter)>::Result;
+        using Set = std::tuple_element_t<1, typename lua_detail::CallTraits<decltype(setter)>::Params>;
+        static_assert(std::is_convertible_v<lua_detail::SeenAs<Got>, lua_detail::SeenAs<Set>> ||
+                          std::is_base_of_v<lua_detail::SeenAs<Set>, lua_detail::SeenAs<Got>>,
+                      "the setter takes what the getter gives");
+        Add(lua_detail::ClassSlot::Getter, name, std::move(getter));
+        return Add(lua_detail::ClassSlot::Setter, name, std::move(setter), {"value"});
     }
     // The accessor pair `V name() const; void name(V)`: Property("name", &T::name, &T::name).
     template <class VG, class VS, class C>
     LuaClass& Property(const char* name, VG (C::*get)() const, void (C::*set)(VS)) {
         Add(lua_detail::ClassSlot::Getter, name, lua_detail::AdaptSelf<T>(get));
-        return Add(lua_detail::ClassSlot::Setter, name, lua_detail::AdaptSelf<T>(set));
+        return Add(lua_detail::ClassSlot::Setter, name, lua_detail::AdaptSelf<T>(set), {"value"});
     }
 
     // A public data member; const members are read-only.
@@ -132,13 +218,18 @@ public:
         static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
         Add(lua_detail::ClassSlot::Getter, name, [field](const T& self) -> const V& { return self.*field; });
         if constexpr (std::is_copy_assignable_v<V>)
-            Add(lua_detail::ClassSlot::Setter, name, [field](T& self, const V& v) { self.*field = v; });
+            Add(lua_detail::ClassSlot::Setter, name, [field](T& self, const V& v) { self.*field = v; }, {"value"});
         return *this;
     }
 
     template <class F>
     LuaClass& Static(const char* name, F f) {
         return Add(lua_detail::ClassSlot::Static, name, std::move(f));
+    }
+    template <class F, std::size_t N>
+    LuaClass& Static(const char* name, F f, const LuaArgs<N>& args) {
+        static_assert(lua_detail::kArityOf<F> == static_cast<int>(N), "one name per argument");
+        return Add(lua_detail::ClassSlot::Static, name, std::move(f), args.Vector());
     }
     template <class G>
     LuaClass& StaticProperty(const char* name, G get) {
@@ -147,13 +238,13 @@ public:
     template <class G, class S>
     LuaClass& StaticProperty(const char* name, G get, S set) {
         Add(lua_detail::ClassSlot::StaticGetter, name, std::move(get));
-        return Add(lua_detail::ClassSlot::StaticSetter, name, std::move(set));
+        return Add(lua_detail::ClassSlot::StaticSetter, name, std::move(set), {"value"});
     }
     // A static variable as a read-write static property.
     template <class V>
     LuaClass& StaticField(const char* name, V* var) {
         Add(lua_detail::ClassSlot::StaticGetter, name, [var]() -> const V& { return *var; });
-        return Add(lua_detail::ClassSlot::StaticSetter, name, [var](const V& v) { *var = v; });
+        return Add(lua_detail::ClassSlot::StaticSetter, name, [var](const V& v) { *var = v; }, {"value"});
     }
 
     // Class.name = { A = 0, B = 1, ... }; enum parameters take these integers.
@@ -161,6 +252,7 @@ public:
     LuaClass& Enum(const char* name, std::initializer_list<std::pair<const char*, E>> values) {
         lua_detail::PushEnumTable(L_, values);
         lua_detail::SetClassEntry(L_, *cls_, name);
+        cls_->memberInfo.push_back({LuaMemberKind::Enum, name, {}, lua_detail::EnumValueTexts(values)});
         return *this;
     }
 
@@ -173,11 +265,24 @@ public:
     const LuaClassInfo& Info() const { return *cls_; }
 
 private:
+    // argNames: empty, or one per argument after the object.
     template <class F>
-    LuaClass& Add(lua_detail::ClassSlot slot, const char* name, F f, std::string qualified = {}) {
+    LuaClass& Add(lua_detail::ClassSlot slot, const char* name, F f, std::vector<std::string> argNames = {},
+                  std::string qualified = {}) {
         if (qualified.empty()) qualified = cls_->name + "." + name;
-        lua_detail::PushFunction(L_, std::move(f), qualified);
-        lua_detail::AddToClass(L_, *cls_, slot, name, qualified, &lua_detail::ScoreOf<F>);
+        const bool self = lua_detail::TakesSelf(slot);
+        cls_->memberInfo.push_back({lua_detail::KindOf(slot), name, lua_detail::SignatureOf<F>(self ? 1 : 0, argNames), {}});
+        // Messages name every argument: the object is "self", unnamed ones stay unnamed.
+        std::vector<std::string> messageNames;
+        if (self && slot != lua_detail::ClassSlot::Meta) {
+            messageNames.push_back("self");
+            messageNames.resize(lua_detail::kArityOf<F>);
+            for (std::size_t i = 0; i < argNames.size() && i + 1 < messageNames.size(); ++i) messageNames[i + 1] = argNames[i];
+        } else if (argNames.size() == static_cast<std::size_t>(lua_detail::kArityOf<F>)) {
+            messageNames = argNames;
+        }
+        lua_detail::PushFunction(L_, std::move(f), qualified, messageNames);
+        lua_detail::AddToClass(L_, *cls_, slot, name, qualified, &lua_detail::ScoreOf<F>, &lua_detail::ParamList<F>);
         return *this;
     }
 
@@ -192,6 +297,7 @@ void LuaEnum(LuaEnv& env, std::string_view name, std::initializer_list<std::pair
     if (L == nullptr) return;
     lua_detail::PushEnumTable(L, values);
     lua_detail::SetDottedGlobal(L, name);
+    lua_detail::RecordGlobal(L, {LuaMemberKind::Enum, std::string(name), {}, lua_detail::EnumValueTexts(values)});
 }
 
 }  // namespace engine

@@ -254,7 +254,7 @@ LuaClassInfo& OpenClass(lua_State* L, const void* key, std::string_view name, co
 }
 
 void AddToClass(lua_State* L, const LuaClassInfo& cls, ClassSlot slot, const char* name, std::string_view qualified,
-                ScoreFn score) {
+                ScoreFn score, ParamListFn params) {
     int ref = LUA_NOREF;
     switch (slot) {
         case ClassSlot::Member: ref = cls.members; break;
@@ -268,9 +268,11 @@ void AddToClass(lua_State* L, const LuaClassInfo& cls, ClassSlot slot, const cha
     }
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
     lua_insert(L, -2);
-    AddOverload(L, -2, name, qualified, score);
+    AddOverload(L, -2, name, qualified, score, params);
     lua_pop(L, 1);
 }
+
+void RecordGlobal(lua_State* L, LuaMemberInfo info) { CoreOf(L).globalInfo.push_back(std::move(info)); }
 
 void SetClassEntry(lua_State* L, const LuaClassInfo& cls, const char* name) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls.classTable);

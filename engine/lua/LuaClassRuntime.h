@@ -21,7 +21,7 @@ LuaClassInfo& OpenClass(lua_State* L, const void* key, std::string_view name, co
 // Stores the function on top of the stack (popped) in the class's table for `slot`; functions under
 // the same name in the same slot become overloads.
 void AddToClass(lua_State* L, const LuaClassInfo& cls, ClassSlot slot, const char* name, std::string_view qualified,
-                ScoreFn score);
+                ScoreFn score, ParamListFn params);
 
 // classTable[name] = { key = value, ... } from the table on top of the stack (popped).
 void SetClassEntry(lua_State* L, const LuaClassInfo& cls, const char* name);

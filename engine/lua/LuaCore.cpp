@@ -10,6 +10,14 @@ namespace engine::lua_detail {
 
 LuaCore::LuaCore(LuaLimits l) : limits(l) {}
 
+const char* const* LuaCore::InternNames(const std::vector<std::string>& names) {
+    if (names.empty()) return nullptr;
+    auto list = std::make_unique<const char*[]>(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) list[i] = Intern(names[i]);
+    nameLists_.push_back(std::move(list));
+    return nameLists_.back().get();
+}
+
 LuaCore::~LuaCore() { CloseNow(); }
 
 void LuaCore::QueueRelease(int ref) {

@@ -21,6 +21,7 @@ namespace engine {
 
 class LuaEnv;
 struct LuaClassInfo;
+struct LuaMemberInfo;
 
 // Guards against runaway scripts. Zero means no limit.
 struct LuaLimits {
@@ -60,9 +61,12 @@ public:
     std::unordered_map<std::type_index, const LuaClassInfo*> classesByType;  // polymorphic classes
     std::vector<std::unique_ptr<OverloadSet>> overloadSets;
     std::map<std::pair<const void*, std::string>, OverloadSet*> overloadIndex;  // (table, key) → set
+    std::vector<LuaMemberInfo> globalInfo;  // global functions and enums, for docs/lua-api.md
 
     // Names used in error messages of bound functions; stable for the life of the core.
     const char* Intern(std::string_view name) { return names_.emplace(name).first->c_str(); }
+    // Argument names of bound functions, as the error messages show them; stable like Intern.
+    const char* const* InternNames(const std::vector<std::string>& names);
 
     // Registry references whose last C++ holder is gone; released by ReleaseQueued.
     void QueueRelease(int ref);
@@ -80,6 +84,7 @@ private:
     void FinishPendingClose();
     void CloseNow();
     std::set<std::string, std::less<>> names_;
+    std::vector<std::unique_ptr<const char*[]>> nameLists_;
     std::mutex releaseMutex_;  // callbacks may be dropped on another thread
     std::vector<int> releases_;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // A Lua 5.4 state with the standard libraries, module loaders, built-in native modules, typed access
 // to globals and the periodic maintenance the host runs (LuaEnv::Tick).
+#include "engine/lua/LuaBox.h"
 #include "engine/lua/LuaCallback.h"
+#include "engine/lua/LuaFunction.h"
 #include "engine/lua/LuaCore.h"
 #include "engine/lua/LuaStack.h"
 
@@ -73,6 +75,7 @@ public:
     void SetFunction(std::string_view name, F f) {
         lua_State* L = core_->L;
         if (L == nullptr) return;
+        core_->globalInfo.push_back({LuaMemberKind::Static, std::string(name), lua_detail::SignatureOf<F>(0, {}), {}});
         lua_detail::PushFunction(L, std::move(f), name);
         PopToGlobal(name);
     }

@@ -29,14 +29,18 @@ void DescribeActual(lua_State* L, int idx, char* out, size_t size) {
 
 }  // namespace
 
-void FormatArgError(lua_State* L, ErrorText& err, const char* name, int index, const std::string& expected) noexcept {
+void FormatArgError(lua_State* L, ErrorText& err, const char* name, int index, const char* argName,
+                    const std::string& expected) noexcept {
     char actual[256];
     DescribeActual(L, index, actual, sizeof actual);
+    char which[96];
+    if (argName != nullptr && argName[0] != '\0') std::snprintf(which, sizeof which, "#%d (%s)", index, argName);
+    else std::snprintf(which, sizeof which, "#%d", index);
     if (LuaBox* box = ToBox(L, index); box != nullptr && box->Get() == nullptr) {
-        err.Format("bad argument #%d to '%s' (the %s has been destroyed)", index, name, box->cls->name.c_str());
+        err.Format("bad argument %s to '%s' (the %s has been destroyed)", which, name, box->cls->name.c_str());
         return;
     }
-    err.Format("bad argument #%d to '%s' (%s expected, got %s)", index, name, expected.c_str(), actual);
+    err.Format("bad argument %s to '%s' (%s expected, got %s)", which, name, expected.c_str(), actual);
 }
 
 void FormatExtraArgError(lua_State*, ErrorText& err, const char* name, int index, int arity) noexcept {
@@ -44,6 +48,17 @@ void FormatExtraArgError(lua_State*, ErrorText& err, const char* name, int index
 }
 
 namespace {
+
+// "(integer) or (number, number)" into fixed storage: no C++ object may live when the error is raised.
+void ListCandidates(lua_State* L, const OverloadSet& set, char* out, size_t size) noexcept {
+    out[0] = '\0';
+    try {
+        std::string text;
+        for (size_t i = 0; i < set.params.size(); ++i) text += (i ? " or " : "") + set.params[i](L);
+        std::snprintf(out, size, "%s", text.c_str());
+    } catch (...) {
+    }
+}
 
 int Dispatch(lua_State* L) {
     auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -69,7 +84,9 @@ int Dispatch(lua_State* L) {
             if (n < 0) break;
             used += static_cast<size_t>(n);
         }
-        err.Format("no overload of '%s' takes (%s)", set->name, list);
+        char candidates[512];
+        ListCandidates(L, *set, candidates, sizeof candidates);
+        err.Format("no overload of '%s' takes (%s); it takes %s", set->name, list, candidates);
         RaiseError(L, err);
     }
     lua_rawgeti(L, lua_upvalueindex(2), best + 1);
@@ -87,7 +104,7 @@ void RawSetField(lua_State* L, int tableIdx, const char* key) {
     lua_rawset(L, tableIdx);
 }
 
-void AddOverload(lua_State* L, int tableIdx, const char* key, std::string_view name, ScoreFn score) {
+void AddOverload(lua_State* L, int tableIdx, const char* key, std::string_view name, ScoreFn score, ParamListFn params) {
     tableIdx = lua_absindex(L, tableIdx);
     LuaCore& core = CoreOf(L);
     OverloadSet*& slot = core.overloadIndex[{lua_topointer(L, tableIdx), key}];
@@ -95,6 +112,7 @@ void AddOverload(lua_State* L, int tableIdx, const char* key, std::string_view n
         auto set = std::make_unique<OverloadSet>();
         set->name = core.Intern(name);
         set->scores.push_back(score);
+        set->params.push_back(params);
         lua_createtable(L, 2, 0);
         lua_pushvalue(L, -2);
         lua_rawseti(L, -2, 1);
@@ -105,6 +123,7 @@ void AddOverload(lua_State* L, int tableIdx, const char* key, std::string_view n
         return;
     }
     slot->scores.push_back(score);
+    slot->params.push_back(params);
     lua_rawgeti(L, LUA_REGISTRYINDEX, slot->closures);
     lua_insert(L, -2);
     lua_rawseti(L, -2, static_cast<lua_Integer>(slot->scores.size()));

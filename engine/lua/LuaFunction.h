@@ -13,6 +13,8 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
+#include <algorithm>
 
 namespace engine::lua_detail {
 
@@ -118,8 +120,9 @@ struct ErrorText {
 
 [[noreturn]] int RaiseError(lua_State* L, const ErrorText& err);
 
-// "bad argument #i to 'name' (expected, got actual)"
-void FormatArgError(lua_State* L, ErrorText& err, const char* name, int index, const std::string& expected) noexcept;
+// "bad argument #i (argName) to 'name' (expected, got actual)"; argName may be null.
+void FormatArgError(lua_State* L, ErrorText& err, const char* name, int index, const char* argName,
+                    const std::string& expected) noexcept;
 void FormatExtraArgError(lua_State* L, ErrorText& err, const char* name, int index, int arity) noexcept;
 
 // ---- scoring and calling ----
@@ -145,9 +148,10 @@ struct Params {
     }
     static int Score(lua_State* L, int first, int top) { return Score(L, first, top, std::index_sequence_for<P...>{}); }
 
-    // Fills `err` for the first value that does not fit.
+    // Fills `err` for the first value that does not fit; argNames (one per parameter) may be null.
     template <std::size_t... I>
-    static void Explain(lua_State* L, int first, int top, const char* name, ErrorText& err, std::index_sequence<I...>) noexcept {
+    static void Explain(lua_State* L, int first, int top, const char* name, [[maybe_unused]] const char* const* argNames, ErrorText& err,
+                        std::index_sequence<I...>) noexcept {
         bool found = false;
         ((found = found || [&] {
               const int idx = first + static_cast<int>(I);
@@ -157,7 +161,7 @@ struct Params {
                   expected = Arg<P>::Name(L);
               } catch (...) {
               }
-              FormatArgError(L, err, name, idx, expected);
+              FormatArgError(L, err, name, idx, argNames ? argNames[I] : nullptr, expected);
               return true;
           }()),
          ...);
@@ -170,18 +174,18 @@ struct Params {
 
     // Converts the values first..top and calls f; -1 with `err` filled when they do not fit.
     template <class R, class F, std::size_t... I>
-    static int FetchAndCall(lua_State* L, F& f, int first, int top, const char* name, ErrorText& err,
-                            std::index_sequence<I...> seq) {
+    static int FetchAndCall(lua_State* L, F& f, int first, int top, const char* name, const char* const* argNames,
+                            ErrorText& err, std::index_sequence<I...> seq) {
         constexpr int n = sizeof...(P);
         for (int i = first + n; i <= top; ++i) {
             if (!lua_isnil(L, i)) {
-                Explain(L, first, top, name, err, seq);
+                Explain(L, first, top, name, argNames, err, seq);
                 return -1;
             }
         }
         std::tuple<typename Arg<P>::Storage...> values;
         if (!(Arg<P>::Fetch(L, first + static_cast<int>(I), std::get<I>(values)) && ...)) {
-            Explain(L, first, top, name, err, seq);
+            Explain(L, first, top, name, argNames, err, seq);
             return -1;
         }
         if constexpr (std::is_void_v<R>) {
@@ -205,7 +209,73 @@ template <class F>
 struct Bound {
     F f;
     const char* name;
+    const char* const* argNames;  // one per parameter (self included), or null
 };
+
+// ---- what a function looks like, for messages and the reference ----
+
+namespace detail_names {
+template <class V>
+std::string TypeName(lua_State* L) {
+    using D = std::remove_cvref_t<V>;
+    if constexpr (std::is_pointer_v<D> && std::is_class_v<std::remove_cv_t<std::remove_pointer_t<D>>>) {
+        return LuaType<std::remove_cv_t<std::remove_pointer_t<D>>>::Name(L) + " or nil";
+    } else if constexpr (std::is_same_v<D, char*>) {
+        return "string";
+    } else if constexpr (IsSharedPtr<D>::value) {
+        return LuaType<std::remove_cv_t<typename D::element_type>>::Name(L) + " or nil";
+    } else {
+        return LuaType<D>::Name(L);
+    }
+}
+template <class Tuple>
+struct TupleNames;
+template <class... E>
+struct TupleNames<std::tuple<E...>> {
+    static std::string Get(lua_State* L) {
+        std::string out;
+        ((out += (out.empty() ? "" : ", ") + TypeName<E>(L)), ...);
+        return out;
+    }
+};
+}  // namespace detail_names
+
+template <class R>
+LuaTypeNameFn ResultNameFn() {
+    using D = std::remove_cvref_t<R>;
+    if constexpr (std::is_void_v<R>) return nullptr;
+    else if constexpr (IsTuple<D>::value) return &detail_names::TupleNames<D>::Get;
+    else return &detail_names::TypeName<R>;
+}
+
+template <class Tuple>
+struct ParamNameFns;
+template <class... P>
+struct ParamNameFns<std::tuple<P...>> {
+    static std::vector<LuaTypeNameFn> Get() { return {&Arg<P>::Name...}; }
+};
+
+// The signature of f as scripts see it; `skip` leading parameters (the object of a member) are left out.
+template <class F>
+LuaSignature SignatureOf(int skip, std::vector<std::string> argNames) {
+    using Tr = CallTraits<F>;
+    LuaSignature sig;
+    sig.params = ParamNameFns<typename Tr::Params>::Get();
+    sig.params.erase(sig.params.begin(), sig.params.begin() + std::min<int>(skip, static_cast<int>(sig.params.size())));
+    sig.argNames = std::move(argNames);
+    sig.result = ResultNameFn<typename Tr::Result>();
+    return sig;
+}
+
+// "(integer, string)": the parameters of f, for messages about overloads.
+template <class F>
+std::string ParamList(lua_State* L) {
+    auto fns = ParamNameFns<typename CallTraits<F>::Params>::Get();
+    std::string out = "(";
+    for (std::size_t i = 0; i < fns.size(); ++i) out += (i ? ", " : "") + fns[i](L);
+    return out + ")";
+}
+using ParamListFn = std::string (*)(lua_State*);
 
 template <class F>
 int Invoke(lua_State* L, ErrorText& err) noexcept {
@@ -216,7 +286,8 @@ int Invoke(lua_State* L, ErrorText& err) noexcept {
     const int top = lua_gettop(L);
     NativeScope scope(L);
     try {
-        return P::template FetchAndCall<typename Traits::Result>(L, bound->f, 1, top, bound->name, err, seq);
+        return P::template FetchAndCall<typename Traits::Result>(L, bound->f, 1, top, bound->name, bound->argNames,
+                                                                 err, seq);
     } catch (const std::exception& e) {
         err.Format("%s: %s", bound->name, e.what());
     } catch (...) {
@@ -241,12 +312,14 @@ int ScoreOf(lua_State* L, int first, int top) {
 
 using ScoreFn = int (*)(lua_State*, int first, int top);
 
-// Pushes a Lua closure calling `f`; `name` appears in error messages.
+// Pushes a Lua closure calling `f`; `name` and `argNames` (empty, or one per parameter of f) appear in
+// error messages.
 template <class F>
-void PushFunction(lua_State* L, F f, std::string_view name) {
+void PushFunction(lua_State* L, F f, std::string_view name, const std::vector<std::string>& argNames = {}) {
     using B = Bound<F>;
     void* mem = lua_newuserdatauv(L, sizeof(B), 0);
-    new (mem) B{std::move(f), CoreOf(L).Intern(name)};
+    LuaCore& core = CoreOf(L);
+    new (mem) B{std::move(f), core.Intern(name), core.InternNames(argNames)};
     if constexpr (!std::is_trivially_destructible_v<F>) {
         lua_createtable(L, 0, 1);
         lua_pushcfunction(L, [](lua_State* S) -> int {
@@ -263,6 +336,7 @@ void PushFunction(lua_State* L, F f, std::string_view name) {
 struct OverloadSet {
     const char* name = "";
     std::vector<ScoreFn> scores;
+    std::vector<ParamListFn> params;  // same order, for the message when none fits
     int closures = LUA_NOREF;  // registry ref: table of the candidates' closures, same order
 };
 
@@ -271,6 +345,6 @@ void RawSetField(lua_State* L, int tableIdx, const char* key);
 
 // Stores the closure on top of the stack (popped) under `key` of the table at `tableIdx`, turning the
 // entry into an overload dispatcher when the key already holds a function of the same set.
-void AddOverload(lua_State* L, int tableIdx, const char* key, std::string_view name, ScoreFn score);
+void AddOverload(lua_State* L, int tableIdx, const char* key, std::string_view name, ScoreFn score, ParamListFn params);
 
 }  // namespace engine::lua_detail

@@ -7,6 +7,7 @@
 
 #include "engine/io/AtomicFile.h"
 #include "engine/text/Format.h"
+#include "shell/common/DataWriter.h"
 #include "shell/common/FirstResource.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/Log.h"
@@ -129,13 +130,16 @@ bool UpdateInstaller::WriteFileList() {
         if (fs::is_regular_file(outDir_ + name, ec)) entries.push_back({name, crc, FirstResource::GetFileSize(name)});
     }
     engine::AtomicFileWriter writer;
+    std::string error;
     const std::string text = FileList::Write(entries);
     const auto bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    engine::Status written = writer.Open(outDir_ + "filelist.txt", kInstallSuffix);
-    if (written) written = writer.Write(bytes);
-    if (written) written = writer.Commit(true);
-    if (written) return true;
-    ReportWriteError("WriteFileList: " + written.error());
+    if (DataWriter(outDir_).Open(writer, "filelist.txt", kInstallSuffix, &error)) {
+        engine::Status written = writer.Write(bytes);
+        if (written) written = writer.Commit(true);
+        if (written) return true;
+        error = written.error();
+    }
+    ReportWriteError("WriteFileList: " + error);
     return false;
 }
 

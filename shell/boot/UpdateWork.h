@@ -33,11 +33,22 @@ namespace vorn {
 
 class LoadingView;
 
+class UpdateWork;
+
+// What outlives one UpdateWork: the process's current one (the Android side sends its messages to it) and
+// whether the update was stopped for good.
+struct UpdateWorkGlobals {
+    engine::Ref<UpdateWork> instance;
+    bool isStopUpdate = false;
+};
+
 class UpdateWork : public engine::Behaviour {
 public:
-    static UpdateWork* Instance() { return instance_.get(); }
-    static bool IsStopUpdate() { return isStopUpdate_; }
-    static void IsStopUpdate(bool value) { isStopUpdate_ = value; }
+    static UpdateWork* Instance() { return globals_.instance.get(); }
+    static bool IsStopUpdate() { return globals_.isStopUpdate; }
+    static void IsStopUpdate(bool value) { globals_.isStopUpdate = value; }
+    // Forgets the instance and the stop flag (a new process's state).
+    static void ResetState() { globals_ = UpdateWorkGlobals{}; }
     static constexpr int LoadMaxNumWWW = DownloadQueue::kMaxInFlight;
 
     UpdateWork();
@@ -188,8 +199,7 @@ private:
     engine::Routine DownloadUpdate(std::string svrVer);
     // Starts one file's transfer; FileDone judges it when it ends.
     void LoadAssetReal(DownloadQueue::Job job);
-    void FileDone(const std::string& path, const std::string& need, const std::string& tmpPath, TmpDownload& body,
-                  engine::WebRequest& www);
+    void FileDone(const std::string& path, const std::string& need, TmpDownload& body, engine::WebRequest& www);
     // Reports a failed write of a temporary copy; returns the telemetry text.
     std::string ReportTmpWriteFailure(const std::string& path, const std::string& message);
     // Stops the update for good with the screen text of the outcome (+ name) and the telemetry of the cause.
@@ -206,8 +216,7 @@ private:
     void ReportLocalFailure(const std::string& url, const std::string& error);
     void ReportBadNumber(std::string_view key, std::string_view value);
 
-    static inline engine::Ref<UpdateWork> instance_;
-    static inline bool isStopUpdate_ = false;
+    static inline UpdateWorkGlobals globals_;
 };
 
 }  // namespace vorn

@@ -2,8 +2,6 @@
 // difference against what is installed, the size question, and the queue of five downloads at a time.
 // Bodies stream into a file beside their final temporary name with a running CRC, so memory stays bounded
 // whatever the size of a file; only a body with the listed CRC gets its name in out_tmp/.
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/SafePath.h"
+#include "engine/io/StreamedFileDownload.h"
 #include "engine/io/WebRequest.h"
 #include "engine/routine/Routine.h"
 #include "engine/text/Format.h"
@@ -37,8 +36,6 @@ using engine::Str;
 
 namespace {
 
-// A body being written: the bytes go to "<name>.part" and only take the name once their CRC is right.
-constexpr std::string_view kPartSuffix = ".part";
 // A platform manifest larger than this is not one.
 constexpr std::uintmax_t kMaxManifestBytes = 64u << 20;
 
@@ -72,44 +69,17 @@ std::string Printable(std::string_view name) {
 }  // namespace
 
 // The download of one file: the body is written beside its temporary name while its CRC is computed.
-struct UpdateWork::TmpDownload {
-    engine::AtomicFileWriter writer;
-    uLong crc = crc32(0L, Z_NULL, 0);
-    bool opened = false;
-    std::string writeError;  // set when the body could not be stored (then the transfer stops)
-
-    bool Receive(const std::string& tmpPath, std::span<const std::uint8_t> chunk) {
-        if (!Opened(tmpPath) || !Kept(writer.Write(chunk))) return false;
-        crc = crc32(crc, chunk.data(), static_cast<uInt>(chunk.size()));
-        return true;
-    }
-    // An empty body is a file too: its temporary copy is made here.
-    bool Finish(const std::string& tmpPath) {
-        // A temporary copy needs no flush of its own: one damaged by a power loss fails its CRC when reused,
-        // and the install flushes all copies at once.
-        return Opened(tmpPath) && Kept(writer.Commit(false));
-    }
-    // False (with writeError set) when the storing failed.
-    bool Kept(const engine::Status& stored) {
-        if (!stored) writeError = stored.error();
-        return stored.ok();
-    }
-
-private:
-    bool Opened(const std::string& tmpPath) {
-        if (opened) return true;
-        opened = true;
-        return Kept(writer.Open(tmpPath, kPartSuffix));
-    }
+struct UpdateWork::TmpDownload : engine::StreamedFileBody {
+    using StreamedFileBody::StreamedFileBody;
 };
 
 bool UpdateWork::IsCompleteManifest(const std::string& path, TmpDownload& body) {
     // The platform manifest ("Android/Android") is taken without its listed CRC, but under its exact name
     // only and only when the bytes open as a bundle, so a damaged or partial manifest is never installed.
     const std::string platform = FirstUtil::platform.value_or("Android");
-    if (path != platform + "/" + platform || !body.Kept(body.writer.Close(false))) return false;
+    if (path != platform + "/" + platform || !body.Close(false)) return false;
     std::error_code ec;
-    const std::string temp = body.writer.tempPath();
+    const std::string temp = body.tempPath();
     if (!fs::is_regular_file(temp, ec) || fs::file_size(temp, ec) > kMaxManifestBytes) return false;
     std::ifstream in(temp, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -266,34 +236,29 @@ void UpdateWork::LoadAssetReal(DownloadQueue::Job job) {
     }
 
     FirstUtil::WriteLog("download file:" + path);
-    auto body = std::make_shared<TmpDownload>();
-    auto handler = std::make_unique<engine::DownloadHandlerSink>(
-        [body, tmpPath](std::span<const std::uint8_t> chunk) { return body->Receive(tmpPath, chunk); });
-    std::shared_ptr<engine::WebRequest> www = engine::WebRequest::Get(GetUri1(path, job.isBakHost), std::move(handler));
-    www->stallTimeout(StallSeconds());
+    auto body = std::make_shared<TmpDownload>(tmpPath);
     // The verdict and the next start happen as the transfer ends, not on a later frame.
     engine::Ref<UpdateWork> self(this);
-    www->OnCompleted([self, path, need, tmpPath, body](engine::WebRequest& done) {
-        if (self) self->FileDone(path, need, tmpPath, *body, done);
-    });
-    loadingDic[path] = www;
-    www->SendWebRequest();
+    loadingDic[path] = engine::StartStreamedDownload(
+        GetUri1(path, job.isBakHost), body, StallSeconds(), [self, path, need, body](engine::WebRequest& done) {
+            if (self) self->FileDone(path, need, *body, done);
+        });
 }
 
-void UpdateWork::FileDone(const std::string& path, const std::string& need, const std::string& tmpPath,
-                          TmpDownload& body, engine::WebRequest& www) {
+void UpdateWork::FileDone(const std::string& path, const std::string& need, TmpDownload& body,
+                          engine::WebRequest& www) {
     // Keeps the request (and so this callback) alive to the end, whatever the queue does meanwhile.
     const std::shared_ptr<engine::WebRequest> keep = loadingDic[path];
     RemoveLoading(path);
     FetchOutcome outcome = FetchOutcome::Done;
     std::string text;
     if (www.result() != engine::WebRequestResult::Success) {
-        body.writer.Abandon();
-        if (!body.writeError.empty()) {
-            text = ReportTmpWriteFailure(path, body.writeError);
+        body.Abandon();
+        if (!body.writeError().empty()) {
+            text = ReportTmpWriteFailure(path, body.writeError());
             outcome = FetchOutcome::WriteFailed;
             // Retrying cannot help a full disk; the update stops now and what is installed stays as it is.
-            if (Str::StartsWith(body.writeError, "Disk full")) queue_.LastAttempt(path);
+            if (Str::StartsWith(body.writeError(), "Disk full")) queue_.LastAttempt(path);
         } else {
             text = GetErrorInfo2(www, "Host Update Res:");
             Log::Error(text);
@@ -301,18 +266,20 @@ void UpdateWork::FileDone(const std::string& path, const std::string& need, cons
             outcome = FetchOutcome::DownloadFailed;
         }
     } else {
-        const std::string crc = FirstUtil::CrcText(static_cast<std::uint32_t>(body.crc));
+        const std::string crc = FirstUtil::CrcText(body.crc());
         if (crc == need || IsCompleteManifest(path, body)) {
-            if (body.Finish(tmpPath)) {
+            // A temporary copy needs no flush of its own: one damaged by a power loss fails its CRC when
+            // reused, and the install flushes all copies at once.
+            if (body.Commit(false)) {
                 FirstUtil::WriteLog(engine::Format("WriteTmpFile: {0} ok!", path));
                 HandlerLoadEnd(path, FetchOutcome::Done);
                 return;
             }
-            text = ReportTmpWriteFailure(path, body.writeError);
+            text = ReportTmpWriteFailure(path, body.writeError());
             outcome = FetchOutcome::WriteFailed;
-            if (Str::StartsWith(body.writeError, "Disk full")) queue_.LastAttempt(path);
+            if (Str::StartsWith(body.writeError(), "Disk full")) queue_.LastAttempt(path);
         } else {
-            body.writer.Abandon();
+            body.Abandon();
             text = engine::Format("{0} crc error! down:{1}  need:{2}", path, crc, need);
             Log::Error(text);
             FirstRecordMsg::Error(text, MsgType::CrcError);

@@ -9,6 +9,7 @@
 #include "engine/text/Utf8.h"
 #include "shell/boot/KeyValueText.h"
 #include "shell/boot/UpdateWork.h"
+#include "shell/common/DataWriter.h"
 #include "shell/common/FirstResource.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/Log.h"
@@ -123,9 +124,9 @@ void UpdateWork::InitOutDir() {
         for (const auto& [name, crc] : out) entries.push_back({name, crc, FirstResource::GetFileSize(name)});
         const std::string text = FileList::Write(entries);
         // Replaced, never truncated in place: a crash leaves the old list or the new one.
-        if (const engine::Status written = engine::WriteFileAtomically(outDir + "filelist.txt", text); !written)
-            throw fs::filesystem_error(written.error(), fs::path(outDir + "filelist.txt"),
-                                       std::make_error_code(std::errc::io_error));
+        std::string error;
+        if (!DataWriter::Out().WriteText("filelist.txt", text, DataWriter::Folders::Make, &error))
+            throw fs::filesystem_error(error, fs::path(outDir + "filelist.txt"), std::make_error_code(std::errc::io_error));
     } catch (const std::exception& e) {
         ReportException(e, MsgType::WriteFileError);
     }
@@ -134,8 +135,9 @@ void UpdateWork::InitOutDir() {
 void UpdateWork::WriteOutText(std::string_view path, std::string_view text) {
     const std::string full = FirstUtil::OutDir() + std::string(path);
     try {
-        if (const engine::Status written = engine::WriteFileAtomically(full, engine::utf8::ToAscii(text)); !written)
-            throw fs::filesystem_error(written.error(), fs::path(full), std::make_error_code(std::errc::io_error));
+        std::string error;
+        if (!DataWriter::Out().WriteText(path, engine::utf8::ToAscii(text), DataWriter::Folders::Make, &error))
+            throw fs::filesystem_error(error, fs::path(full), std::make_error_code(std::errc::io_error));
         FirstUtil::WriteLog(engine::Format("WriteText: {0} ok!", full));
     } catch (const std::exception& e) {
         ReportException(e, MsgType::WriteFileError);

@@ -1,6 +1,7 @@
 // FirstUtil: boot state, paths and files of the store, leaving the process, the boot step log.
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "engine/app/Application.h"
 #include "engine/core/Settings.h"
@@ -11,6 +12,7 @@
 #include "engine/text/Format.h"
 #include "engine/text/Str.h"
 #include "shell/common/BootEntry.h"
+#include "shell/common/DataWriter.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/MsgType.h"
 #include "shell/common/Log.h"
@@ -70,16 +72,13 @@ void FirstUtil::CreateFileDirectory(const std::string& path) {
 }
 
 void FirstUtil::WriteAllBytes(const std::string& path, std::span<const std::uint8_t> buff) {
-    try {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (!out) throw fs::filesystem_error("cannot open for writing", fs::path(path),
-                                             std::make_error_code(std::errc::io_error));
-        out.write(reinterpret_cast<const char*>(buff.data()), static_cast<std::streamsize>(buff.size()));
-        out.close();
-        if (!out) throw fs::filesystem_error("write failed", fs::path(path), std::make_error_code(std::errc::io_error));
+    // Only below the data directory, and atomically (DataWriter).
+    std::string error;
+    const std::string_view bytes(reinterpret_cast<const char*>(buff.data()), buff.size());
+    if (DataWriter::Data().WriteAt(path, bytes, DataWriter::Folders::MustExist, &error)) {
         WriteLog(engine::Format("WriteBuff: {0} ok!", path));
-    } catch (const std::exception& e) {
-        Log::Exception(e);
+    } else {
+        Log::Exception(std::runtime_error(error));
     }
 }
 

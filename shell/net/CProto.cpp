@@ -23,53 +23,150 @@ struct ScrambleKey {
     std::int64_t modulus = 1;
 };
 
-// Sixteen bytes at a time with the compiler's portable vector types (SSE2, NEON and wasm SIMD alike). The
-// checksum keeps only its low 16 bits, so sums run in 16-bit lanes that may wrap.
+// Blocks of 16 bytes with the compiler's portable vector types (SSE2, NEON and wasm SIMD alike), and of 32
+// bytes on x86-64 processors with AVX2 (chosen at run time). The checksum keeps only its low 16 bits, so
+// sums run in 16-bit lanes that may wrap.
 using U16x8 = std::uint16_t __attribute__((vector_size(16)));
 using U8x16 = std::uint8_t __attribute__((vector_size(16)));
+using U16x16 = std::uint16_t __attribute__((vector_size(32)));
+using U8x32 = std::uint8_t __attribute__((vector_size(32)));
 constexpr std::size_t kLaneBytes = 16;
 
+template <std::size_t Bytes>
+struct Lanes;
+template <>
+struct Lanes<16> {
+    using Words = U16x8;
+    using Octets = U8x16;
+};
+template <>
+struct Lanes<32> {
+    using Words = U16x16;
+    using Octets = U8x32;
+};
+
+// The 32-byte instances are only ever inlined into the AVX2 functions below, so no vector crosses a call.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 template <typename V>
-V LoadLanes(const void* from) {
+[[gnu::always_inline]] inline V LoadLanes(const void* from) {
     V v;
     std::memcpy(&v, from, sizeof v);
     return v;
 }
 
 template <typename V>
-void StoreLanes(void* to, V v) {
+[[gnu::always_inline]] inline void StoreLanes(void* to, const V& v) {
     std::memcpy(to, &v, sizeof v);
 }
 
-std::uint16_t LaneSum(U16x8 v) {
+template <typename V>
+[[gnu::always_inline]] inline std::uint16_t LaneSum(const V& v) {
     std::uint16_t sum = 0;
-    for (int i = 0; i < 8; ++i) sum = static_cast<std::uint16_t>(sum + v[i]);
+    for (std::size_t i = 0; i < sizeof(V) / 2; ++i) sum = static_cast<std::uint16_t>(sum + v[i]);
     return sum;
 }
 
-// Words of `count` (a multiple of 8) big-endian words at `body`, each plus its mask entry; returns their sum.
-std::uint16_t ScrambleWords(std::uint8_t* body, std::size_t count, const std::uint16_t* mask) {
-    U16x8 sum{};
-    for (std::size_t j = 0; j < count; j += 8) {
-        auto raw = LoadLanes<U16x8>(body + 2 * j);
-        const U16x8 word = (raw << 8) | (raw >> 8);
+// `words` (a multiple of 8) big-endian words at `body`, word j plus mask entry j mod 128 (`mask` holds the
+// entries from the frame's start entry on, twice over); returns the sum of the original words.
+template <std::size_t Bytes>
+[[gnu::always_inline]] inline std::uint16_t ScrambleWordsWith(std::uint8_t* body, std::size_t words,
+                                                             const std::uint16_t* mask) {
+    using V = typename Lanes<Bytes>::Words;
+    constexpr std::size_t step = Bytes / 2;
+    V sum{};
+    std::size_t j = 0;
+    for (; j + CProto::MaskTableSize <= words; j += CProto::MaskTableSize) {
+        for (std::size_t k = 0; k < CProto::MaskTableSize; k += step) {
+            const auto raw = LoadLanes<V>(body + 2 * (j + k));
+            const V word = (raw << 8) | (raw >> 8);
+            sum += word;
+            const V out = word + LoadLanes<V>(mask + k);
+            StoreLanes(body + 2 * (j + k), (out << 8) | (out >> 8));
+        }
+    }
+    for (; j + step <= words; j += step) {
+        const auto raw = LoadLanes<V>(body + 2 * j);
+        const V word = (raw << 8) | (raw >> 8);
         sum += word;
-        const U16x8 out = word + LoadLanes<U16x8>(mask + j);
+        const V out = word + LoadLanes<V>(mask + j % CProto::MaskTableSize);
         StoreLanes(body + 2 * j, (out << 8) | (out >> 8));
     }
-    return LaneSum(sum);
+    std::uint16_t total = LaneSum(sum);
+    if constexpr (Bytes > kLaneBytes) {
+        // The remaining 8 words, if any; the table holds them without wrapping (j mod 128 is at most 120).
+        if (j < words) total = static_cast<std::uint16_t>(total + ScrambleWordsWith<kLaneBytes>(body + 2 * j, words - j, mask + j % CProto::MaskTableSize));
+    }
+    return total;
 }
 
-// Bytes of `count` (a multiple of 16) minus their mask entries; returns the sum of the restored bytes.
-std::uint16_t DescrambleBytes(std::uint8_t* bytes, std::size_t count, const std::uint8_t* mask) {
-    U16x8 sum{};
-    for (std::size_t j = 0; j < count; j += kLaneBytes) {
-        const U8x16 out = LoadLanes<U8x16>(bytes + j) - LoadLanes<U8x16>(mask + j);
-        StoreLanes(bytes + j, out);
-        const auto wide = (U16x8)out;  // the same 16 bytes seen as 8 lanes of 16 bits
+// `count` (a multiple of 16) bytes, byte i minus mask entry i mod 128; returns the sum of the restored bytes.
+template <std::size_t Bytes>
+[[gnu::always_inline]] inline std::uint16_t DescrambleBytesWith(std::uint8_t* bytes, std::size_t count,
+                                                               const std::uint8_t* mask) {
+    using V = typename Lanes<Bytes>::Words;
+    using B = typename Lanes<Bytes>::Octets;
+    V sum{};
+    std::size_t i = 0;
+    for (; i + CProto::MaskTableSize <= count; i += CProto::MaskTableSize) {
+        for (std::size_t k = 0; k < CProto::MaskTableSize; k += Bytes) {
+            const B out = LoadLanes<B>(bytes + i + k) - LoadLanes<B>(mask + k);
+            StoreLanes(bytes + i + k, out);
+            const auto wide = (V)out;  // the same bytes seen as lanes of 16 bits
+            sum += (wide & 0xFF) + (wide >> 8);
+        }
+    }
+    for (; i + Bytes <= count; i += Bytes) {
+        const B out = LoadLanes<B>(bytes + i) - LoadLanes<B>(mask + i % CProto::MaskTableSize);
+        StoreLanes(bytes + i, out);
+        const auto wide = (V)out;
         sum += (wide & 0xFF) + (wide >> 8);
     }
-    return LaneSum(sum);
+    std::uint16_t total = LaneSum(sum);
+    if constexpr (Bytes > kLaneBytes) {
+        if (i < count) total = static_cast<std::uint16_t>(total + DescrambleBytesWith<kLaneBytes>(bytes + i, count - i, mask + i % CProto::MaskTableSize));
+    }
+    return total;
+}
+
+std::uint16_t ScrambleWords16(std::uint8_t* body, std::size_t words, const std::uint16_t* mask) {
+    return ScrambleWordsWith<16>(body, words, mask);
+}
+std::uint16_t DescrambleBytes16(std::uint8_t* bytes, std::size_t count, const std::uint8_t* mask) {
+    return DescrambleBytesWith<16>(bytes, count, mask);
+}
+
+using ScrambleFn = std::uint16_t (*)(std::uint8_t*, std::size_t, const std::uint16_t*);
+using DescrambleFn = std::uint16_t (*)(std::uint8_t*, std::size_t, const std::uint8_t*);
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] std::uint16_t ScrambleWords32(std::uint8_t* body, std::size_t words, const std::uint16_t* mask) {
+    return ScrambleWordsWith<32>(body, words, mask);
+}
+[[gnu::target("avx2")]] std::uint16_t DescrambleBytes32(std::uint8_t* bytes, std::size_t count, const std::uint8_t* mask) {
+    return DescrambleBytesWith<32>(bytes, count, mask);
+}
+bool HasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#endif
+
+struct Kernels {
+    ScrambleFn scramble;
+    DescrambleFn descramble;
+};
+
+const Kernels& Chosen() {
+#if defined(__x86_64__)
+    static const Kernels kernels = HasAvx2() ? Kernels{ScrambleWords32, DescrambleBytes32}
+                                             : Kernels{ScrambleWords16, DescrambleBytes16};
+#else
+    static const Kernels kernels{ScrambleWords16, DescrambleBytes16};
+#endif
+    return kernels;
 }
 
 ScrambleKey Load() {
@@ -137,11 +234,9 @@ void CProto::enc(std::span<std::uint8_t> bytes, int sendID) {
     // Word j of the body takes entry (index + j) mod 128, so every block of 128 words starts at `index` again.
     const std::uint16_t* mask = key.wordMask.data() + index;
     const std::size_t words = n / 2;
-    std::size_t j = 0;
-    for (; j + MaskTableSize <= words; j += MaskTableSize) sum += ScrambleWords(body + 2 * j, MaskTableSize, mask);
-    const std::size_t vectorEnd = j + (words - j) / 8 * 8;
-    sum += ScrambleWords(body + 2 * j, vectorEnd - j, mask);
-    for (j = vectorEnd; j < words; ++j) {
+    const std::size_t vectorEnd = words / 8 * 8;
+    sum += Chosen().scramble(body, vectorEnd, mask);
+    for (std::size_t j = vectorEnd; j < words; ++j) {
         const std::uint32_t w = (std::uint32_t{body[2 * j]} << 8) | body[2 * j + 1];
         sum += w;
         const std::uint32_t s = w + mask[j % MaskTableSize];
@@ -187,11 +282,9 @@ void CProto::dec(std::span<std::uint8_t> bytes, int code) {
     std::uint8_t* body = bytes.data() + 2;
     const std::size_t n = end - 2;
     std::int64_t sum = code;
-    std::size_t i = 0;
-    for (; i + MaskTableSize <= n; i += MaskTableSize) sum += DescrambleBytes(body + i, MaskTableSize, mask);
-    const std::size_t vectorEnd = i + (n - i) / kLaneBytes * kLaneBytes;
-    sum += DescrambleBytes(body + i, vectorEnd - i, mask);
-    for (i = vectorEnd; i < n; ++i) {
+    const std::size_t vectorEnd = n / kLaneBytes * kLaneBytes;
+    sum += Chosen().descramble(body, vectorEnd, mask);
+    for (std::size_t i = vectorEnd; i < n; ++i) {
         body[i] = static_cast<std::uint8_t>(body[i] - mask[i % MaskTableSize]);
         sum += body[i];
     }

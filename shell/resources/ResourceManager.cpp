@@ -15,6 +15,7 @@
 #include "engine/text/Format.h"
 #include "engine/text/Str.h"
 #include "engine/text/Utf8.h"
+#include "shell/common/DataWriter.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/GameDefine.h"
 #include "shell/common/RequestErrorText.h"
@@ -67,6 +68,7 @@ void ResourceManager::ResetState() {
 void ResourceManager::OnDestroy() {
     // Loads still in flight are abandoned with their routines; their slots are free again.
     currentLoadNum = std::max(0, currentLoadNum - static_cast<int>(loadingDic.size()));
+    StopHotUpdateTransfers();
     SingletonSpawningComponent<ResourceManager>::OnDestroy();
 }
 
@@ -210,13 +212,7 @@ void ResourceManager::AddPathToLoadingList(const LoadResourceInfo& info, LoadAss
         }
         ++currentLoadNum;
         loadingDic[bundle] = {std::move(callback)};
-        if (!info.needCRC.empty()) {
-            if (auto t = _logTimeDic.find(info.orialPath); t != _logTimeDic.end())
-                t->second.startTime = engine::Time::realtimeSinceStartup();
-            StartRoutine(LoadWebAB(info));
-        } else {
-            StartRoutine(LoadAB(info));
-        }
+        StartBundleLoad(info);
         return;
     }
     if (isLoadWait) LoadWaiting();
@@ -417,34 +413,25 @@ std::string ResourceManager::GetErrorInfo(const engine::WebRequest& request, std
 
 bool ResourceManager::WriteOutFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     std::string error;
-    if (!engine::SafePath::IsSafeRelative(path)) {
-        error = "unsafe file name";
-    } else if (const engine::Status written = engine::WriteFileAtomically(FirstUtil::OutDir() + path, bytes); written) {
-        return true;
-    } else {
-        error = written.error();
-    }
-    ShowDiskFull(error);
-    Log::Error(error);
-    RecordEntry::Error(RecordType::WriteFileError,
-                     ":::ExceMessage:" + error + "Write Error:" + path + ":::Stack:" + "ResourceManager.WriteOutFile");
+    if (DataWriter::Out().Write(path, bytes, DataWriter::Folders::Make, &error)) return true;
+    ReportWriteFailure(path, error, "ResourceManager.WriteOutFile");
     return false;
 }
 
+void ResourceManager::ReportWriteFailure(const std::string& path, const std::string& error, std::string_view stack) {
+    ShowDiskFull(error);
+    Log::Error(error);
+    RecordEntry::Error(RecordType::WriteFileError,
+                       ":::ExceMessage:" + error + "Write Error:" + path + ":::Stack:" + std::string(stack));
+}
+
 void ResourceManager::WriteOutText(const std::string& path, std::string_view text) {
-    const std::string full = FirstUtil::OutDir() + path;
     std::string error;
-    if (!engine::SafePath::IsSafeRelative(path)) {
-        error = "unsafe file name";
-    } else if (std::error_code ec; !std::filesystem::is_directory(std::filesystem::path(full).parent_path(), ec)) {
-        error = "Could not find a part of the path";
-    } else if (const engine::Status written = engine::WriteFileAtomically(full, engine::utf8::ToAscii(text)); written) {
+    if (DataWriter::Out().WriteText(path, engine::utf8::ToAscii(text), DataWriter::Folders::MustExist, &error)) {
         Log::Debug(engine::Format("WriteOutText: {0} ok!", path));
         return;
-    } else {
-        error = written.error();
     }
-    const std::string message = error + ": " + full;
+    const std::string& message = error;
     ShowDiskFull(message);
     Log::Exception(std::runtime_error(message));
     RecordEntry::Error(RecordType::WriteFileError,

@@ -2,12 +2,14 @@
 // The asset service: assets by logical path from bundles in the package, the writable directory or the
 // content server, with dependencies first, at most ten bundle loads at a time, CRC-checked and stored server
 // copies, user counts and release. Every result arrives through a callback, also when already loaded.
-// Also: the start-up file index and the Lua script bundles, and plain web loads and form posts.
+// Also: the start-up file index and the Lua script bundles, plain web loads and form posts, and the
+// in-game background download of the content the device does not have yet.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +26,7 @@
 
 namespace engine {
 class AssetBundle;
+class StreamedFileBody;
 class WebRequest;
 }  // namespace engine
 
@@ -32,6 +35,11 @@ namespace vorn {
 // The loaded object (an asset or a bundle) or nothing, and the path text.
 using LoadedObject = std::shared_ptr<engine::Object>;
 using LoadAssetFinish = std::function<void(LoadedObject, const std::string&)>;
+// A text or nothing, and the address.
+using LoadTextFinish = std::function<void(std::optional<std::string>, const std::string&)>;
+
+// How one background fetch ended.
+enum class HotUpdateResult { Done = 0, RequestFailed = 1, CrcMismatch = 2, WriteFailed = 3 };
 
 // The manager's process-wide tables, kept outside the component so that they outlive it.
 struct ResourceManagerState {
@@ -107,6 +115,23 @@ public:
     // Posts the form; callback(response text), or callback(nothing) on a network or HTTP error.
     void VornPost(const std::string& url, const engine::WWWForm& form,
                   std::function<void(std::optional<std::string>)> callback);
+    // The same loads through the engine's older web loader.
+    void LoadHttpAssetByWWW(const std::string& url, int loadType, LoadAssetFinish callback);
+    // A text of the package (or any address), unscrambled when the shell's XOR key is set; nothing on failure.
+    void GetStreamTxt(const std::string& url, LoadTextFinish callback);
+    // A configuration file of the content servers; failures reported by host and kind (load type 2: server list).
+    void LoadKeyFile(const std::string& url, int loadType, bool isBakHost, LoadTextFinish callback);
+
+    // ---- background download ----
+    // Starts workerNum more workers on hotUpdateList.
+    void StartHotUpdate(int workerNum);
+    // Writes the file list and runs the completion check.
+    void LoadUpdateComplete();
+    // Rewrites "filelist.txt" (atomically) from sdFileDic.
+    void WriteFileList();
+    // True while a worker is fetching the name (the bundle loader waits for it instead of fetching it too).
+    bool IsHotUpdateLoading(std::string_view name) const { return hotUpdateLoading_.contains(name); }
+    void OnApplicationQuit() override;
 
     // ---- state, public for the scripts' API and tests ----
     std::map<std::string, LoadResourceInfo, std::less<>> ResourceInfos;
@@ -131,6 +156,8 @@ public:
     bool loadCommon = false;
     HotUpdateInfo updateInfo;
     std::vector<std::string> hotUpdateList;
+    std::map<std::string, int, std::less<>> failDic;
+    bool isStartBaoWai = false;
 
     void OnDestroy() override;
     // Back to the state of a new process (tests).
@@ -163,9 +190,32 @@ private:
     engine::Routine LoadHttpAssetReal(std::string url, int loadType, LoadAssetFinish callback, bool isLog);
     engine::Routine PostReal(std::string url, engine::WWWForm form, std::function<void(std::optional<std::string>)> cb);
     engine::Routine FetchBank(std::string path, std::string crc, std::function<void(std::string)> callback);
+    engine::Routine LoadHttpAssetByWWWReal(std::string url, int loadType, LoadAssetFinish callback);
+    engine::Routine GetStreamTxtReal(std::string url, LoadTextFinish callback);
+    engine::Routine LoadKeyFileReal(std::string url, int loadType, bool isBakHost, LoadTextFinish callback);
+    // Runs `then` once no worker of the background download is fetching the name.
+    engine::Routine AfterHotUpdateFetch(std::string name, std::function<void()> then);
+    // Routes a bundle load to the package / writable directory or to the server.
+    void StartBundleLoad(const LoadResourceInfo& info);
+
+    void LoadUpdateWaiting();
+    std::optional<std::string> GetPriorityItem();
+    void LoadUpdateAsset(const std::string& name);
+    void UpdateAssetFetched(const std::string& name, const std::string& need, engine::StreamedFileBody& body,
+                            engine::WebRequest& request);
+    void LoadUpdateAssetEnd(const std::string& name, HotUpdateResult result);
+    void CheckHotUpdateComplete();
+    // The bundle loader has, is loading or waits to load the file (then it stores it itself).
+    bool BundleLoaderWants(std::string_view name) const;
+    void StopHotUpdateTransfers();
+    void ReportWriteFailure(const std::string& path, const std::string& error, std::string_view stack);
 
     unsigned _onlyKey = 0;
     int _commonCalls = 0;
+    // The background download's transfers in flight, by file name.
+    std::map<std::string, std::shared_ptr<engine::WebRequest>, std::less<>> hotUpdateLoading_;
+    // Raw files being fetched by GetBankPath.
+    std::set<std::string, std::less<>> bankLoading_;
 };
 
 }  // namespace vorn

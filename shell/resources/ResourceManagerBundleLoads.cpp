@@ -50,6 +50,42 @@ engine::Routine ResourceManager::OpenBundle(std::string path, std::uint8_t xorKe
     error = open->error();
 }
 
+void ResourceManager::StartBundleLoad(const LoadResourceInfo& info) {
+    const std::string& bundle = info.vornDepedencePath;
+    if (!info.needCRC.empty() && !serverFileDic.contains(bundle) && sdFileDic.contains(bundle)) {
+        // Stored since the path was resolved (by a worker of the background download or an earlier load):
+        // the stored copy is read, and the path resolves to it from now on.
+        LoadResourceInfo stored = info;
+        stored.loadPath = FirstUtil::OutDir() + bundle;
+        stored.needCRC.clear();
+        if (auto it = ResourceInfos.find(info.orialPath); it != ResourceInfos.end() && it->second.vornDepedencePath == bundle)
+            it->second = stored;
+        StartRoutine(LoadAB(std::move(stored)));
+        return;
+    }
+    if (info.needCRC.empty()) {
+        StartRoutine(LoadAB(info));
+        return;
+    }
+    if (auto t = _logTimeDic.find(info.orialPath); t != _logTimeDic.end())
+        t->second.startTime = engine::Time::realtimeSinceStartup();
+    if (IsHotUpdateLoading(bundle)) {
+        // A worker of the background download is fetching it: decided again once the worker is done (then
+        // the stored copy is read, or after a failed attempt the loader fetches it itself).
+        StartRoutine(AfterHotUpdateFetch(bundle, [this, info] { StartBundleLoad(info); }));
+        return;
+    }
+    StartRoutine(LoadWebAB(info));
+}
+
+engine::Routine ResourceManager::AfterHotUpdateFetch(std::string name, std::function<void()> then) {
+    // A named awaitable capturing by reference: GCC 12 mishandles the destruction of a temporary holding
+    // a capturing lambda inside a co_await expression.
+    engine::WaitUntil workerDone([this, &name] { return !IsHotUpdateLoading(name); });
+    co_await workerDone;
+    then();
+}
+
 engine::Routine ResourceManager::LoadAB(LoadResourceInfo info) {
     std::shared_ptr<engine::AssetBundle> bundle;
     std::string error;

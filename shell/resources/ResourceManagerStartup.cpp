@@ -20,7 +20,7 @@
 #include "shell/resources/ResourceManager.h"
 #include "shell/common/RecordEntry.h"
 #include "shell/common/RecordType.h"
-#include "shell/common/GrayUtil.h"
+#include "shell/common/GrayShaderPath.h"
 
 namespace vorn {
 
@@ -87,7 +87,7 @@ engine::Routine ResourceManager::InitResourceInfo() {
 
 void ResourceManager::CommonFirstLoad() {
     Log::Debug("CommonFirstLoad");
-    const std::vector<std::string> paths = {CommonUtil::FontPrefabPath, std::string(GrayUtil::GrayShaderPath)};
+    const std::vector<std::string> paths = {CommonUtil::FontPrefabPath, std::string(kGrayShaderPath)};
     LoadMultAssets(paths, [this](LoadedObject, const std::string& path) {
         FirstUtil::AddStepLog("CommonFirstLoad:" + path);
         if (++_commonCalls < 2) return;
@@ -152,7 +152,10 @@ bool ResourceManager::ContainAsset(std::string_view path) const {
 }
 
 void ResourceManager::GetBankPath(const std::string& path, std::function<void(std::string)> callback) {
-    if (auto it = serverFileDic.find(path); it != serverFileDic.end()) {
+    if (IsHotUpdateLoading(path)) {
+        // A worker of the background download is fetching it: asked again once the worker is done.
+        StartRoutine(AfterHotUpdateFetch(path, [this, path, callback] { GetBankPath(path, callback); }));
+    } else if (auto it = serverFileDic.find(path); it != serverFileDic.end()) {
         StartRoutine(FetchBank(path, it->second, std::move(callback)));
     } else if (sdFileDic.contains(path)) {
         callback(FirstUtil::OutDir() + path);
@@ -162,9 +165,12 @@ void ResourceManager::GetBankPath(const std::string& path, std::function<void(st
 }
 
 engine::Routine ResourceManager::FetchBank(std::string path, std::string crc, std::function<void(std::string)> callback) {
+    // Known to the background download, which then leaves the file to this fetch.
+    bankLoading_.insert(path);
     LoadedObject fetched;
     co_await LoadHttpAssetReal(ChangeHttpPath(path, false, crc, false), 2,
                                [&fetched](LoadedObject o, const std::string&) { fetched = std::move(o); }, true);
+    bankLoading_.erase(path);
     std::string answer;
     if (auto bytes = std::dynamic_pointer_cast<engine::TextAsset>(fetched)) {
         const std::string got = FirstUtil::CrcText(bytes->bytes());

@@ -10,20 +10,26 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/World.h"
 #include "hosts/android/AndroidHost.h"
+#include "hosts/fmod/FmodStandIn.h"
 #include "shell/common/CommonVar.h"
+#include "shell/common/FirstLang.h"
 #include "shell/common/FirstResource.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/GameDefine.h"
 #include "shell/common/GameSetting.h"
 #include "shell/common/Global.h"
 #include "shell/common/Log.h"
+#include "shell/boot/UpdateWork.h"
 #include "shell/host/MainLua.h"
+#include "shell/map/MapTypeAttribute.h"
+#include "shell/map/MonsterTypeAttribute.h"
 #include "shell/net/NetHost.h"
 #include "shell/resources/AtlasUtil.h"
 #include "shell/resources/CommonUtil.h"
 #include "shell/resources/ResourceManager.h"
 #include "shell/sdk/facade/ZephSDK.h"
 #include "shell/telemetry/FirstRecordMsg.h"
+#include "shell/ui/GrayUtil.h"
 #include "shell/telemetry/RecordMsg.h"
 
 namespace vorn::test {
@@ -31,12 +37,16 @@ namespace vorn::test {
 void ResetProcessState() {
     // Objects first: their teardown may still write to the holders below.
     engine::World::Get().Reset();
+    hosts::FmodStandIn::Get().Reset();
     engine::Resources::Unmount();
     engine::AssetBundle::UnloadAllAssetBundles(false);
     engine::PlayerPrefs::Close();
 
     FirstUtil::ResetState();
+    MonsterTypeAttribute::Clear();
+    GrayUtil::state() = {};
     FirstResource::ResetState();
+    FirstLang::Clear();
     GameDefine::ResetState();
     GameSetting::ResetState();
     Global::ResetState();
@@ -50,6 +60,8 @@ void ResetProcessState() {
     RecordMsg::ResetState();
     NetHost::Reset();
     ZephSDK::ZephSDK::ResetState();
+    UpdateWork::ResetState();
+    MapTypeAttribute::Clear();
     hosts::AndroidHost::Get().Reset();
 
     engine::Input::Reset();

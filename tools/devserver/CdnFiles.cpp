@@ -14,7 +14,9 @@ namespace {
 bool IsCacheBreaker(std::string_view segment) {
     constexpr std::string_view prefix = "cdnconfig_";
     if (!segment.starts_with(prefix) || segment.size() == prefix.size()) return false;
-    return std::all_of(segment.begin() + prefix.size(), segment.end(), [](char c) { return c >= '0' && c <= '9'; });
+    // A time stamp (digits) or a listed CRC text (lower-case hexadecimal), as the shell puts either there.
+    return std::all_of(segment.begin() + prefix.size(), segment.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/Settings.h"
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/assets/Resources.h"
+#include "hosts/fmod/bank/AudioBank.h"
 #include "shell/common/content/ContentMask.h"
 #include "shell/common/content/VersionText.h"
 #include "tools/pack/AssetImporter.h"
@@ -126,7 +127,7 @@ std::vector<BundleSpec> ContentBuilder::Bundles(const SourceTree& tree) const {
 }
 
 std::size_t ContentBuilder::FileCount(const SourceTree& tree) const {
-    return Bundles(tree).size() + (d_.scriptsRoot.empty() ? 0 : 2) + 1 + d_.contentFiles.size();
+    return Bundles(tree).size() + (d_.scriptsRoot.empty() ? 0 : 2) + 1 + d_.contentFiles.size() + d_.audioBanks.size();
 }
 
 ContentBuilder::Missing ContentBuilder::MissingSource(const SourceTree& tree) const {
@@ -137,6 +138,9 @@ ContentBuilder::Missing ContentBuilder::MissingSource(const SourceTree& tree) co
     }
     for (const auto& file : d_.contentFiles) {
         if (!tree.Has(file)) return {"cdn.files", file};
+    }
+    for (const auto& bank : d_.audioBanks) {
+        if (tree.Collect(bank.folder).empty()) return {bank.name, bank.folder};
     }
     return {};
 }
@@ -182,7 +186,33 @@ bool ContentBuilder::Build(const SourceTree& tree, const FileSink& sink, std::st
         auto bytes = tree.Read(file, error);
         if (!bytes || !take({file, std::move(*bytes), false, false, true}, error)) return false;
     }
+    for (const auto& bank : d_.audioBanks) {
+        auto bytes = BuildAudioBank(tree, bank, error);
+        if (!bytes || !take({bank.name, std::move(*bytes), false, false, bank.base}, error)) return false;
+    }
     return true;
+}
+
+std::optional<std::vector<std::uint8_t>> ContentBuilder::BuildAudioBank(const SourceTree& tree,
+                                                                        const AudioBankSpec& spec,
+                                                                        std::string* error) const {
+    audio::AudioBank bank;
+    const std::string root = Prefix(spec.folder);
+    for (const auto& file : tree.Collect(spec.folder)) {
+        auto bytes = tree.Read(file, error);
+        if (!bytes) return std::nullopt;
+        std::string below = file.substr(root.size());
+        if (const auto dot = below.rfind('.'); dot != std::string::npos && below.find('/', dot) == std::string::npos)
+            below.erase(dot);
+        engine::Result<audio::BankEvent> event = audio::DecodeSound(*bytes, file, "event:/" + below);
+        if (!event) {
+            Fail(error, spec.name + ": " + event.error());
+            return std::nullopt;
+        }
+        for (const auto& name : spec.parameters) event->parameters.push_back({name, 0.0f});
+        bank.events.push_back(std::move(event).value());
+    }
+    return audio::EncodeBank(bank);
 }
 
 std::optional<std::vector<BuiltFile>> ContentBuilder::Build(const SourceTree& tree, std::string* error) const {

@@ -63,6 +63,8 @@ private:
     std::vector<BundleSpec> Bundles(const SourceTree& tree) const;
     std::optional<std::vector<std::uint8_t>> BuildBundle(const SourceTree& tree, const BundleSpec& spec,
                                                          std::vector<std::string>& dependencies, std::string* error) const;
+    std::optional<std::vector<std::uint8_t>> BuildAudioBank(const SourceTree& tree, const AudioBankSpec& spec,
+                                                            std::string* error) const;
     bool BuildScripts(const SourceTree& tree, const FileSink& sink, std::string* error) const;
 
     const PackDescription& d_;

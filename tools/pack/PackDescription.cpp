@@ -176,6 +176,26 @@ std::optional<PackDescription> PackDescription::Parse(std::string_view text, std
             d.bundleGroups.push_back(std::move(group));
         }
     }
+    if (const toml::array* banks = root["audio_bank"].as_array()) {
+        for (const auto& b : *banks) {
+            const toml::table& t = *b.as_table();  // the schema has checked the kinds
+            AudioBankSpec bank{t["name"].value_or(std::string()), t["folder"].value_or(std::string()), {},
+                               t["base"].value_or(false)};
+            if (bank.name.empty() || bank.folder.empty()) {
+                Fail(error, "audio_bank needs a name and a folder");
+                return std::nullopt;
+            }
+            if (!names.insert(bank.name).second) {
+                Fail(error, "audio_bank " + bank.name + " is described twice");
+                return std::nullopt;
+            }
+            if (!Strings(t["parameters"].node(), bank.parameters, "audio_bank.parameters", error) ||
+                !SafeAll({bank.name, bank.folder}, "audio_bank", error)) {
+                return std::nullopt;
+            }
+            d.audioBanks.push_back(std::move(bank));
+        }
+    }
     if (!SafeAll(d.packageTexts, "package.texts", error) || !SafeAll(d.contentFiles, "cdn.files", error) ||
         !SafeAll(d.rootFiles, "cdn.root_files", error))
         return std::nullopt;

@@ -27,6 +27,15 @@ struct BundleGroupSpec {
     BundleSpec member;   // name "lib/terrain/{}.ab"; dependencies, package, base, compress
 };
 
+// An audio bank: every sound file below `folder` becomes an event "event:/" + its path below the folder
+// without extension (docs/formats.md, "Audio banks"). The bank is a plain CDN file named `name`.
+struct AudioBankSpec {
+    std::string name;                     // "sound/ui.bank"
+    std::string folder;                   // "sound/ui"
+    std::vector<std::string> parameters;  // every event's parameters, each starting at 0
+    bool base = false;                    // listed in basefilelist_little.txt (fetched by the boot)
+};
+
 struct CdnVersionSpec {
     std::string name;     // "1.0.001"
     std::string overlay;  // source folder whose files replace or add files for this version ("" none)
@@ -49,6 +58,7 @@ struct PackDescription {
     std::vector<std::string> checkLines;     // lines of check.txt
     std::vector<BundleSpec> bundles;
     std::vector<BundleGroupSpec> bundleGroups;  // expanded per version, so an overlay may add members
+    std::vector<AudioBankSpec> audioBanks;
     std::vector<CdnVersionSpec> cdnVersions;
 
     // Null (and a reason) for a file that is not a valid description. Unknown keys and keys of the wrong

@@ -34,11 +34,16 @@ const std::vector<Field> kCdn = {{"check", Kind::Strings},
                                  {"version", Kind::Tables, &kVersion}};
 const std::vector<Field> kBundle = WithOptions({{"name", Kind::String}, {"sources", Kind::Strings}});
 const std::vector<Field> kBundleGroup = WithOptions({{"name", Kind::String}, {"folder", Kind::String}});
+const std::vector<Field> kAudioBank = {{"name", Kind::String},
+                                       {"folder", Kind::String},
+                                       {"parameters", Kind::Strings},
+                                       {"base", Kind::Boolean}};
 const std::vector<Field> kRoot = {{"package", Kind::Table, &kPackage},
                                   {"scripts", Kind::Table, &kScripts},
                                   {"cdn", Kind::Table, &kCdn},
                                   {"bundle", Kind::Tables, &kBundle},
-                                  {"bundle_group", Kind::Tables, &kBundleGroup}};
+                                  {"bundle_group", Kind::Tables, &kBundleGroup},
+                                  {"audio_bank", Kind::Tables, &kAudioBank}};
 
 const char* KindName(Kind k) {
     switch (k) {

@@ -13,9 +13,11 @@ void BindLuaApi(engine::LuaEnv& env) {
     BindEngineWeb(env);
     BindNet(env);
     BindLuaCallCSharpUtil(env);
+    BindHotUpdate(env);  // after BindLuaCallCSharpUtil: adds to its class
     BindAnimation(env);  // after BindEngineAssets: its classes derive from Object
     BindMotionText(env);
     BindTextDecorations(env);
+    BindFmodUtil(env);
 }
 
 }  // namespace vorn

@@ -22,5 +22,7 @@ void BindLuaCallCSharpUtil(engine::LuaEnv& env);  // LuaCallCSharpUtil
 void BindAnimation(engine::LuaEnv& env);  // graph handles, Animator, AvatarMask, the playable proxies and clip components
 void BindMotionText(engine::LuaEnv& env);  // Color, MotionText, MotionTextChat, UISpriteAnimation
 void BindTextDecorations(engine::LuaEnv& env);  // TextGradient, TextSpacing, TextUnderline, TextVertical
+void BindHotUpdate(engine::LuaEnv& env);  // HotUpdateInfo; LuaCallCSharpUtil's background download and key loads
+void BindFmodUtil(engine::LuaEnv& env);  // FmodUtil, CheckFrame
 
 }  // namespace vorn

@@ -139,6 +139,7 @@ TEST(WebSocketTest, AbnormalEndsReportErrorThenClose) {
     } cases[] = {
         {"message above the maximum", base + "/big", 4999, 0, 10000, true, 1009, "larger than 4999"},
         {"server cuts the link", base + "/drop", 1 << 20, 0, 10000, true, 1006, "connection lost"},
+        {"close code above 4999", base + "/close-undefined", 1 << 20, 0, 10000, true, 1006, "close code 5000"},
         {"server stops answering", base + "/silent", 1 << 20, 300, 10000, true, 1006, "timed out"},
         {"handshake never answered", "wss://127.0.0.1:" + std::to_string(server.mutePort()) + "/echo", 1 << 20, 0, 300,
          false, 1006, "TLS handshake"},

@@ -109,8 +109,9 @@ struct WsTestServer::Impl {
                 ws.async_write(asio::buffer(big), [self = this->shared_from_this()](auto, std::size_t) { self->Echo(); });
                 return;
             }
-            if (path == "/close") {
-                ws.async_close(websocket::close_reason(static_cast<websocket::close_code>(4000), "bye"),
+            if (path == "/close" || path == "/close-undefined") {
+                const int code = path == "/close" ? 4000 : 5000;
+                ws.async_close(websocket::close_reason(static_cast<websocket::close_code>(code), "bye"),
                                [self = this->shared_from_this()](auto) {});
                 return;
             }

@@ -2,7 +2,8 @@
 // A small WebSocket server on 127.0.0.1 for the client's tests, on its own thread. Its certificate is
 // signed by a CA made for the test run with the openssl command; a second CA signs nothing of ours.
 // Paths: "/echo" echoes every message (binary flag kept), "/big" sends one binary message of
-// `bigSize` bytes, "/close" closes with code 4000 "bye", "/drop" cuts the TCP link after the handshake,
+// `bigSize` bytes, "/close" closes with code 4000 "bye"
+// ("/close-undefined" with 5000), "/drop" cuts the TCP link after the handshake,
 // "/silent" completes the handshake and then neither reads nor writes. `mutePort()` accepts TCP
 // connections and never answers.
 #include <boost/asio/io_context.hpp>

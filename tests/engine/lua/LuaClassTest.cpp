@@ -273,7 +273,7 @@ TEST_F(LuaClassTest, DestroyedObjectsReadAsDestroyed) {
         local ok, err = pcall(function() return dog.legs end)
         assert(not ok and err:find("attempt to access 'legs' of a destroyed Dog", 1, true), err)
         ok, err = pcall(function() return dog:Speak() end)
-        assert(not ok and err:find("bad argument #1 to 'Animal.Speak' (the Dog has been destroyed)", 1, true), err)
+        assert(not ok and err:find("bad argument #1 (self) to 'Animal.Speak' (the Dog has been destroyed)", 1, true), err)
         ok, err = pcall(Zoo.Describe, dog)
         assert(not ok and err:find("the Dog has been destroyed", 1, true), err)
         assert(Zoo.Legs(dog) == -1, "a Ref parameter receives a null handle")
@@ -339,7 +339,7 @@ TEST_F(LuaClassTest, ExceptionsAndBadArgumentsBecomeLuaErrors) {
         ok, err = pcall(c.Fail, c, "a", "b")
         assert(not ok and err:find("at most 2 arguments", 1, true), err)
         ok, err = pcall(c.Fail, Vec2(), "x")
-        assert(not ok and err:find("bad argument #1 to 'Game.Counter.Fail' (Game.Counter expected, got Vec2)", 1, true), err)
+        assert(not ok and err:find("bad argument #1 (self) to 'Game.Counter.Fail' (Game.Counter expected, got Vec2)", 1, true), err)
         ok, err = pcall(function() c.value = "text" end)
         assert(not ok and err:find("integer expected, got string", 1, true), err)
         ok, err = pcall(function() c.value = 2^40 end)
@@ -369,3 +369,60 @@ TEST_F(LuaClassTest, CallbacksPassedFromLuaCarryObjects) {
 }
 
 }  // namespace
+
+// Types of their own: a class is bound once per environment (the fixture binds Vec2).
+struct NamedVec : Vec2 {
+    using Vec2::Vec2;
+    NamedVec Scaled(float s) const { return {x * s, y * s}; }
+};
+struct RecordedVec : Vec2 {};
+
+// Named arguments: errors say which argument of which function, and the object of a method is "self".
+TEST_F(LuaClassTest, BadArgumentsAreNamedWhereTheBindingNamesThem) {
+    LuaClass<NamedVec>(env, "Named")
+        .Constructor<>()
+        .Method("Scaled", &NamedVec::Scaled, engine::LuaArgs("factor"))
+        .Static("Have", [](const std::string&, bool) { return true; }, engine::LuaArgs("path", "checkType"))
+        .Factory([](float x, float y) { return NamedVec(x, y); }, engine::LuaArgs("x", "y"));
+    struct Case {
+        const char* call;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Named.Have('a', 0)", "bad argument #2 (checkType) to 'Named.Have' (boolean expected, got number)"},
+        {"Named.Have(1, true)", "bad argument #1 (path) to 'Named.Have' (string expected, got number)"},
+        {"Named():Scaled('2')", "bad argument #2 (factor) to 'Named.Scaled' (number expected, got string)"},
+        {"Named().Scaled(2)", "bad argument #1 (self) to 'Named.Scaled' (Named expected, got number)"},
+        {"Named('x', 1)", "no overload of 'Named' takes (string, number); it takes () or (number, number)"},
+    };
+    for (const Case& c : cases) {
+        env.SetGlobal("code", std::string(c.call));
+        Run(R"lua(
+            local ok, err = pcall(load(code))
+            result = ok and "no error" or err
+        )lua");
+        EXPECT_NE(env.GetGlobal<std::string>("result").value_or("").find(c.error), std::string::npos)
+            << c.call << " raised: " << env.GetGlobal<std::string>("result").value_or("");
+    }
+}
+
+TEST_F(LuaClassTest, EveryDeclarationIsRecordedForTheReference) {
+    LuaClass<RecordedVec>(env, "Recorded")
+        .Factory([](float x, float y) { RecordedVec v; v.x = x; v.y = y; return v; })
+        .Field("x", &RecordedVec::x)
+        .Method("Dot", [](const RecordedVec& a, const RecordedVec& b) { return a.Dot(b); }, engine::LuaArgs("other"))
+        .Enum<Mood>("Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
+    const auto& info = LuaClass<RecordedVec>(env, "Recorded").Info().memberInfo;
+    ASSERT_EQ(info.size(), 5u);  // constructor, x getter and setter, Dot, Mood
+    EXPECT_EQ(info[0].kind, engine::LuaMemberKind::Constructor);
+    ASSERT_EQ(info[0].signature.params.size(), 2u);
+    EXPECT_EQ(info[0].signature.params[0](env.L()), "number");
+    EXPECT_EQ(info[0].signature.result(env.L()), "Recorded");
+    EXPECT_EQ(info[2].kind, engine::LuaMemberKind::Setter);
+    EXPECT_EQ(info[3].name, "Dot");
+    ASSERT_EQ(info[3].signature.params.size(), 1u);  // the object itself is not a listed argument
+    EXPECT_EQ(info[3].signature.params[0](env.L()), "Recorded");
+    EXPECT_EQ(info[3].signature.argNames, std::vector<std::string>{"other"});
+    EXPECT_EQ(info[3].signature.result(env.L()), "number");
+    EXPECT_EQ(info[4].enumValues, (std::vector<std::string>{"Calm = 0", "Angry = 2"}));
+}

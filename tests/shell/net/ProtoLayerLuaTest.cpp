@@ -72,14 +72,14 @@ TEST_F(ProtoLayerLuaTest, WrongArgumentsRaiseTheBindingsErrors) {
         {"p:SetType('1')", "bad argument #2 to 'ProtoLayer.SetType' (integer expected, got string)"},
         {"p:Close('yes')", "bad argument #2 to 'ProtoLayer.Close' (boolean expected, got string)"},
         {"p:SetHeartBeatCallback(5)", "bad argument #2 to 'ProtoLayer.SetHeartBeatCallback' (function expected, got number)"},
-        {"p.ReceiveAll(s)", "bad argument #1 to 'ProtoLayer.ReceiveAll'"},
+        {"p.ReceiveAll(s)", "bad argument #1 (self) to 'ProtoLayer.ReceiveAll'"},
         {"p.recvLen = 3", "property 'recvLen' of ProtoLayer is read-only"},
         {"p.client = s", "property 'client' of ProtoLayer is read-only"},
         {"p.guid = 5", "ProtoLayer.guid"},
         {"s:Connect('game.vorn.test', 's8001', false)", "bad argument #3 to 'SocketLayer.Connect' (integer expected, got string)"},
         {"s:SendBytes(nil)", "bad argument #2 to 'SocketLayer.SendBytes' (string expected, got nil)"},
         {"s:SetConnectCallback('f')", "bad argument #2 to 'SocketLayer.SetConnectCallback' (function expected, got string)"},
-        {"s.Connected(p)", "bad argument #1 to 'SocketLayer.Connected'"},
+        {"s.Connected(p)", "bad argument #1 (self) to 'SocketLayer.Connected'"},
     };
     for (const auto& c : cases) {
         Lua(host, std::string("ok, err = pcall(function() ") + c.chunk + " end); err = tostring(err)");

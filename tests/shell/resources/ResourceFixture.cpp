@@ -10,7 +10,10 @@
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/assets/AssetCodec.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/core/Settings.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/log/Debug.h"
+#include "shell/common/GameDefine.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/host/MainLua.h"
 
@@ -33,7 +36,30 @@ void ResourceFixture::SetUp() {
     ASSERT_NE(rm_, nullptr);
 }
 
+void ResourceFixture::StartCdn() {
+    fs::create_directories(dir_ / "cdn");
+    fs::create_directories(dir_ / "cdn-bak");
+    DevServerConfig config;
+    config.root = dir_ / "cdn";
+    config.hostRoots = {{"cdn-bak.vorn.test", dir_ / "cdn-bak"}};
+    config.extraHostNames = {"cdn-bak.vorn.test"};
+    server_ = std::make_unique<DevServerProcess>(config);
+    ASSERT_TRUE(server_->running()) << server_->startError();
+    engine::Settings::ResetToDefaults();
+    server_->ApplySettings(true);
+    GameDefine::LoadRootPath = server_->HttpsUrl() + "{0}/";
+    FirstUtil::LoadRootPathBakHost = server_->HttpsUrl("cdn-bak.vorn.test") + "{0}/";
+    engine::Debug::SetConsoleQuiet(true);
+}
+
 void ResourceFixture::TearDown() {
+    if (server_) {
+        engine::Debug::SetConsoleQuiet(false);
+        server_.reset();
+        GameDefine::LoadRootPath.clear();
+        FirstUtil::LoadRootPathBakHost.reset();
+        engine::Settings::ResetToDefaults();
+    }
     player_.reset();
     engine::AssetBundle::UnloadAllAssetBundles(true);
     ResourceManager::ResetState();

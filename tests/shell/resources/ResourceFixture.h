@@ -11,6 +11,7 @@
 #include "engine/app/Player.h"
 #include "engine/assets/AssetBundleManifest.h"
 #include "shell/resources/ResourceManager.h"
+#include "support/DevServerProcess.h"
 
 namespace vorn::test {
 
@@ -27,12 +28,16 @@ protected:
     // A manifest with the given direct dependencies.
     void SetManifest(const std::vector<std::pair<std::string, std::vector<std::string>>>& graph);
     std::vector<std::uint8_t> ManifestBundle(const std::vector<std::pair<std::string, std::vector<std::string>>>& graph);
+    // Serves dir_/cdn on the main host and dir_/cdn-bak on the backup host from a devserver, with the
+    // resource manager's roots pointing at them (stopped by TearDown).
+    void StartCdn();
     // Runs frames until pred() or the limit; true when pred() held.
     bool RunUntil(const std::function<bool()>& pred, int maxFrames = 20000);
 
     std::filesystem::path dir_;
     std::unique_ptr<engine::Player> player_;
     ResourceManager* rm_ = nullptr;
+    std::unique_ptr<DevServerProcess> server_;
 };
 
 std::string TextOf(const LoadedObject& o);

@@ -19,32 +19,14 @@ class ServerLoads : public ResourceFixture {
 protected:
     void SetUp() override {
         ResourceFixture::SetUp();
+        StartCdn();
         fs::create_directories(dir_ / "cdn/x");
         fs::create_directories(dir_ / "cdn-bak/x");
-        DevServerConfig config;
-        config.root = dir_ / "cdn";
-        config.hostRoots = {{"cdn-bak.vorn.test", dir_ / "cdn-bak"}};
-        config.extraHostNames = {"cdn-bak.vorn.test"};
-        server_ = std::make_unique<DevServerProcess>(config);
-        ASSERT_TRUE(server_->running()) << server_->startError();
-        engine::Settings::ResetToDefaults();
-        server_->ApplySettings(true);
-        GameDefine::LoadRootPath = server_->HttpsUrl() + "{0}/";
-        FirstUtil::LoadRootPathBakHost = server_->HttpsUrl("cdn-bak.vorn.test") + "{0}/";
         bytes_ = MakeBundle("x/art.ab", {"art"});
         for (const char* root : {"cdn", "cdn-bak"}) {
             std::ofstream(dir_ / root / "x/art.ab", std::ios::binary)
                 .write(reinterpret_cast<const char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
         }
-        engine::Debug::SetConsoleQuiet(true);
-    }
-    void TearDown() override {
-        engine::Debug::SetConsoleQuiet(false);
-        server_.reset();
-        GameDefine::LoadRootPath.clear();
-        FirstUtil::LoadRootPathBakHost.reset();
-        engine::Settings::ResetToDefaults();
-        ResourceFixture::TearDown();
     }
     std::vector<std::string> RequestedHosts() {
         std::vector<std::string> hosts;
@@ -52,7 +34,6 @@ protected:
             if (r.value("path", "").find("art.ab") != std::string::npos) hosts.push_back(r.value("host", ""));
         return hosts;
     }
-    std::unique_ptr<DevServerProcess> server_;
     std::vector<std::uint8_t> bytes_;
 };
 

@@ -14,7 +14,9 @@ TEST(CdnFiles, RemovesEveryCacheBreakingPieceAndNothingElse) {
         {"/android/cdnconfig_1/x", "/android/x"},
         {"/cdnconfig_1", "/"},
         {"/cdnconfig_/a", "/cdnconfig_/a"},
-        {"/cdnconfig_12a/a", "/cdnconfig_12a/a"},
+        {"/cdnconfig_836eddf0/a", "/a"},
+        {"/cdnconfig_12g/a", "/cdnconfig_12g/a"},
+        {"/cdnconfig_12A/a", "/cdnconfig_12A/a"},
         {"/xcdnconfig_1/a", "/xcdnconfig_1/a"},
         {"/a/cdnconfig_2/", "/a/"},
     };

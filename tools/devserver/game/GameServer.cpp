@@ -74,16 +74,28 @@ public:
     void Start(Request&& request) {
         ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
         ws_.read_message_max(1 << 20);
+        // The accept writes the upgrade answer: until it completes, a push or a reply only queues, so two
+        // writes are never outstanding on the stream (Beast asserts on that).
         ws_.async_accept(request, [self = shared_from_this()](error_code ec) {
             if (ec) return self->Gone();
+            self->accepted_ = true;
+            if (!self->out_.empty()) self->WriteFront();
             self->Read();
         });
     }
 
     void Send(Bytes message, bool binary = true) {
-        if (closed_) return;
+        if (closed_ || closing_) return;
         out_.push_back({std::move(message), binary});
-        if (out_.size() == 1) WriteFront();
+        if (accepted_ && out_.size() == 1) WriteFront();
+    }
+
+    // A close frame is a write too: it waits for the queued messages.
+    void Close(websocket::close_reason reason) {
+        if (closed_ || closing_) return;
+        closing_ = true;
+        closeReason_ = std::move(reason);
+        if (accepted_ && out_.empty()) CloseNow();
     }
 
     void Reset() {
@@ -119,7 +131,8 @@ private:
         reading_ = true;
         ws_.async_read(buffer_, [self = shared_from_this()](error_code ec, std::size_t) {
             self->reading_ = false;
-            if (ec == asio::error::operation_aborted && self->server_.stalled_) return;
+            // A read cancelled by a stall: once the stall has ended before its handler ran, read again.
+            if (ec == asio::error::operation_aborted && !self->closed_) return self->Read();
             if (ec) return self->Gone();
             auto data = self->buffer_.data();
             const auto* p = static_cast<const std::uint8_t*>(data.data());
@@ -136,7 +149,12 @@ private:
             if (ec) return self->Gone();
             self->out_.pop_front();
             if (!self->out_.empty()) self->WriteFront();
+            else if (self->closing_) self->CloseNow();
         });
+    }
+
+    void CloseNow() {
+        ws_.async_close(closeReason_, [self = shared_from_this()](error_code) { self->Gone(); });
     }
 
     void Gone() {
@@ -244,8 +262,7 @@ private:
         if (found == server_.sessions_.end()) {
             r.kind = "reconnect-unknown";
             server_.Record(std::move(r));
-            ws_.async_close(websocket::close_reason(static_cast<websocket::close_code>(4404), "unknown connection"),
-                            [self = shared_from_this()](error_code) { self->Gone(); });
+            Close(websocket::close_reason(static_cast<websocket::close_code>(4404), "unknown connection"));
             return;
         }
         session_ = &found->second;
@@ -262,6 +279,9 @@ private:
     beast::flat_buffer buffer_;
     std::deque<Out> out_;
     Session* session_ = nullptr;
+    websocket::close_reason closeReason_;
+    bool accepted_ = false;
+    bool closing_ = false;
     bool reading_ = false;
     bool closed_ = false;
 };

@@ -1,0 +1,211 @@
+// The in-game background download: the files the server lists but the device does not have yet
+// (hotUpdateList) are fetched by a few workers while the game runs, each streamed into the writable
+// directory with a running CRC-32 and renamed to its name only when the CRC is the listed one, then moved
+// from serverFileDic to sdFileDic and recorded in "filelist.txt" (every 100 files, at the end and on quit).
+// Transfers are not bound to frames: a worker judges its file and starts the next as the transfer ends.
+// The bundle loader and the workers never fetch one file twice: a worker skips a file the loader has or
+// is loading, and the loader waits for a file a worker is fetching (ResourceManagerBundleLoads.cpp).
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Settings.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/StreamedFileDownload.h"
+#include "engine/io/WebRequest.h"
+#include "engine/text/Format.h"
+#include "shell/common/DataWriter.h"
+#include "shell/common/FirstUtil.h"
+#include "shell/common/Log.h"
+#include "shell/common/RecordEntry.h"
+#include "shell/common/RecordType.h"
+#include "shell/common/content/FileList.h"
+#include "shell/resources/ResourceManager.h"
+
+namespace vorn {
+
+namespace {
+
+// A worker rewrites the file list after this many finished files.
+constexpr int kFileListEvery = 100;
+// Attempts of one file before it is given up: the first and three retries.
+constexpr int kMaxFailures = 3;
+
+}  // namespace
+
+void ResourceManager::StartHotUpdate(int workerNum) {
+    isStartBaoWai = true;
+    CheckHotUpdateComplete();
+    for (int i = 0; i < workerNum; ++i) LoadUpdateWaiting();
+}
+
+void ResourceManager::LoadUpdateWaiting() {
+    if (hotUpdateList.empty()) return;
+    std::optional<std::string> name = GetPriorityItem();
+    if (!name) {
+        name = std::move(hotUpdateList.back());
+        hotUpdateList.pop_back();
+    }
+    LoadUpdateAsset(*name);
+}
+
+std::optional<std::string> ResourceManager::GetPriorityItem() {
+    auto& priority = FirstUtil::PriorityList;
+    if (!priority) return std::nullopt;
+    while (!priority->empty()) {
+        std::string name = std::move(priority->back());
+        priority->pop_back();
+        if (auto it = std::find(hotUpdateList.begin(), hotUpdateList.end(), name); it != hotUpdateList.end()) {
+            hotUpdateList.erase(it);
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+bool ResourceManager::BundleLoaderWants(std::string_view name) const {
+    if (haveLoadDic.contains(name) || loadingDic.contains(name) || bankLoading_.contains(name)) return true;
+    // Waiting loads are kept by the path their caller gave; their bundle is the file name.
+    for (const auto& [path, callbacks] : LoadWaitingDic) {
+        if (path == name) return true;
+        if (auto info = ResourceInfos.find(path); info != ResourceInfos.end() && info->second.vornDepedencePath == name)
+            return true;
+    }
+    return false;
+}
+
+void ResourceManager::LoadUpdateAsset(const std::string& name) {
+    const auto listed = serverFileDic.find(name);
+    // Loaded or being loaded by the bundle loader, which stores it itself; or already stored.
+    if (BundleLoaderWants(name) || listed == serverFileDic.end()) {
+        LoadUpdateAssetEnd(name, HotUpdateResult::Done);
+        return;
+    }
+    if (hotUpdateLoading_.contains(name)) return;  // another worker has it (a name listed twice)
+    const std::string need = listed->second;
+    // First attempt: the listed CRC as the version piece; retries: the current time, and from the fourth
+    // attempt on the backup host.
+    const auto failed = failDic.find(name);
+    const std::string url = failed == failDic.end() ? ChangeHttpPath(name, false, need, false)
+                                                    : ChangeHttpPath(name, false, "", failed->second > 2);
+    auto body = std::make_shared<engine::StreamedFileBody>([name](engine::AtomicFileWriter& writer, std::string* error) {
+        return DataWriter::Out().Open(writer, name, engine::StreamedFileBody::kPartSuffix, error);
+    });
+    const int stallSeconds = engine::Settings::Current().GetInt("boot.download_stall_seconds", 30);
+    engine::Ref<ResourceManager> self(this);
+    hotUpdateLoading_[name] =
+        engine::StartStreamedDownload(url, body, stallSeconds, [self, name, need, body](engine::WebRequest& done) {
+            if (self) self->UpdateAssetFetched(name, need, *body, done);
+        });
+}
+
+void ResourceManager::UpdateAssetFetched(const std::string& name, const std::string& need,
+                                         engine::StreamedFileBody& body, engine::WebRequest& request) {
+    // Keeps the request (and so this callback) alive to the end.
+    auto node = hotUpdateLoading_.extract(name);
+    HotUpdateResult result = HotUpdateResult::Done;
+    if (request.result() != engine::WebRequestResult::Success) {
+        body.Abandon();
+        if (!body.writeError().empty()) {
+            ReportWriteFailure(name, body.writeError(), "ResourceManager.LoadUpdateAsset");
+            result = HotUpdateResult::WriteFailed;
+        } else {
+            const std::string text = GetErrorInfo(request, "Out Pack Res:");
+            Log::Error(text);
+            RecordEntry::Error(RecordType::DownLoadNetFileFail, text);
+            result = HotUpdateResult::RequestFailed;
+        }
+    } else if (const std::string crc = FirstUtil::CrcText(body.crc()); crc != need) {
+        body.Abandon();
+        const std::string text = engine::Format("{0} crc error! down:{1}  need:{2}", name, crc, need);
+        Log::Error(text);
+        RecordEntry::Error(RecordType::CrcError, text);
+        result = HotUpdateResult::CrcMismatch;
+    } else if (body.Commit(false)) {
+        // Not flushed one by one: the list rewrite flushes every stored file once before naming them.
+        serverFileDic.erase(name);
+        sdFileDic[name] = crc;
+    } else {
+        ReportWriteFailure(name, body.writeError(), "ResourceManager.LoadUpdateAsset");
+        result = HotUpdateResult::WriteFailed;
+    }
+    LoadUpdateAssetEnd(name, result);
+}
+
+void ResourceManager::LoadUpdateAssetEnd(const std::string& name, HotUpdateResult result) {
+    const auto size = fileSizeDic.find(name);
+    const int sizeKB = size == fileSizeDic.end() ? 0 : size->second;
+    bool counted = false;
+    if (result == HotUpdateResult::Done) {
+        failDic.erase(name);
+        counted = true;
+    } else if (++failDic[name] > kMaxFailures) {
+        // Given up: it stays a server file, which the bundle loader fetches when the game needs it.
+        failDic.erase(name);
+        counted = true;
+    } else {
+        hotUpdateList.push_back(name);
+    }
+    if (counted) {
+        updateInfo.CurrCount += 1;
+        updateInfo.CurrSize += sizeKB;
+        if (updateInfo.CurrCount % kFileListEvery == 0 && updateInfo.CurrCount < updateInfo.AllCount) WriteFileList();
+    }
+    if (updateInfo.CurrCount < updateInfo.AllCount) {
+        LoadUpdateWaiting();
+        return;
+    }
+    // Several workers may reach the count; only the first finishes the download.
+    if (!isStartBaoWai) return;
+    WriteFileList();
+    CheckHotUpdateComplete();
+}
+
+void ResourceManager::LoadUpdateComplete() {
+    WriteFileList();
+    CheckHotUpdateComplete();
+}
+
+void ResourceManager::CheckHotUpdateComplete() {
+    if (updateInfo.CurrCount < updateInfo.AllCount) return;
+    isStartBaoWai = false;
+    if (!FirstUtil::newVersion) return;
+    WriteOutText("version.txt", "version=" + *FirstUtil::newVersion);
+    // "1" tells the next start that all content is present, so it skips the list check; a file given up
+    // is still missing, so then the lists are checked again and the file fetched.
+    if (serverFileDic.empty()) WriteOutText("initPack.txt", "1");
+}
+
+void ResourceManager::WriteFileList() {
+    std::vector<FileListEntry> entries;
+    entries.reserve(sdFileDic.size());
+    for (const auto& [name, crc] : sdFileDic) {
+        const auto size = fileSizeDic.find(name);
+        entries.push_back({name, crc, size == fileSizeDic.end() ? 0 : size->second});
+    }
+    const DataWriter out = DataWriter::Out();
+    std::string error;
+    // Every file the list names is made durable before the list itself replaces the old one (one flush of
+    // the file system for all files stored since the last rewrite).
+    if (const engine::Status synced = engine::SyncFileSystem(out.root()); !synced) {
+        error = synced.error();
+    } else if (out.WriteText("filelist.txt", FileList::Write(entries), DataWriter::Folders::MustExist, &error)) {
+        return;
+    }
+    ShowDiskFull(error);
+    Log::Exception(std::runtime_error(error));
+    RecordEntry::Error(RecordType::WriteFileError, ":::ExceMessage:" + error + "Write Error:filelist.txt" +
+                                                        ":::Stack:" + "ResourceManager.WriteFileList");
+}
+
+void ResourceManager::OnApplicationQuit() {
+    // Files finished since the last rewrite are known at the next start.
+    if (isStartBaoWai) WriteFileList();
+}
+
+void ResourceManager::StopHotUpdateTransfers() {
+    auto loading = std::move(hotUpdateLoading_);
+    hotUpdateLoading_.clear();
+    for (auto& [name, request] : loading) request->Dispose();
+}
+
+}  // namespace vorn
