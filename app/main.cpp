@@ -25,6 +25,7 @@
 #include "shell/boot/BootScene.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/boot/UpdateWork.h"
+#include "shell/host/LuaCallCSharpUtil.h"
 #include "shell/host/MainLua.h"
 
 using namespace vorn::app;
@@ -135,13 +136,15 @@ int Run(const CommandLine& cmd) {
         std::printf("vorn-shell: FirstInit after %.2f s (frame %lld)\n", mark->realtimeSinceStartup, mark->frame);
     else
         std::printf("vorn-shell: FirstInit was not reached\n");
+    if (vorn::LuaCallCSharpUtil::exitRequested()) std::printf("vorn-shell: the scripts ended the run (ExitApp)\n");
     std::printf("vorn-shell: boot step log:\n");
     for (const auto& step : vorn::FirstUtil::stepLogList) std::printf("  %s\n", step.c_str());
     if (scriptErrors.count() > 0) {
         std::printf("vorn-shell: %d Lua error(s), the first: %s\n", scriptErrors.count(), scriptErrors.first().c_str());
         return kExitScript;
     }
-    return vorn::MainLua::firstInitMark ? kExitOk : kExitBoot;
+    // A quit the scripts asked for is a clean end, reached "FirstInit" or not.
+    return vorn::MainLua::firstInitMark || vorn::LuaCallCSharpUtil::exitRequested() ? kExitOk : kExitBoot;
 }
 
 }  // namespace

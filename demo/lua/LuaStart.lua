@@ -23,10 +23,35 @@ function FirstInit()
     game.Start()
 end
 
+-- The background download of the content the boot update left out (the background-only bundles): started
+-- on the first frame after "FirstInit", with five workers; its progress is logged once a second.
+local BACKGROUND_WORKERS = 5
+local background = { started = false, finished = false }
+
+local function BackgroundLine(info)
+    return string.format("%d/%d files, %d/%d KB", info.CurrCount, info.AllCount, info.CurrSize, info.AllSize)
+end
+
+local function UpdateBackground(frame)
+    if not background.started then
+        background.started = true
+        LuaCallCSharpUtil.StartHotUpdate(BACKGROUND_WORKERS)
+    end
+    if background.finished then return end
+    local info = LuaCallCSharpUtil.GetHotUpdateInfo()
+    if info.CurrCount >= info.AllCount then
+        background.finished = true
+        Log.Debug("LuaStart background: done, " .. BackgroundLine(info))
+    elseif frame % 60 == 0 then
+        Log.Debug("LuaStart background: " .. BackgroundLine(info))
+    end
+end
+
 local frames = 0
 function Update(time, realtime, delta)
     frames = frames + 1
     if frames % 60 == 0 then Log.Debug("LuaStart Update: frame " .. frames) end
+    UpdateBackground(frames)
     game.Update(time)
 end
 

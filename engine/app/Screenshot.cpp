@@ -3,7 +3,7 @@
 #include "engine/app/Player.h"
 #include "engine/core/Time.h"
 #include "engine/log/Debug.h"
-#include "engine/render/CanvasRenderer.h"
+#include "engine/render/ScreenRenderer.h"
 
 namespace engine::render {
 

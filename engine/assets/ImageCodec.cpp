@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <jpeglib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -30,6 +31,15 @@ void JpegErrorExit(j_common_ptr cinfo) {
 }
 
 void JpegQuiet(j_common_ptr, int) {}
+
+// Errors jump back with their message; warnings are dropped.
+jpeg_error_mgr* QuietJpegErrors(JpegError& jerr) {
+    jerr.message[0] = '\0';
+    jpeg_error_mgr* mgr = jpeg_std_error(&jerr.mgr);
+    mgr->error_exit = JpegErrorExit;
+    mgr->emit_message = JpegQuiet;
+    return mgr;
+}
 
 // A progressive JPEG can carry thousands of tiny scans that take minutes to decode; real images have few.
 constexpr int kMaxJpegScans = 256;
@@ -93,10 +103,7 @@ Result<DecodedImage> ImageCodec::DecodeJpeg(std::span<const std::uint8_t> bytes)
     JpegError jerr;
     jpeg_progress_mgr progress;
     std::memset(&cinfo, 0, sizeof cinfo);
-    jerr.message[0] = '\0';
-    cinfo.err = jpeg_std_error(&jerr.mgr);
-    jerr.mgr.error_exit = JpegErrorExit;
-    jerr.mgr.emit_message = JpegQuiet;
+    cinfo.err = QuietJpegErrors(jerr);
     // Everything that must survive the longjmp lives outside this frame's locals that change after setjmp.
     auto out = std::make_unique<DecodedImage>();
     if (setjmp(jerr.jump)) {
@@ -151,6 +158,45 @@ Result<std::vector<std::uint8_t>> ImageCodec::EncodePng(int width, int height,
         return Fail(std::string("PNG encoding failed: ") + image.message);
     }
     out.resize(size);
+    return out;
+}
+
+Result<std::vector<std::uint8_t>> ImageCodec::EncodeJpeg(int width, int height, std::span<const std::uint8_t> rgba,
+                                                         int quality) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
+        return Fail("pixel buffer does not match the size");
+    }
+    jpeg_compress_struct cinfo;
+    JpegError jerr;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    cinfo.err = QuietJpegErrors(jerr);
+    // libjpeg owns the output buffer until it is copied out; both survive the longjmp through these.
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    if (setjmp(jerr.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        std::free(buffer);
+        return Fail(std::string("JPEG encoding failed: ") + jerr.message);
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality < 1 ? 1 : quality > 100 ? 100 : quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    while (cinfo.next_scanline < cinfo.image_height) {
+        // libjpeg takes rows as non-const pointers but only reads them.
+        JSAMPROW row = const_cast<std::uint8_t*>(rgba.data() + stride * cinfo.next_scanline);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
     return out;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// PNG (libpng) and JPEG (libjpeg) to RGBA8 and back to PNG. Images come from outside (CDN, package), so the
+// PNG (libpng) and JPEG (libjpeg) to RGBA8 and back. Images come from outside (CDN, package), so the
 // size is checked before any pixel memory is taken.
 #include <cstdint>
 #include <optional>
@@ -32,6 +32,10 @@ public:
     static Result<DecodedImage> DecodeJpeg(std::span<const std::uint8_t> bytes);
 
     static Result<std::vector<std::uint8_t>> EncodePng(int width, int height, std::span<const std::uint8_t> rgba);
+    // Baseline JPEG of the colour channels (alpha is dropped), quality 1-100.
+    static constexpr int kDefaultJpegQuality = 75;
+    static Result<std::vector<std::uint8_t>> EncodeJpeg(int width, int height, std::span<const std::uint8_t> rgba,
+                                                        int quality = kDefaultJpegQuality);
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@ std::shared_ptr<Material> Material::Copy() const {
     m->floats_ = floats_;
     m->colors_ = colors_;
     m->textures_ = textures_;
+    m->offsets_ = offsets_;
     m->keywords_ = keywords_;
     return m;
 }
@@ -37,6 +38,11 @@ Texture2D* Material::GetTexture(std::string_view name) const {
     auto it = textures_.find(std::string(name));
     if (it == textures_.end() || !it->second || !it->second->alive()) return nullptr;
     return it->second.get();
+}
+
+Vector2 Material::GetTextureOffset(std::string_view name) const {
+    auto it = offsets_.find(name);
+    return it == offsets_.end() ? Vector2{} : it->second;
 }
 
 std::shared_ptr<Texture2D> Material::GetSharedTexture(std::string_view name) const {

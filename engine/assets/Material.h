@@ -49,6 +49,11 @@ public:
     Color GetColor(std::string_view name) const;
     void SetTexture(std::string_view name, std::shared_ptr<Texture2D> value) { textures_[std::string(name)] = std::move(value); }
     Texture2D* GetTexture(std::string_view name) const;
+    // Where a texture property's coordinates start (its offset; (0, 0) until set).
+    Vector2 GetTextureOffset(std::string_view name) const;
+    void SetTextureOffset(std::string_view name, Vector2 offset) { offsets_[std::string(name)] = offset; }
+    Vector2 mainTextureOffset() const { return GetTextureOffset("_MainTex"); }
+    void mainTextureOffset(Vector2 offset) { SetTextureOffset("_MainTex", offset); }
     std::shared_ptr<Texture2D> GetSharedTexture(std::string_view name) const;
 
     void EnableKeyword(std::string_view keyword) { keywords_.emplace(keyword); }
@@ -70,6 +75,7 @@ private:
     std::map<std::string, float> floats_;
     std::map<std::string, Color> colors_;
     std::map<std::string, std::shared_ptr<Texture2D>> textures_;
+    std::map<std::string, Vector2, std::less<>> offsets_;
     std::set<std::string> keywords_;
 };
 

@@ -51,6 +51,12 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
     return png ? std::move(*png) : std::vector<std::uint8_t>{};
 }
 
+std::vector<std::uint8_t> Texture2D::EncodeToJPG(int quality) const {
+    if (width_ == 0 || height_ == 0) return {};
+    auto jpeg = ImageCodec::EncodeJpeg(width_, height_, pixels_, quality);
+    return jpeg ? std::move(*jpeg) : std::vector<std::uint8_t>{};
+}
+
 void Texture2D::ReleaseData() {
     width_ = 0;
     height_ = 0;

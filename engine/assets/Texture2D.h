@@ -37,6 +37,7 @@ public:
     Status LoadImage(std::span<const std::uint8_t> bytes);
     // Empty when the texture is empty.
     std::vector<std::uint8_t> EncodeToPNG() const;
+    std::vector<std::uint8_t> EncodeToJPG(int quality = 75) const;
 
 protected:
     void ReleaseData() override;

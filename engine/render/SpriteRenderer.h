@@ -2,14 +2,14 @@
 // Shows a sprite in the scene (not on a canvas), tinted by a colour.
 #include <memory>
 
-#include "engine/core/Component.h"
+#include "engine/render/Renderer.h"
 #include "engine/core/Math.h"
 
 namespace engine {
 
 class Sprite;
 
-class SpriteRenderer final : public Component {
+class SpriteRenderer final : public Renderer {
 public:
     std::string typeName() const override { return "SpriteRenderer"; }
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }

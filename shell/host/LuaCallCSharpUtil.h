@@ -9,13 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/bridge/JavaValue.h"
+#include "engine/core/Math.h"
 #include "engine/io/WWWForm.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/EventData.h"
 #include "shell/resources/ResourceManager.h"
 
 namespace engine {
+class Component;
+class GameObject;
 class Material;
 class ObjectTemplate;
+class RectTransform;
 class Texture2D;
+class Toggle;
+class ToggleGroup;
+class Transform;
 }  // namespace engine
 
 namespace vorn {
@@ -51,19 +61,61 @@ public:
     static void WriteOutText(const std::string& path, const std::string& text);
     static void PreloadAtlas(const std::string& atlasName, LoadAssetFinish backAction);
 
-    // ---- scene ----
+    // ---- scene and UI ----
+    // Null for an absent object or one without a rectangle transform.
+    static engine::RectTransform* GetRectTransform(engine::GameObject* go);
+    // Unlimited length, the default layers; `hit` is written on a hit.
+    static bool Raycast(const engine::Ray& ray, engine::RaycastHit& hit);
+    // Into _raycastBuffer; hitY is the buffer's point y, which a miss leaves at the previous hit's.
+    static bool Raycast(float ox, float oy, float oz, float dx, float dy, float dz, float& hitY, float maxDistance,
+                        int layerMask);
+    // The element at a 0-based index; another index throws std::out_of_range.
+    static engine::Vector3 GetValue(const std::vector<engine::Vector3>& list, int index);
+    // The object and all its descendants, depth first; an absent object is skipped.
+    static void SetLayer(engine::GameObject* go, int layer);
+    static void SetLayer(engine::Transform* t, int layer);
+    // The group's first toggle that is on, or null.
+    static engine::Toggle* GetCurrToggle(engine::ToggleGroup* group);
+    // Every UI raycast result under the mouse, or the first touch when there is one, through the current
+    // event system; empty without one.
+    static std::vector<engine::RaycastResult> UIRaycastAll();
+    // Null for an absent object or an unknown type name; else the component of that type it has, or a new one.
+    static engine::Component* AddMissingComponent(engine::GameObject* go, std::string_view typeName);
+    static std::vector<std::uint8_t> Texture2DEncodeToJPG(const engine::Texture2D& texture);
     static std::vector<std::uint8_t> Texture2DEncodeToPNG(const engine::Texture2D& texture);
 
     // ---- files ----
-    // The UTF-8 bytes of text at an absolute path; a failure goes to Log::Exception.
+    // The UTF-8 bytes of text, written whole or not at all, at an absolute path inside the data directory
+    // (DataWriter::WriteAt: links resolved). "." and ".." pieces, a path outside, a link that leads out and a
+    // missing folder are refused; every failure goes to Log::Exception.
     static void WriteOutTextNew(const std::string& path, const std::string& text);
     // The mini-game host's synchronous file calls do nothing in this build.
     static void WriteFileSync(const std::string& filePath, const std::string& content);
     static std::optional<std::string> ReadFileSync(const std::string& filePath);
 
     // ---- device ----
+    // Ends the run cleanly: the engine quits at the end of this frame (the process is not killed, so the
+    // quit notices and the run's report still happen).
+    static void ExitApp();
+    static bool exitRequested() { return state_.exitRequested; }
     // The Android activity's "CallAndroidFunc" with that one argument.
     static void CallAndroidFunc(const std::string& funcParam);
+    // The Android activity's method funcName with those arguments (none when absent).
+    static void CallSpecialAndroidFunc(const std::string& funcName, const std::optional<engine::JavaArgs>& funcParam);
+    // The option's entries as "shareAppMessage" sends them; an absent option sends them all empty.
+    struct ShareOption {
+        std::string title, imageUrl, imageUrlId, query;
+    };
+    static void WXShareAppMessage(const std::optional<ShareOption>& option);
+
+    static void ResetState() { state_ = State{}; }
+
+private:
+    struct State {
+        engine::RaycastHit _raycastBuffer;
+        bool exitRequested = false;
+    };
+    static State state_;
 };
 
 }  // namespace vorn

@@ -1,7 +1,7 @@
 #include "shell/map/LightMapInfo.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
 
 VORN_COMPONENT(vorn::LightMapInfo, engine::Field("renderer", &vorn::LightMapInfo::renderer),
                engine::Field("index", &vorn::LightMapInfo::index),

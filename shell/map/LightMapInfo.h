@@ -5,14 +5,14 @@
 #include "engine/core/Math.h"
 
 namespace engine {
-class MeshRenderer;
+class Renderer;
 }
 
 namespace vorn {
 
 class LightMapInfo : public engine::Component {
 public:
-    engine::MeshRenderer* renderer = nullptr;
+    engine::Renderer* renderer = nullptr;
     int index = -1;
     engine::Vector4 st{1, 1, 0, 0};  // light-map coordinates: scale x, scale y, offset x, offset y
 

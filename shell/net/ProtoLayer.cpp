@@ -17,9 +17,12 @@ using Client::CProto;
 ProtoLayer::ProtoLayer()
     : client_(std::make_shared<SocketLayer>(this)),
       recvBuf_(std::make_unique<std::array<std::uint8_t, RecvBufSize>>()),
-      heartPack_{pingByte_} {}
+      heartPack_{pingByte_} {
+    ++live_;
+}
 
 ProtoLayer::~ProtoLayer() {
+    --live_;
     if (client_ && client_->protoLayer() == this) {
         client_->protoLayer(nullptr);
         client_->Close();
@@ -103,7 +106,11 @@ int ProtoLayer::TryRecv() {
     if (type == static_cast<int>(CProto::PType::ping)) {
         // A ping from the server needs nothing.
     } else if (type == static_cast<int>(CProto::PType::pong)) {
-        if (heartbeatCallback_) heartbeatCallback_();
+        // A copy: the callback may close this layer, which lets go of the callback.
+        if (heartbeatCallback_) {
+            const auto callback = heartbeatCallback_;
+            callback();
+        }
     } else {
         ++m_recvPackId;
     }
@@ -148,6 +155,8 @@ void ProtoLayer::Close(bool resetConnect) {
         guid_.reset();
         m_sendPackID = 0;
         m_recvPackId = 0;
+        heartbeatCallback_ = nullptr;
+        if (client_ && client_->protoLayer() == this) client_->SetConnectCallback(nullptr);
     }
 }
 

@@ -53,11 +53,16 @@ public:
     // One data frame numbered after the previous one; SendBytes2 returns its number (0 without a client).
     void SendBytes(std::span<const std::uint8_t> body);
     int SendBytes2(std::span<const std::uint8_t> body);
-    // Closes the link and empties the buffer; resetConnect also forgets the guid and the counters.
+    // Closes the link and empties the buffer; resetConnect also forgets the guid and the counters and lets go
+    // of the heartbeat callback and the client's connect callback: a script's callback usually names its
+    // ProtoLayer, and the Lua collector cannot see that cycle through C++, so a connection given up without
+    // this would live on. Close(false) keeps them for the reconnect on the same object.
     void Close(bool resetConnect);
     // The unframed single byte 5.
     void SendHeartbeat();
     static void Destroy() {}
+    // ProtoLayers alive now (leak checks).
+    static int liveCount() { return live_; }
 
     // State, for the scripts' diagnostics and tests.
     int recvLen() const { return recvLen_; }
@@ -80,6 +85,7 @@ private:
     std::vector<std::uint8_t> heartPack_;
     std::function<void()> heartbeatCallback_;
     std::uint8_t socketNameType_ = 0;
+    static inline int live_ = 0;
 };
 
 }  // namespace vorn

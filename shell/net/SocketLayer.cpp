@@ -12,9 +12,10 @@
 
 namespace vorn {
 
-SocketLayer::SocketLayer(ProtoLayer* protoLayer) : protoLayer_(protoLayer) {}
+SocketLayer::SocketLayer(ProtoLayer* protoLayer) : protoLayer_(protoLayer) { ++live_; }
 
 SocketLayer::~SocketLayer() {
+    --live_;
     if (client_) client_->Close();
 }
 
@@ -65,7 +66,10 @@ bool SocketLayer::ConnectedSimple() const { return Connected(); }
 
 void SocketLayer::ConnectCallback(WebSocketLayer* reporter, bool result) {
     if (reporter != client_.get()) return;
-    if (connectDelegate_) connectDelegate_(result);
+    // A copy: the callback may close the owner, which lets go of the callback.
+    if (!connectDelegate_) return;
+    const auto callback = connectDelegate_;
+    callback(result);
 }
 
 void SocketLayer::DataCallback(WebSocketLayer* reporter, const std::vector<std::uint8_t>& bytes) {

@@ -34,6 +34,8 @@ public:
 
     std::uint8_t SocketNameType() const { return socketNameType_; }
     void SocketNameType(std::uint8_t value) { socketNameType_ = value; }
+    // SocketLayers alive now (leak checks).
+    static int liveCount() { return live_; }
     // The owner whose receive buffer gets the messages.
     ProtoLayer* protoLayer() const { return protoLayer_; }
     void protoLayer(ProtoLayer* owner) { protoLayer_ = owner; }
@@ -47,6 +49,7 @@ private:
     std::function<void(bool)> connectDelegate_;
     std::uint8_t socketNameType_ = 0;
     ProtoLayer* protoLayer_ = nullptr;
+    static inline int live_ = 0;
 };
 
 }  // namespace vorn

@@ -59,7 +59,50 @@ std::string ExtensionOf(std::string_view path) {
     return std::string(path.substr(dot));
 }
 
+// Edit distance, for the suggestion of a mistyped path.
+std::size_t Distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
 }  // namespace
+
+std::string ResourceManager::BundleNameOf(std::string_view path) {
+    const std::string lower = Str::ToLowerInvariant(path);
+    const std::string ext = ExtensionOf(lower);
+    return lower.substr(0, lower.size() - ext.size()) + std::string(ABExtension);
+}
+
+// What follows "请求错误的路径:" + path: the bundle looked for, and the closest listed bundle when one is
+// near (a typo, a wrong folder piece), so the script's author sees what to write.
+std::string ResourceManager::MissingBundleNote(const std::string& bundle) {
+    constexpr std::size_t kNear = 3;
+    std::string nearest;
+    std::size_t best = kNear + 1;
+    for (const FileDic* dic : {&serverFileDic, &sdFileDic, &appFileDic}) {
+        for (const auto& [name, crc] : *dic) {
+            const std::size_t gap = name.size() > bundle.size() ? name.size() - bundle.size() : bundle.size() - name.size();
+            if (gap >= best) continue;
+            if (const std::size_t d = Distance(name, bundle); d < best || (d == best && name < nearest)) {
+                best = d;
+                nearest = name;
+            }
+        }
+    }
+    std::string note = " (bundle " + bundle + " is in no file list";
+    if (!nearest.empty()) note += "; listed nearby: " + nearest;
+    return note + ")";
+}
 
 void ResourceManager::ResetState() {
     state_ = ResourceManagerState{};
@@ -82,10 +125,7 @@ LoadResourceInfo ResourceManager::Resolve(const std::string& path, int type, boo
     if (fromDepence) {
         info.vornDepedencePath = path;
     } else {
-        const std::string lower = Str::ToLowerInvariant(path);
-        const std::string ext = ExtensionOf(lower);
-        info.vornDepedencePath = ext.empty() ? lower + std::string(ABExtension)
-                                             : Str::Replace(lower, ext, std::string(ABExtension));
+        info.vornDepedencePath = BundleNameOf(path);
         if (type == 0) info.name = FileNameWithoutExtension(path);
     }
     const std::string& bundle = info.vornDepedencePath;
@@ -102,7 +142,7 @@ LoadResourceInfo ResourceManager::Resolve(const std::string& path, int type, boo
     } else {
         info.noHave = 1;
         if (!checkExitType) {
-            const std::string text = "请求错误的路径:" + path;
+            const std::string text = "请求错误的路径:" + path + MissingBundleNote(bundle);
             Log::Error(text);
             RecordEntry::Error(RecordType::AssetNotExist, text);
         }

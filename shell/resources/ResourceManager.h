@@ -103,7 +103,10 @@ public:
 
     // ---- start-up (file index and Lua loading) ----
     void InitFileDic(const FileDic& appDic, const FileDic& sdDic, const FileDic& serDic, std::function<void()> callBack);
+    // Whether a file list names the bundle of this asset path (the bundle name of BundleNameOf).
     bool ContainAsset(std::string_view path) const;
+    // The bundle a load of `path` reads: lower case, its extension (".ab" included) replaced by ".ab".
+    static std::string BundleNameOf(std::string_view path);
     void GetBankPath(const std::string& path, std::function<void(std::string)> callback);
     void ParseLua(LoadedObject o, const std::string& path);
     void CheckInitComlete();
@@ -166,6 +169,7 @@ public:
 private:
     LoadResourceInfo& GetOrCreateInfo(const std::string& path, int type, bool fromDepence, bool checkExitType);
     LoadResourceInfo Resolve(const std::string& path, int type, bool fromDepence, bool checkExitType) const;
+    static std::string MissingBundleNote(const std::string& bundle);
     LoadedObject Deliverable(const LoadedObject& stored, const LoadResourceInfo& info, int type) const;
     LoadedObject LoadExistsObject(const std::string& path, bool showError,
                                   const std::function<bool(const engine::Object&)>& isT);

@@ -147,7 +147,7 @@ void ResourceManager::CheckInitComlete() {
 }
 
 bool ResourceManager::ContainAsset(std::string_view path) const {
-    const std::string name = engine::Str::ToLowerInvariant(path) + std::string(ABExtension);
+    const std::string name = BundleNameOf(path);
     return appFileDic.contains(name) || sdFileDic.contains(name);
 }
 

@@ -1,5 +1,6 @@
 // The start-up road with nothing going wrong, twice on one data directory: the first run hot-updates the
-// package's content to the CDN's version and starts the game; the second finds everything in place.
+// package's content to the CDN's version, starts the game, and the game's background download fetches the
+// rest and marks the content complete; the second finds everything in place without fetching the lists.
 #include <cstdio>
 #include <map>
 #include <set>
@@ -95,11 +96,17 @@ TEST_F(CleanRoad, FirstRunHotUpdatesAndStartsTheGameSecondRunDownloadsNothing) {
     const auto tileBytes = std::filesystem::file_size(work_ / "source" / "overlays" / newVersion_ / "terrain" / "tile_0000.bytes");
     EXPECT_TRUE(first.Has("LuaStart asset: Lib/Terrain/tile_0000 (" + std::to_string(tileBytes) + " bytes)"));
 
-    // Exactly the changed files came from the main host, each once; the backup host was not needed.
+    // Exactly the changed files and the background-only ones came from the main host, each once; the backup
+    // host was not needed.
+    const std::set<std::string> background = BackgroundFiles();
+    ASSERT_FALSE(background.empty());
     std::map<std::string, int> once;
     for (const auto& name : changed) once[name] = 1;
+    for (const auto& name : background) once[name] = 1;
     EXPECT_EQ(Delivered(0, "cdn.vorn.test"), once);
-    EXPECT_EQ(Fetches().size(), changed.size());
+    EXPECT_EQ(Fetches().size(), once.size());
+    const std::string done = std::to_string(background.size()) + "/" + std::to_string(background.size()) + " files";
+    EXPECT_TRUE(first.Has("LuaStart background: done, " + done));
     // Installed: the out list names the new CRCs of everything the update brought, the temporary copies went.
     const FileList server = ServerList();
     const FileList out = OutList();
@@ -107,7 +114,14 @@ TEST_F(CleanRoad, FirstRunHotUpdatesAndStartsTheGameSecondRunDownloadsNothing) {
         EXPECT_EQ(out.count(name) ? out.at(name) : "", server.at(name)) << name;
         EXPECT_EQ(FileCrc(OutDir() / name), server.at(name)) << name;
     }
+    const FileList fullList = ParseFileList(ReadText(packed_ / "cdn" / newVersion_ / "filelist.txt"));
+    for (const auto& name : background) {
+        EXPECT_EQ(out.count(name) ? out.at(name) : "", fullList.at(name)) << name;
+        EXPECT_EQ(FileCrc(OutDir() / name), fullList.at(name)) << name;
+    }
     EXPECT_FALSE(std::filesystem::exists(OutTmpDir()));
+    EXPECT_EQ(ReadText(OutDir() / "version.txt"), "version=" + newVersion_);
+    EXPECT_EQ(ReadText(OutDir() / "initPack.txt"), "1");
 
     const std::size_t mark = RequestCount();
     const std::size_t gameMark = StateLines("game.jsonl").size();
@@ -116,9 +130,12 @@ TEST_F(CleanRoad, FirstRunHotUpdatesAndStartsTheGameSecondRunDownloadsNothing) {
     const auto allGame = StateLines("game.jsonl");
     EXPECT_FALSE(second.Has("create out dir"));
     EXPECT_TRUE(second.Has("PackVersion match ok"));
-    // The boot itself never marks the content complete, so the lists are compared again and nothing differs.
-    ExpectBootInOrder(second, {"3,Version:" + newVersion_, "7,initDownload:0", "8,LoadComplete:", "9,LoadScene:",
+    // The content is marked complete: the version check ends the update without the lists.
+    ExpectBootInOrder(second, {"3,Version:" + newVersion_, "4,VersionFinish:" + newVersion_, "9,LoadScene:",
                                "112,InitFileDicFinish"});
+    EXPECT_EQ(second.Step("5,filelist:"), -1);
+    EXPECT_EQ(ListFetches(mark), 0);
+    EXPECT_TRUE(second.Has("LuaStart background: done, 0/0 files"));
     EXPECT_TRUE(second.Has("LuaStart FirstInit: content " + newVersion_));
     ExpectGameSession(second, {allGame.begin() + static_cast<long>(gameMark), allGame.end()});
     EXPECT_TRUE(Fetches(mark).empty());

@@ -29,11 +29,6 @@ namespace {
 // A run that does not end by itself within this is killed; the road takes a few seconds.
 constexpr auto kRunLimit = 120s;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void WriteText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
@@ -84,6 +79,11 @@ bool IsListFile(const std::string& name) {
 }  // namespace
 
 // ---------------------------------------------------------------- helpers
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 std::string FileCrc(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -295,6 +295,27 @@ std::set<std::string> StartupRoad::ChangedFiles() const {
         if (it == package.end() || it->second != crc) changed.insert(name);
     }
     return changed;
+}
+
+std::set<std::string> StartupRoad::BackgroundFiles() const {
+    const FileList package = PackageList();
+    const FileList base = ServerList();
+    std::set<std::string> names;
+    for (const auto& [name, crc] : ParseFileList(ReadText(packed_ / "cdn" / newVersion_ / "filelist.txt"))) {
+        const auto inPackage = package.find(name);
+        if (!base.contains(name) && (inPackage == package.end() || inPackage->second != crc)) names.insert(name);
+    }
+    return names;
+}
+
+int StartupRoad::ListFetches(std::size_t from) const {
+    const auto requests = StateLines("requests.jsonl");
+    int lists = 0;
+    for (std::size_t i = from; i < requests.size(); ++i) {
+        const std::string path = PlainPath(requests[i].value("path", ""));
+        lists += IsListFile(fs::path(path).filename().string()) ? 1 : 0;
+    }
+    return lists;
 }
 
 FileList StartupRoad::OutList() const { return ParseFileList(ReadText(OutDir() / "filelist.txt")); }

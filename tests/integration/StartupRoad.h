@@ -75,6 +75,11 @@ protected:
     FileList ServerList() const;
     FileList PackageList() const;
     std::set<std::string> ChangedFiles() const;
+    // The names the new version lists beyond its base list that the package does not hold as they are:
+    // what the game's background download fetches.
+    std::set<std::string> BackgroundFiles() const;
+    // File-list bodies (filelist.txt, basefilelist*.txt) fetched after the first `from` requests.
+    int ListFetches(std::size_t from = 0) const;
     // The data directory's out/filelist.txt.
     FileList OutList() const;
     std::filesystem::path OutDir() const { return data_ / "out"; }
@@ -94,6 +99,8 @@ private:
     std::vector<std::filesystem::path> runOutputs_;
 };
 
+// A whole file ("" when it cannot be read).
+std::string ReadText(const std::filesystem::path& path);
 // The CRC text of a file's bytes (eight lower-case hexadecimal digits), "" when it cannot be read.
 std::string FileCrc(const std::filesystem::path& path);
 // A file list text: tab-separated name, CRC text and size per line.

@@ -29,9 +29,12 @@ TEST_F(UpdateFaultRoad, MainHostDownTheBackupHostServesTheUpdate) {
     EXPECT_TRUE(run.Has("LuaStart server list: trying https://cdn-bak.vorn.test:"));
     EXPECT_TRUE(run.Has("LuaStart game: sent 3 packets, 3 came back, 4 heartbeats, 4 answers"));
 
-    // Each file: three tries on the main host, then the backup's answer, which is taken.
+    // Each file, the background download's too: three tries on the main host, then the backup's answer,
+    // which is taken.
     std::map<std::string, int> once, mainTries;
-    for (const auto& name : changed) {
+    std::set<std::string> fetched = BackgroundFiles();
+    fetched.insert(changed.begin(), changed.end());
+    for (const auto& name : fetched) {
         once[name] = 1;
         mainTries[name] = 3;
     }

@@ -63,9 +63,11 @@ TEST_F(UpdateResumeRoad, KilledMidUpdateTheRestartReusesVerifiedCopies) {
     for (const auto& name : verified) EXPECT_TRUE(restart.Has("download pass by: " + name)) << name;
     EXPECT_TRUE(restart.Has("LuaStart FirstInit: content " + newVersion_));
     EXPECT_TRUE(restart.Has("LuaStart game: sent "));
+    // The rest of the update, and after it the game's background download of everything else.
     std::map<std::string, int> rest;
     for (const auto& name : changed)
         if (!verified.count(name)) rest[name] = 1;
+    for (const auto& name : BackgroundFiles()) rest[name] = 1;
     EXPECT_EQ(Delivered(mark), rest);
     for (const auto& f : Fetches(mark)) EXPECT_FALSE(verified.count(f.name)) << f.name << " fetched again";
 

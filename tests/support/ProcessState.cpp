@@ -9,6 +9,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderTexture.h"
 #include "hosts/android/AndroidHost.h"
 #include "hosts/fmod/FmodStandIn.h"
 #include "shell/common/CommonVar.h"
@@ -20,6 +21,7 @@
 #include "shell/common/Global.h"
 #include "shell/common/Log.h"
 #include "shell/boot/UpdateWork.h"
+#include "shell/host/LuaCallCSharpUtil.h"
 #include "shell/host/MainLua.h"
 #include "shell/map/MapTypeAttribute.h"
 #include "shell/map/MonsterTypeAttribute.h"
@@ -38,6 +40,7 @@ void ResetProcessState() {
     // Objects first: their teardown may still write to the holders below.
     engine::World::Get().Reset();
     hosts::FmodStandIn::Get().Reset();
+    engine::RenderTexture::active = nullptr;
     engine::Resources::Unmount();
     engine::AssetBundle::UnloadAllAssetBundles(false);
     engine::PlayerPrefs::Close();
@@ -53,6 +56,7 @@ void ResetProcessState() {
     Log::ResetState();
     CommonVar::ResetState();
     MainLua::ResetState();
+    LuaCallCSharpUtil::ResetState();
     ResourceManager::ResetState();
     CommonUtil::ResetState();
     AtlasUtil::ResetState();

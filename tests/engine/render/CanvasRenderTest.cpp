@@ -15,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/CanvasRenderer.h"
+#include "engine/render/ScreenRenderer.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/app/Screenshot.h"
 #include "engine/text/FontFace.h"

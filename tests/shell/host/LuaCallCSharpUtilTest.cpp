@@ -14,7 +14,9 @@
 #include "engine/assets/AssetCodec.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/io/AtomicFile.h"
+#include "hosts/android/AndroidHost.h"
 #include "shell/common/FirstUtil.h"
+#include "shell/host/LuaCallCSharpUtil.h"
 #include "shell/resources/ResourceManager.h"
 #include "support/ResultAssert.h"
 
@@ -158,8 +160,8 @@ TEST_F(LuaCallCSharpUtilTest, AWebTextStaysReadableAfterItsCallbackAndAFailedQui
 
 TEST_F(LuaCallCSharpUtilTest, TextWritersWriteWhereAskedAndReportFailuresWithoutRaising) {
     const std::string out = FirstUtil::OutDir();
-    const fs::path absolute = dir_ / "abs.txt";
-    Lua(host, "U = LuaCallCSharpUtil; ABS = '" + absolute.string() + "'; BAD = '" + (dir_ / "no" / "x.txt").string() + "'");
+    const fs::path absolute = dir_ / "data" / "abs.txt";
+    Lua(host, "U = LuaCallCSharpUtil; ABS = '" + absolute.string() + "'; BAD = '" + (dir_ / "data" / "no" / "x.txt").string() + "'");
     Lua(host, R"lua(
         U.WriteOutText("version.txt", "version=1.0.001 ä中")
         U.WriteOutText("missing/dir.txt", "x")
@@ -173,10 +175,115 @@ TEST_F(LuaCallCSharpUtilTest, TextWritersWriteWhereAskedAndReportFailuresWithout
     EXPECT_FALSE(fs::exists(fs::path(out) / "missing"));
     EXPECT_FALSE(fs::exists(fs::path(out) / ".." / "escape.txt"));
     EXPECT_EQ(ReadFile(absolute), std::string("ä中\0z", 7));
-    EXPECT_FALSE(fs::exists(dir_ / "no"));
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "no"));
     // Both refused writes of WriteOutText and the failed absolute one are logged as exceptions.
     EXPECT_EQ(CountLogs(LogType::Exception, ""), 3);
     EXPECT_EQ(Text("U.ReadFileSync(ABS)"), "nil");
+}
+
+TEST_F(LuaCallCSharpUtilTest, WriteOutTextNewWritesOnlyInsideTheDataDirectory) {
+    const fs::path data = dir_ / "data";
+    fs::create_directories(dir_ / "outside");
+    std::ofstream(dir_ / "outside" / "victim.txt") << "untouched";
+    fs::create_directory_symlink(dir_ / "outside", data / "link_out");
+    fs::create_symlink(dir_ / "outside" / "victim.txt", data / "victim_link.txt");
+    fs::create_directory_symlink(data / "out", data / "link_in");
+    struct Case {
+        std::string path;     // as the script gives it
+        const char* written;  // the file that must then hold the text, relative to the data directory
+    };
+    const std::string d = data.string();
+    const Case cases[] = {
+        {d + "/note.txt", "note.txt"},
+        {"relative.txt", nullptr},  // relative to the working folder, which is elsewhere
+        {d + "/out/deeper.txt", "out/deeper.txt"},
+        {d + "/link_in/through.txt", "out/through.txt"},  // a link that stays inside
+        {d + "//doubled.txt", "doubled.txt"},
+        {d + "/out/../up.txt", nullptr},
+        {"../escape.txt", nullptr},
+        {"out/../../escape.txt", nullptr},
+        {(dir_ / "outside" / "direct.txt").string(), nullptr},
+        {d + "/link_out/x.txt", nullptr},
+        {d + "/victim_link.txt", nullptr},
+        {d + "/missing/x.txt", nullptr},
+        {d, nullptr},
+        {d + "/out", nullptr},
+        {"a\\b.txt", nullptr},
+        {"", nullptr},
+        {d + "/./dot.txt", nullptr},
+    };
+    int refused = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        host->luaEnv()->SetGlobal("P", c.path);
+        Lua(host, "LuaCallCSharpUtil.WriteOutTextNew(P, 'text of ' .. P)");
+        const bool logged = CountLogs(LogType::Exception, "WriteOutTextNew") > refused;
+        if (c.written) {
+            EXPECT_EQ(ReadFile(data / c.written), "text of " + c.path);
+            EXPECT_FALSE(logged);
+        } else {
+            EXPECT_TRUE(logged) << "refused without a log line";
+            ++refused;
+        }
+    }
+    EXPECT_EQ(ReadFile(dir_ / "outside" / "victim.txt"), "untouched");
+    EXPECT_FALSE(fs::exists(dir_ / "outside" / "x.txt"));
+    EXPECT_FALSE(fs::exists(dir_ / "outside" / "direct.txt"));
+    EXPECT_FALSE(fs::exists(dir_ / "escape.txt"));
+    EXPECT_FALSE(fs::exists(data / "up.txt"));
+}
+
+TEST_F(LuaCallCSharpUtilTest, ContainAssetNamesBundlesAsLoadsDoAndAWrongPathSaysWhatWasMeant) {
+    const engine::TextAsset banner("banner", std::string_view("x"));
+    AddBundle("lib/tex/banner.ab", {&banner});
+    struct Case {
+        const char* path;
+        bool contained;
+    };
+    for (const Case& c : {Case{"lib/tex/banner.ab", true}, Case{"lib/tex/banner", true}, Case{"Lib/Tex/Banner.png", true},
+                          Case{"lib/tex/banner.ab.ab", false}, Case{"lib/tex/other", false}, Case{"", false}}) {
+        host->luaEnv()->SetGlobal("P", std::string(c.path));
+        EXPECT_EQ(Text("LuaCallCSharpUtil.ContainAsset(P)"), c.contained ? "true" : "false") << c.path;
+    }
+    Lua(host, "LuaCallCSharpUtil.LoadAsset('lib/tex/baner.png', function() end, 0)");
+    Lua(host, "LuaCallCSharpUtil.LoadAsset('ui/elsewhere/nothing.png', function() end, 0)");
+    EXPECT_NE(FindLog(LogType::Error, "请求错误的路径:lib/tex/baner.png (bundle lib/tex/baner.ab is in no file list; "
+                                      "listed nearby: lib/tex/banner.ab)"),
+              nullptr);
+    EXPECT_NE(FindLog(LogType::Error, "请求错误的路径:ui/elsewhere/nothing.png (bundle ui/elsewhere/nothing.ab is in no "
+                                      "file list)"),
+              nullptr);
+}
+
+TEST_F(LuaCallCSharpUtilTest, DeviceCallsReachTheActivityTheSdkAndTheEngine) {
+    hosts::AndroidHost::Get().Reset();
+    Lua(host, R"lua(
+        U = LuaCallCSharpUtil
+        U.CallSpecialAndroidFunc("vibrate", nil)
+        U.CallSpecialAndroidFunc("share", {"text", 3, 2.5, true, 5000000000})
+        U.WXShareAppMessage(nil)
+        U.WXShareAppMessage({title = "邀请", query = "from=1"})
+    )lua");
+    const auto activity = hosts::AndroidHost::Get().ActivityCalls();
+    ASSERT_EQ(activity.size(), 2u);
+    EXPECT_EQ(activity[0].method, "vibrate");
+    EXPECT_TRUE(activity[0].args.empty());
+    EXPECT_EQ(activity[1].args, (std::vector<std::string>{"text", "3", "2.500000", "true", "5000000000"}));
+    std::vector<std::string> shares;
+    for (const auto& call : hosts::AndroidHost::Get().SdkCalls())
+        if (call.method == "invoke" && call.args.size() == 2 && call.args[0] == "shareAppMessage")
+            shares.push_back(call.args[1]);
+    ASSERT_EQ(shares.size(), 2u);
+    EXPECT_EQ(shares[0], R"({"title":"","imageUrl":"","imageUrlId":"","query":""})");
+    EXPECT_EQ(shares[1], R"({"title":"邀请","imageUrl":"","imageUrlId":"","query":"from=1"})");
+    // A wrong argument is the script's error, named.
+    EXPECT_FALSE(host->luaEnv()->DoString("LuaCallCSharpUtil.WXShareAppMessage({title = 5})", "test"));
+
+    EXPECT_FALSE(LuaCallCSharpUtil::exitRequested());
+    Lua(host, "LuaCallCSharpUtil.ExitApp()");
+    EXPECT_TRUE(LuaCallCSharpUtil::exitRequested());
+    player->RunFrame();
+    EXPECT_TRUE(player->hasQuit());
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "engine/assets/Shader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/render/CanvasRenderer.h"
+#include "engine/render/ScreenRenderer.h"
 #include "engine/text/FontFace.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"

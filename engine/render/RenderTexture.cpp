@@ -1,0 +1,7 @@
+#include "engine/render/RenderTexture.h"
+
+namespace engine {
+
+RenderTexture* RenderTexture::active = nullptr;
+
+}  // namespace engine
