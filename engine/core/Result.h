@@ -13,12 +13,14 @@
 
 namespace engine {
 
-// The failure of an operation: what went wrong, written so it can go to the log as it is.
+// The failure of an operation: what went wrong, written so it can go to the log as it is, and the code of
+// the library that failed when a caller decides by it (an SQLite result code, for instance; 0 otherwise).
 struct Error {
     std::string message;
+    int code = 0;
 };
 
-inline Error Fail(std::string message) { return Error{std::move(message)}; }
+inline Error Fail(std::string message, int code = 0) { return Error{std::move(message), code}; }
 
 template <typename T>
 class [[nodiscard]] Result {
@@ -49,6 +51,8 @@ public:
     T value_or(T fallback) && { return ok() ? std::get<0>(std::move(state_)) : std::move(fallback); }
     // The message of a failure; "" on success.
     const std::string& error() const { return ok() ? NoError() : std::get<1>(state_).message; }
+    // The whole failure (only on failure).
+    const Error& failure() const { return std::get<1>(state_); }
 
     // Equal to a value when it succeeded with an equal one (as an optional compares).
     friend bool operator==(const Result& result, const T& value) { return result.ok() && result.value() == value; }
@@ -65,15 +69,17 @@ template <>
 class [[nodiscard]] Result<void> {
 public:
     Result() = default;
-    Result(Error error) : error_(std::move(error.message)), failed_(true) {}
+    Result(Error error) : error_(std::move(error)), failed_(true) {}
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
     // The message of a failure; "" on success.
-    const std::string& error() const { return error_; }
+    const std::string& error() const { return error_.message; }
+    // The whole failure (an empty Error on success).
+    const Error& failure() const { return error_; }
 
 private:
-    std::string error_;
+    Error error_;
     bool failed_ = false;
 };
 
