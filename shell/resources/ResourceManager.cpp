@@ -106,6 +106,8 @@ std::string ResourceManager::MissingBundleNote(const std::string& bundle) {
 
 void ResourceManager::ResetState() {
     state_ = ResourceManagerState{};
+    // A quit seen by an earlier run must not keep a new process's resource manager from being made.
+    applicationQuitting = false;
 }
 
 void ResourceManager::OnDestroy() {

@@ -22,6 +22,8 @@
 #include "shell/common/Log.h"
 #include "shell/boot/UpdateWork.h"
 #include "shell/host/LuaCallCSharpUtil.h"
+#include "shell/common/MainLuaEntry.h"
+#include "shell/host/MainControl.h"
 #include "shell/host/MainLua.h"
 #include "shell/map/MapTypeAttribute.h"
 #include "shell/map/MonsterTypeAttribute.h"
@@ -56,6 +58,8 @@ void ResetProcessState() {
     Log::ResetState();
     CommonVar::ResetState();
     MainLua::ResetState();
+    MainLuaEntry::ResetState();
+    MainControl::SetGameFont = nullptr;
     LuaCallCSharpUtil::ResetState();
     ResourceManager::ResetState();
     CommonUtil::ResetState();

@@ -120,9 +120,6 @@ int RecordsWithCode(int code) {
 class LoadingViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FirstUtil::ResetState();
-        FirstLang::Clear();
-        FirstRecordMsg::msgCacheList.clear();
         FirstLang::Apply(
             "FIRST_MSG_22=安装包版本：\nFIRST_MSG_23=资源版本：\nFIRST_MSG_24=本次更新大小：\nFIRST_MSG_30=正在检查更新\n"
             "FIRST_MSG_31=首次进入\nFIRST_MSG_32=修复\nFIRST_MSG_33=line1\nFIRST_MSG_34=line2\nFIRST_MSG_15=提示\n"
@@ -130,11 +127,6 @@ protected:
         FirstUtil::PackVersion = "1.0.9";
         FirstUtil::OutVersion = "1.0.12";
         engine::Screen::SetSize(1080, 2340);
-    }
-    void TearDown() override {
-        FirstLang::Clear();
-        FirstRecordMsg::msgCacheList.clear();
-        FirstUtil::ResetState();
     }
 };
 

@@ -48,8 +48,6 @@ protected:
     void TearDown() override {
         LuaHostFixture::TearDown();
         engine::AssetBundle::UnloadAllAssetBundles(true);
-        ResourceManager::ResetState();
-        engine::Application::facts().persistentDataPath.clear();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }

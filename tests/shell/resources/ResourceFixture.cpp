@@ -56,15 +56,9 @@ void ResourceFixture::TearDown() {
     if (server_) {
         engine::Debug::SetConsoleQuiet(false);
         server_.reset();
-        GameDefine::LoadRootPath.clear();
-        FirstUtil::LoadRootPathBakHost.reset();
-        engine::Settings::ResetToDefaults();
     }
     player_.reset();
     engine::AssetBundle::UnloadAllAssetBundles(true);
-    ResourceManager::ResetState();
-    MainLua::LuaDic.clear();
-    engine::Application::facts().persistentDataPath.clear();
     std::error_code ec;
     fs::remove_all(dir_, ec);
 }
