@@ -96,8 +96,20 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
     cli.add_option("--screenshot", out.screenshot, "Write a PNG of the screen to FILE (at the end of the run)");
     cli.add_option("--screenshot-frame", out.screenshotFrame, "Take the screenshot after frame N instead")
         ->check(FiniteIn(0, 1e15));
+    cli.add_option("--exit-on", out.exitOn,
+                   "End the run when this is reached: first-init (the scripts' \"FirstInit\"), update-done (the hot "
+                   "update phase is over) or quit (the game quits); a boot stopped for good ends it too")
+        ->check(CLI::IsMember({"quit", "first-init", "update-done"}))
+        ->capture_default_str();
+    cli.add_option("--report-json", out.reportJson,
+                   "Write the run's report (exit status, timings, boot steps, downloads, failed requests, telemetry "
+                   "forms, Lua errors) as JSON to FILE; see docs/run-report.md");
+    cli.add_option("--boot-timeline", out.bootTimeline,
+                   "Write the boot's step log and the run's requests as an SVG timeline to FILE");
     cli.add_option("--audio-out", out.audioOut, "Mix every sound the run plays into a WAV file (48 kHz stereo)");
     cli.add_flag("--print-settings", out.printSettings, "Print the effective settings (secrets hidden) and exit");
+    cli.add_flag("--print-settings-reference", out.printSettingsReference,
+                 "Print the settings reference (docs/settings.md) generated from the built-in declarations and exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -110,7 +122,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
         std::fputs("vorn-shell: --data is empty; name a directory or leave the option out for the default\n", stderr);
         return false;
     }
-    if (!out.printSettings) {
+    if (!out.printSettings && !out.printSettingsReference) {
         if (out.packagePath.empty()) {
             std::fputs("vorn-shell: no --package given; the shell boots from a package archive (see --help)\n", stderr);
             return false;

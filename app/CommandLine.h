@@ -18,8 +18,12 @@ struct CommandLine {
     std::string progress = "auto";   // auto | bar | lines | off
     std::string inputScript;
     bool printSettings = false;
+    bool printSettingsReference = false;  // docs/settings.md, from the settings' declarations
     std::string screenshot;      // PNG of the screen
     long long screenshotFrame = -1;  // after this frame; -1: at the end of the run
+    std::string exitOn = "quit";     // quit | first-init | update-done
+    std::string reportJson;          // the run's report as JSON
+    std::string bootTimeline;        // the boot's steps and requests as an SVG picture
     std::string audioOut;        // WAV of the audio engine's mix ("": no mixing)
 };
 

@@ -5,7 +5,8 @@
 namespace vorn::app {
 
 enum ExitStatus : int {
-    kExitOk = 0,      // "FirstInit" reached and no script error (also --help, --version, --print-settings)
+    kExitOk = 0,      // "FirstInit" reached (or, with --exit-on update-done, the update phase over) and no script
+                      // error (also --help, --version, --print-settings)
     kExitOutput = 1,  // a file the run was asked to write (screenshot, data directory) could not be written
     kExitUsage = 2,   // bad command line or an unreadable --package, --settings, --input or --log-file
     kExitBoot = 3,    // boot or hot update failed: the run ended without reaching "FirstInit"
@@ -14,7 +15,7 @@ enum ExitStatus : int {
 
 // The text appended to `--help`.
 inline constexpr const char* kExitStatusHelp =
-    "Exit status: 0 \"FirstInit\" reached cleanly, 1 an output file could not be written, 2 bad usage,\n"
+    "Exit status: 0 \"FirstInit\" (or the --exit-on goal) reached cleanly, 1 an output file could not be written, 2 bad usage,\n"
     "3 boot or update failed (\"FirstInit\" not reached), 4 a Lua script error.";
 
 }  // namespace vorn::app

@@ -7,13 +7,20 @@
 
 #include "app/CommandLine.h"
 #include "app/ExitStatus.h"
+#include "app/BootTimeline.h"
+#include "app/BootWatch.h"
+#include "app/RequestRecorder.h"
+#include "app/RunGoal.h"
 #include "app/RunLogFile.h"
+#include "app/RunReport.h"
 #include "app/ScriptErrorWatch.h"
+#include "app/SessionWatch.h"
 #include "app/UpdateProgress.h"
 #include "engine/app/Application.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/Player.h"
 #include "engine/core/Settings.h"
+#include "engine/core/SettingsSchema.h"
 #include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -32,7 +39,64 @@ using namespace vorn::app;
 
 namespace {
 
+// The exit status of a finished run; writes the report and the timeline when asked (1 when they cannot be).
+int RunStatus(const CommandLine& cmd, long long frames, const engine::Player& player,
+              const ScriptErrorWatch& scriptErrors, const RunGoal& goal, const BootWatch& boot,
+              const SessionWatch& session, const RequestRecorder& requests) {
+    // A quit the scripts asked for (ExitApp) is a clean end, reached "FirstInit" or not.
+    int status = scriptErrors.count() > 0                                                         ? kExitScript
+                 : vorn::MainLua::firstInitMark || vorn::LuaCallCSharpUtil::exitRequested() ? kExitOk
+                                                                                                  : kExitBoot;
+    // An update-done run may end before the scripts start: the update's own outcome decides it.
+    const vorn::UpdateSnapshot& update = boot.progress();
+    if (status == kExitBoot && cmd.exitOn == "update-done" && goal.reached()) status = kExitOk;
+    const auto steps = ParseStepLog(vorn::FirstUtil::stepLogList);
+    if (!cmd.reportJson.empty()) {
+        RunFacts facts;
+        facts.exitStatus = status;
+        facts.exitOn = cmd.exitOn;
+        facts.goalReached = goal.reached();
+        facts.frames = frames;
+        facts.gameSeconds = engine::Time::timeAsDouble();
+        facts.wallSeconds = player.wallSeconds();
+        if (const auto& mark = vorn::MainLua::firstInitMark) {
+            facts.firstInitSeconds = mark->realtimeSinceStartup;
+            facts.firstInitFrame = mark->frame;
+        }
+        facts.lastBootMessage = update.infoTips;
+        facts.steps = steps;
+        facts.update = update;
+        facts.updateFailures = boot.failures();
+        facts.session = session.counters();
+        facts.scriptErrors = scriptErrors.count();
+        facts.firstScriptError = scriptErrors.first();
+        if (const std::string base = engine::Settings::Current().GetString("telemetry.apm_base_url"); !base.empty())
+            facts.telemetryPrefix = base + "/api/apm/";
+        std::string error;
+        if (!WriteRunReport(cmd.reportJson, BuildRunReport(facts, requests.requests()), error)) {
+            std::fprintf(stderr, "vorn-shell: %s\n", error.c_str());
+            return kExitOutput;
+        }
+    }
+    if (!cmd.bootTimeline.empty()) {
+        std::FILE* file = std::fopen(cmd.bootTimeline.c_str(), "wb");
+        const std::string svg =
+            RenderBootTimeline(steps, requests.requests(), engine::Time::realtimeSinceStartupAsDouble());
+        const bool written = file && std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
+        if (file && std::fclose(file) != 0) file = nullptr;
+        if (!written || !file) {
+            std::fprintf(stderr, "vorn-shell: cannot write the boot timeline %s\n", cmd.bootTimeline.c_str());
+            return kExitOutput;
+        }
+    }
+    return status;
+}
+
 int Run(const CommandLine& cmd) {
+    if (cmd.printSettingsReference) {
+        std::fputs(engine::RenderSettingsReference(engine::Settings::DefaultText()).c_str(), stdout);
+        return kExitOk;
+    }
     auto& settings = engine::Settings::Current();
     if (!cmd.settingsFile.empty()) {
         if (const engine::Status loaded = settings.LoadFile(cmd.settingsFile); !loaded) {
@@ -114,10 +178,17 @@ int Run(const CommandLine& cmd) {
             std::fprintf(stderr, "vorn-shell: the package's built-in store: %s\n", mounted.error().c_str());
     }
     const ScriptErrorWatch scriptErrors;
+    const RequestRecorder requests(player, settings.GetString("boot.cdn_host_label"));
+    BootWatch boot(player);
+    SessionWatch session(player);
+    const RunGoal goal(player, boot, RunGoal::Parse(cmd.exitOn).value_or(RunGoalKind::Quit));
     vorn::BootScene::Register();
     engine::SceneManager::LoadScene(vorn::BootScene::kName);
 
     const long long frames = player.RunUntilQuit(cmd.frames, cmd.seconds);
+    boot.Capture();
+    session.Capture();
+    const int status = RunStatus(cmd, frames, player, scriptErrors, goal, boot, session, requests);
     if (shot && !shot->Finish()) return kExitOutput;
     if (shot) std::printf("vorn-shell: screenshot %s\n", cmd.screenshot.c_str());
     if (!cmd.audioOut.empty()) {
@@ -130,8 +201,8 @@ int Run(const CommandLine& cmd) {
     std::printf("vorn-shell: %lld frames, %.2f game seconds, %.2f wall seconds\n", frames,
                 engine::Time::timeAsDouble(), player.wallSeconds());
     // What the loading view showed last: on a device the player reads it, here it ends the run's report.
-    if (const vorn::UpdateWork* boot = vorn::UpdateWork::Instance(); boot && !boot->cachedInfoTips().empty())
-        std::printf("vorn-shell: last boot message: %s\n", boot->cachedInfoTips().c_str());
+    if (!boot.progress().infoTips.empty())
+        std::printf("vorn-shell: last boot message: %s\n", boot.progress().infoTips.c_str());
     if (const auto& mark = vorn::MainLua::firstInitMark)
         std::printf("vorn-shell: FirstInit after %.2f s (frame %lld)\n", mark->realtimeSinceStartup, mark->frame);
     else
@@ -139,12 +210,9 @@ int Run(const CommandLine& cmd) {
     if (vorn::LuaCallCSharpUtil::exitRequested()) std::printf("vorn-shell: the scripts ended the run (ExitApp)\n");
     std::printf("vorn-shell: boot step log:\n");
     for (const auto& step : vorn::FirstUtil::stepLogList) std::printf("  %s\n", step.c_str());
-    if (scriptErrors.count() > 0) {
+    if (scriptErrors.count() > 0)
         std::printf("vorn-shell: %d Lua error(s), the first: %s\n", scriptErrors.count(), scriptErrors.first().c_str());
-        return kExitScript;
-    }
-    // A quit the scripts asked for is a clean end, reached "FirstInit" or not.
-    return vorn::MainLua::firstInitMark || vorn::LuaCallCSharpUtil::exitRequested() ? kExitOk : kExitBoot;
+    return status;
 }
 
 }  // namespace

@@ -55,6 +55,13 @@ class AndroidJavaObject {
 public:
     AndroidJavaObject() = default;
     explicit AndroidJavaObject(JavaRef ref) : ref_(std::move(ref)) {}
+    // `new className(args...)` of a class the bridge can load.
+    template <typename... A>
+    static AndroidJavaObject New(std::string className, A&&... args) {
+        return AndroidJavaObject(
+            NewWithArgs(std::move(className), JavaArgs{javabridge::ToJava(std::forward<A>(args))...}));
+    }
+    static JavaRef NewWithArgs(std::string className, const JavaArgs& args);
 
     bool IsNull() const { return ref_.impl == nullptr; }
     JavaRef ref() const { return ref_; }
@@ -67,6 +74,17 @@ public:
     R Call(std::string_view method, A&&... args) const {
         return javabridge::FromJava<R>(CallWithArgs(method, JavaArgs{javabridge::ToJava(std::forward<A>(args))...}),
                                        method);
+    }
+
+    template <typename R>
+    R Get(std::string_view field) const {
+        if (!ref_.impl) throw AndroidJavaException("java.lang.NullPointerException: " + std::string(field));
+        return javabridge::FromJava<R>(ref_.impl->Get(field), field);
+    }
+    template <typename V>
+    void Set(std::string_view field, V&& value) const {
+        if (!ref_.impl) throw AndroidJavaException("java.lang.NullPointerException: " + std::string(field));
+        ref_.impl->Set(field, javabridge::ToJava(std::forward<V>(value)));
     }
 
 private:

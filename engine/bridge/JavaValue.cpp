@@ -21,6 +21,18 @@ JavaValue JavaObjectImpl::Call(std::string_view method, const JavaArgs&) {
     throw AndroidJavaException("java.lang.NoSuchMethodError: no method " + std::string(method) + " in " + className());
 }
 
+JavaValue JavaObjectImpl::Get(std::string_view field) {
+    throw AndroidJavaException("java.lang.NoSuchFieldError: no field " + std::string(field) + " in " + className());
+}
+
+void JavaObjectImpl::Set(std::string_view field, const JavaValue&) {
+    throw AndroidJavaException("java.lang.NoSuchFieldError: no field " + std::string(field) + " in " + className());
+}
+
+JavaValue JavaClassImpl::New(std::string_view className, const JavaArgs&) {
+    throw AndroidJavaException("java.lang.NoSuchMethodError: no constructor of " + std::string(className));
+}
+
 JavaValue JavaClassImpl::CallStatic(std::string_view className, std::string_view method, const JavaArgs&) {
     throw AndroidJavaException("java.lang.NoSuchMethodError: no static method " + std::string(method) + " in " +
                                std::string(className));

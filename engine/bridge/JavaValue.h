@@ -29,6 +29,9 @@ public:
     virtual std::string className() const = 0;
     // Unknown methods throw AndroidJavaException("java.lang.NoSuchMethodError: ...").
     virtual JavaValue Call(std::string_view method, const JavaArgs& args);
+    // Instance fields; unknown ones throw AndroidJavaException("java.lang.NoSuchFieldError: ...").
+    virtual JavaValue Get(std::string_view field);
+    virtual void Set(std::string_view field, const JavaValue& value);
 };
 
 // A Java class: static methods and fields.
@@ -37,6 +40,8 @@ public:
     virtual ~JavaClassImpl() = default;
     virtual JavaValue CallStatic(std::string_view className, std::string_view method, const JavaArgs& args);
     virtual JavaValue GetStatic(std::string_view className, std::string_view field);
+    // `new className(args)`; a class without such a constructor throws NoSuchMethodError.
+    virtual JavaValue New(std::string_view className, const JavaArgs& args);
 };
 
 }  // namespace engine

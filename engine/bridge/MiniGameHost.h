@@ -25,11 +25,18 @@ using HostBack = std::function<void(const HostResult& result, const T& value)>;
 using HostDone = std::function<void(const HostResult& result)>;
 using HostQuery = std::map<std::string, std::string>;
 
+// The part of the screen clear of notches and rounded corners, in logical pixels.
+struct HostSafeArea {
+    double left = 0, right = 0, top = 0, bottom = 0, width = 0, height = 0;
+};
+
 struct HostSystemInfo {
     std::string brand, model, platform, system, version, SDKVersion, language;
     int screenWidth = 0, screenHeight = 0, windowWidth = 0, windowHeight = 0;
     double pixelRatio = 1;
     int benchmarkLevel = 0;
+    double statusBarHeight = 0;
+    std::optional<HostSafeArea> safeArea;  // absent on hosts that do not report one
 };
 
 // Why and how the mini-game was opened (launch) or brought back (show).
@@ -60,7 +67,15 @@ struct HostShareContent {
     std::string imageUrl;
     std::string imageUrlId;
     std::string query;
+    std::string path;
+    std::string imagePreviewUrl, imagePreviewUrlId;  // timeline
+    bool toCurrentGroup = false;                     // app message
+    bool disableForward = false;                     // favorites
 };
+
+// The host asks for a share's content and waits until `give` is called (at once or later, at most once).
+using HostShareGive = std::function<void(const HostShareContent&)>;
+using HostShareProvider = std::function<void(HostShareGive give)>;
 
 struct HostLoginResult {
     std::string code;  // the one-time login code the game's server exchanges for the user's id
@@ -151,6 +166,8 @@ public:
     virtual void Frame() = 0;
 
     // ---- system, launch and show ----
+    // Starts the host's game SDK; `back` gets its code (0 when it is ready).
+    virtual void InitSDK(std::function<void(int code)> back) = 0;
     virtual HostSystemInfo GetSystemInfoSync() = 0;
     virtual void GetSystemInfo(HostBack<HostSystemInfo> back) = 0;
     virtual HostLaunchOptions GetLaunchOptionsSync() = 0;
@@ -182,9 +199,12 @@ public:
     virtual void HideShareMenu(HostDone done) = 0;
     // Active share from the game (the host answers nothing).
     virtual void ShareAppMessage(const HostShareContent& content) = 0;
+    // Share to one friend of the player's (open data), answered by the host.
+    virtual void ShareMessageToFriend(const std::string& openId, const HostShareContent& content, HostDone done) = 0;
     // The host asks the provider for the content when the user shares from the menu.
-    virtual HostListenerId OnShareAppMessage(std::function<HostShareContent()> provider) = 0;
-    virtual HostListenerId OnShareTimeline(std::function<HostShareContent()> provider) = 0;
+    virtual HostListenerId OnShareAppMessage(HostShareProvider provider) = 0;
+    virtual HostListenerId OnShareTimeline(HostShareProvider provider) = 0;
+    virtual HostListenerId OnAddToFavorites(HostShareProvider provider) = 0;
 
     // ---- account and payment ----
     virtual void Login(HostBack<HostLoginResult> back) = 0;
@@ -204,6 +224,8 @@ public:
     virtual void AccessFile(const std::string& path, HostDone done) = 0;
     virtual void UnlinkFile(const std::string& path, HostDone done) = 0;
     virtual void MakeDir(const std::string& path, bool recursive, HostDone done) = 0;
+    // Drops the host's cache of downloaded files (not the user's own files).
+    virtual void CleanAllFileCache(HostDone done) = 0;
 
     // ---- audio (inner audio contexts) ----
     virtual HostAudioId CreateInnerAudioContext() = 0;

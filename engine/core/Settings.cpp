@@ -1,5 +1,7 @@
 #include "engine/core/Settings.h"
 
+#include "engine/core/SettingsSchema.h"
+
 #include <algorithm>
 #include <sstream>
 
@@ -74,11 +76,21 @@ void Settings::ResetToDefaults() {
 
 namespace {
 
+// The declarations every operator's file is checked against: the built-in defaults.
+const toml::table& Declarations() {
+    static const toml::table declared = toml::parse(Settings::DefaultText(), std::string_view("default.toml"));
+    return declared;
+}
+
 // toml++ reports a document that does not parse by throwing; this is where that becomes a Status.
 template <typename Parse>
-Status MergeParsed(toml::table& root, std::string_view source, Parse parse) {
+Status MergeParsed(toml::table& root, std::string_view source, bool checked, Parse parse) {
     try {
-        Merge(root, parse());
+        const toml::table doc = parse();
+        if (checked) {
+            if (Status valid = CheckSettings(doc, Declarations(), source); !valid) return valid;
+        }
+        Merge(root, doc);
         return {};
     } catch (const toml::parse_error& e) {
         std::ostringstream msg;
@@ -90,11 +102,11 @@ Status MergeParsed(toml::table& root, std::string_view source, Parse parse) {
 }  // namespace
 
 Status Settings::LoadFile(const std::string& path) {
-    return MergeParsed(root_, path, [&] { return toml::parse_file(path); });
+    return MergeParsed(root_, path, true, [&] { return toml::parse_file(path); });
 }
 
 Status Settings::LoadString(std::string_view text, std::string_view sourceName) {
-    return MergeParsed(root_, sourceName, [&] { return toml::parse(text, sourceName); });
+    return MergeParsed(root_, sourceName, false, [&] { return toml::parse(text, sourceName); });
 }
 
 toml::table& Settings::TableFor(std::string_view key, std::string& leaf) {

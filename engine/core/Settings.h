@@ -25,6 +25,9 @@ public:
     Settings() = default;
     // Merges a TOML document over the current values; tables merge key by key, other values replace.
     // A document that does not parse changes nothing; the error names the source and the line.
+    // A file (an operator's) must also keep to the declarations of settings/default.toml: an unknown key or
+    // a value of the wrong kind refuses the whole file (SettingsSchema.h). A string (built-in texts, tests)
+    // is merged as it is.
     Status LoadFile(const std::string& path);
     Status LoadString(std::string_view text, std::string_view sourceName = "settings");
     // Sets one value (tests and command-line overrides).

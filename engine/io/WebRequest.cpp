@@ -4,6 +4,7 @@
 #include "engine/io/HttpTransport.h"
 #include "engine/io/LocalUrl.h"
 #include "engine/io/LocalReader.h"
+#include "engine/io/WebRequestWatch.h"
 #include "engine/log/Debug.h"
 
 #include <curl/curl.h>
@@ -98,6 +99,7 @@ float WebRequest::downloadProgress() const {
 WebRequest& WebRequest::SendWebRequest() {
     if (started_ || isDone()) return *this;
     started_ = true;
+    WebRequestWatch::Notify(*this, WebRequestPhase::Started);
     if (IsLocalUrl(url_)) StartLocal();
     else StartHttp();
     return *this;
@@ -159,6 +161,7 @@ void WebRequest::Finish(WebRequestResult result, std::string error) {
     result_ = result;
     error_ = std::move(error);
     completion_->MarkDone();
+    WebRequestWatch::Notify(*this, WebRequestPhase::Finished);
     if (auto callback = std::move(completed_)) callback(*this);
 }
 

@@ -74,6 +74,13 @@ int Dispatch(lua_State* L) {
     }
     if (best < 0) {
         ErrorText err;
+        // A destroyed object fits no overload: that, not the list of candidates, is what went wrong.
+        for (int i = 1; i <= top; ++i) {
+            if (LuaBox* box = ToBox(L, i); box != nullptr && box->Get() == nullptr) {
+                err.Format("bad argument #%d to '%s' (the %s has been destroyed)", i, set->name, box->cls->name.c_str());
+                RaiseError(L, err);
+            }
+        }
         char list[512];
         size_t used = 0;
         list[0] = '\0';

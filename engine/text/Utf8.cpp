@@ -69,4 +69,16 @@ std::string ToAscii(std::string_view text) {
     return out;
 }
 
+std::string ToValid(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const CodePoint cp = Decode(text, pos);
+        if (cp.valid) out.append(text.substr(pos, cp.length));
+        else Append(out, 0xFFFD);
+        pos += cp.length;
+    }
+    return out;
+}
+
 }  // namespace engine::utf8

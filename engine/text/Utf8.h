@@ -20,6 +20,8 @@ CodePoint Decode(std::string_view text, std::size_t pos);
 std::size_t PreviousStart(std::string_view text, std::size_t pos);
 // Appends the UTF-8 form of a code point (values above U+10FFFF and surrogates become U+FFFD).
 void Append(std::string& out, char32_t value);
+// The text with every byte that starts no valid sequence replaced by U+FFFD, so JSON can carry it.
+std::string ToValid(std::string_view text);
 // The text as ASCII, as the .NET ASCII encoder writes it: one "?" for every character outside ASCII (and
 // for every stray byte).
 std::string ToAscii(std::string_view text);

@@ -1,5 +1,7 @@
 #include "hosts/android/AndroidHost.h"
 
+#include "hosts/android/AndroidDisplay.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Settings.h"
@@ -65,6 +67,7 @@ AndroidHost::AndroidHost() : scenario_(AndroidScenario::Defaults()) {}
 void AndroidHost::Install() {
     engine::JavaRegistry::Register(std::string(engine::kAndroidPlayerClass), std::make_shared<VornPlayerClass>());
     engine::JavaRegistry::Register(std::string(SDK_CLASS), std::make_shared<ZephSDKVornClass>());
+    AndroidDisplay::Install();
 }
 
 void AndroidHost::Reset() {
@@ -76,6 +79,7 @@ void AndroidHost::Reset() {
     callbackObject_.clear();
     callbackFunc_.clear();
     lastIds_.clear();
+    AndroidDisplay::Reset();
 }
 
 bool AndroidHost::LoadScenarioText(std::string_view text, std::string& error) {
@@ -181,6 +185,8 @@ engine::JavaValue AndroidHost::ActivityCall(std::string_view method, const engin
         }
     }
     if (reply) SendToLua(*reply, delay);
+    // Outside the lock: a runnable given to runOnUiThread may call the activity again.
+    if (auto answer = AndroidDisplay::ActivityCall(method, args)) return *answer;
     return engine::JavaValue{};
 }
 

@@ -70,4 +70,14 @@ std::string WeChatFiles::MakeDir(const std::string& hostPath, bool recursive) co
     return {};
 }
 
+std::string WeChatFiles::CleanCache() const {
+    if (dataDir_.empty()) return "no data directory";
+    std::error_code ec;
+    const fs::path cache = fs::path(dataDir_) / "wechat" / "cache";
+    fs::remove_all(cache, ec);
+    if (ec) return "permission denied " + cache.string();
+    fs::create_directories(cache, ec);
+    return {};
+}
+
 }  // namespace vorn::hosts

@@ -22,6 +22,8 @@ public:
     std::string Access(const std::string& hostPath) const;
     std::string Unlink(const std::string& hostPath) const;
     std::string MakeDir(const std::string& hostPath, bool recursive) const;
+    // Empties the cache of downloaded files ("wechat/cache" below the data directory).
+    std::string CleanCache() const;
 
 private:
     std::string dataDir_;

@@ -53,8 +53,53 @@ std::vector<engine::HostTouch> TouchesOf(const WxJson& j) {
     return out;
 }
 
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string PercentDecoded(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The query of a launch link ("path?k=v&k=v"), as the host hands it to the game: decoded, later keys win.
+void AddLinkQuery(std::string_view link, engine::HostQuery& query) {
+    const auto q = link.find('?');
+    if (q == std::string_view::npos) return;
+    std::string_view rest = link.substr(q + 1);
+    while (!rest.empty()) {
+        const auto amp = rest.find('&');
+        const std::string_view pair = rest.substr(0, amp);
+        rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+        if (pair.empty()) continue;
+        const auto eq = pair.find('=');
+        const std::string key = PercentDecoded(pair.substr(0, eq));
+        if (key.empty()) continue;
+        query[key] = eq == std::string_view::npos ? std::string() : PercentDecoded(pair.substr(eq + 1));
+    }
+}
+
 WxJson ShareJson(const engine::HostShareContent& c) {
-    return {{"title", c.title}, {"imageUrl", c.imageUrl}, {"imageUrlId", c.imageUrlId}, {"query", c.query}};
+    WxJson j = {{"title", c.title}, {"imageUrl", c.imageUrl}, {"imageUrlId", c.imageUrlId}, {"query", c.query}};
+    if (!c.path.empty()) j["path"] = c.path;
+    if (!c.imagePreviewUrl.empty()) j["imagePreviewUrl"] = c.imagePreviewUrl;
+    if (!c.imagePreviewUrlId.empty()) j["imagePreviewUrlId"] = c.imagePreviewUrlId;
+    if (c.toCurrentGroup) j["toCurrentGroup"] = true;
+    if (c.disableForward) j["disableForward"] = true;
+    return j;
 }
 
 }  // namespace
@@ -216,7 +261,15 @@ void WeChatHost::PlayEvent(const WxEvent& event) {
         const std::string kind = event.data.value("menu", std::string("shareAppMessage"));
         for (auto it = providers_.rbegin(); it != providers_.rend(); ++it) {
             if (it->kind != kind) continue;
-            Record("shareFromMenu", ShareJson(it->fn()));
+            // The content may come later (the game decides it); the host takes the first one given.
+            auto given = std::make_shared<bool>(false);
+            it->fn([this, given, kind](const engine::HostShareContent& content) {
+                if (*given) return;
+                *given = true;
+                WxJson j = ShareJson(content);
+                j["menu"] = kind;
+                Record("shareFromMenu", std::move(j));
+            });
             break;
         }
     }
@@ -227,6 +280,7 @@ engine::HostLaunchOptions WeChatHost::LaunchFrom(const WxJson& j) const {
     o.scene = j.value("scene", 1001);
     if (j.contains("query") && j["query"].is_object())
         for (const auto& [k, v] : j["query"].items()) o.query[k] = v.is_string() ? v.get<std::string>() : v.dump();
+    if (j.contains("link") && j["link"].is_string()) AddLinkQuery(j["link"].get<std::string>(), o.query);
     o.shareTicket = j.value("shareTicket", std::string());
     if (j.contains("referrerInfo") && j["referrerInfo"].is_object()) {
         o.referrerAppId = j["referrerInfo"].value("appId", std::string());
@@ -236,6 +290,13 @@ engine::HostLaunchOptions WeChatHost::LaunchFrom(const WxJson& j) const {
 }
 
 // ---- system, launch and show ----
+
+void WeChatHost::InitSDK(std::function<void(int code)> back) {
+    Record("initSDK", WxJson::object());
+    AnswerDone("initSDK", [back = std::move(back)](const engine::HostResult& r) {
+        if (back) back(r.ok ? 0 : r.errCode);
+    });
+}
 
 engine::HostSystemInfo WeChatHost::GetSystemInfoSync() {
     Record("getSystemInfoSync", WxJson::object());
@@ -255,6 +316,12 @@ engine::HostSystemInfo WeChatHost::GetSystemInfoSync() {
     i.windowHeight = s.value("windowHeight", i.screenHeight);
     i.pixelRatio = s.value("pixelRatio", 1.0);
     i.benchmarkLevel = s.value("benchmarkLevel", 20);
+    i.statusBarHeight = s.value("statusBarHeight", 0.0);
+    if (s.contains("safeArea") && s["safeArea"].is_object()) {
+        const WxJson& a = s["safeArea"];
+        i.safeArea = engine::HostSafeArea{a.value("left", 0.0),  a.value("right", 0.0), a.value("top", 0.0),
+                                          a.value("bottom", 0.0), a.value("width", 0.0), a.value("height", 0.0)};
+    }
     return i;
 }
 
@@ -418,18 +485,31 @@ void WeChatHost::ShareAppMessage(const engine::HostShareContent& content) {
     Record("shareAppMessage", ShareJson(content));
 }
 
-engine::HostListenerId WeChatHost::OnShareAppMessage(std::function<engine::HostShareContent()> provider) {
-    Record("onShareAppMessage", WxJson::object());
+void WeChatHost::ShareMessageToFriend(const std::string& openId, const engine::HostShareContent& content,
+                                      engine::HostDone done) {
+    WxJson args = ShareJson(content);
+    args["openId"] = openId;
+    Record("shareMessageToFriend", std::move(args));
+    AnswerDone("shareMessageToFriend", std::move(done));
+}
+
+engine::HostListenerId WeChatHost::AddProvider(const char* api, const char* menu, engine::HostShareProvider provider) {
+    Record(api, WxJson::object());
     const auto id = nextId_++;
-    providers_.push_back({id, "shareAppMessage", std::move(provider)});
+    providers_.push_back({id, menu, std::move(provider)});
     return id;
 }
 
-engine::HostListenerId WeChatHost::OnShareTimeline(std::function<engine::HostShareContent()> provider) {
-    Record("onShareTimeline", WxJson::object());
-    const auto id = nextId_++;
-    providers_.push_back({id, "shareTimeline", std::move(provider)});
-    return id;
+engine::HostListenerId WeChatHost::OnShareAppMessage(engine::HostShareProvider provider) {
+    return AddProvider("onShareAppMessage", "shareAppMessage", std::move(provider));
+}
+
+engine::HostListenerId WeChatHost::OnShareTimeline(engine::HostShareProvider provider) {
+    return AddProvider("onShareTimeline", "shareTimeline", std::move(provider));
+}
+
+engine::HostListenerId WeChatHost::OnAddToFavorites(engine::HostShareProvider provider) {
+    return AddProvider("onAddToFavorites", "addToFavorites", std::move(provider));
 }
 
 // ---- account and payment ----
@@ -555,6 +635,11 @@ void WeChatHost::UnlinkFile(const std::string& path, engine::HostDone done) {
 void WeChatHost::MakeDir(const std::string& path, bool recursive, engine::HostDone done) {
     Record("mkdir", {{"dirPath", path}, {"recursive", recursive}});
     AnswerDone("mkdir", std::move(done), [this, path, recursive] { return files_.MakeDir(path, recursive); });
+}
+
+void WeChatHost::CleanAllFileCache(engine::HostDone done) {
+    Record("cleanAllFileCache", WxJson::object());
+    AnswerDone("cleanAllFileCache", std::move(done), [this] { return files_.CleanCache(); });
 }
 
 // ---- audio ----

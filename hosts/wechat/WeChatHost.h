@@ -46,6 +46,7 @@ public:
 
     void Frame() override;
 
+    void InitSDK(std::function<void(int code)> back) override;
     engine::HostSystemInfo GetSystemInfoSync() override;
     void GetSystemInfo(engine::HostBack<engine::HostSystemInfo> back) override;
     engine::HostLaunchOptions GetLaunchOptionsSync() override;
@@ -72,8 +73,11 @@ public:
     void ShowShareMenu(const engine::HostShareMenuOptions& options, engine::HostDone done) override;
     void HideShareMenu(engine::HostDone done) override;
     void ShareAppMessage(const engine::HostShareContent& content) override;
-    engine::HostListenerId OnShareAppMessage(std::function<engine::HostShareContent()> provider) override;
-    engine::HostListenerId OnShareTimeline(std::function<engine::HostShareContent()> provider) override;
+    void ShareMessageToFriend(const std::string& openId, const engine::HostShareContent& content,
+                              engine::HostDone done) override;
+    engine::HostListenerId OnShareAppMessage(engine::HostShareProvider provider) override;
+    engine::HostListenerId OnShareTimeline(engine::HostShareProvider provider) override;
+    engine::HostListenerId OnAddToFavorites(engine::HostShareProvider provider) override;
 
     void Login(engine::HostBack<engine::HostLoginResult> back) override;
     void CheckSession(engine::HostDone done) override;
@@ -91,6 +95,7 @@ public:
     void AccessFile(const std::string& path, engine::HostDone done) override;
     void UnlinkFile(const std::string& path, engine::HostDone done) override;
     void MakeDir(const std::string& path, bool recursive, engine::HostDone done) override;
+    void CleanAllFileCache(engine::HostDone done) override;
 
     engine::HostAudioId CreateInnerAudioContext() override;
     void AudioSetSource(engine::HostAudioId id, const std::string& src) override;
@@ -131,6 +136,7 @@ private:
     void Answer(const std::string& api, std::function<engine::HostResult()> work,
                 std::function<void(const engine::HostResult&)> deliver);
     void AnswerDone(const std::string& api, engine::HostDone done, std::function<std::string()> work = {});
+    engine::HostListenerId AddProvider(const char* api, const char* menu, engine::HostShareProvider provider);
     engine::HostResult Ok(const std::string& api) const { return {true, api + ":ok", 0}; }
     engine::HostResult Fail(const std::string& api, const std::string& reason, int code = -1) const {
         return {false, api + ":fail " + reason, code};
@@ -153,7 +159,7 @@ private:
     struct Provider {
         engine::HostListenerId id;
         std::string kind;
-        std::function<engine::HostShareContent()> fn;
+        engine::HostShareProvider fn;
     };
     struct Audio {
         std::string src;

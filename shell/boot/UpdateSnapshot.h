@@ -17,6 +17,7 @@ struct UpdateSnapshot {
     bool downloadFailed = false;  // a file failed for good; the update has stopped
     bool installed = false;       // the update's files and list are in place
     bool updateOk = false;        // the update phase is over and the hand-off may happen
+    bool handedOff = false;       // the boot has started loading the game scene
 };
 
 }  // namespace vorn

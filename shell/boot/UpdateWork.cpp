@@ -113,6 +113,7 @@ UpdateSnapshot UpdateWork::Progress() const {
     snapshot.downloadFailed = queue_.failed();
     snapshot.installed = installed_;
     snapshot.updateOk = _updateOk;
+    snapshot.handedOff = isFinish;
     return snapshot;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 #include "shell/boot/DownloadQueue.h"
+#include "shell/boot/FetchFailure.h"
 #include "shell/boot/UpdateSnapshot.h"
 
 namespace engine {
@@ -108,6 +109,8 @@ public:
     const std::string& updateUrl() const { return _updateUrl; }
     const std::string& luaMainCrc() const { return luaMainCrc_; }
     bool isCmd() const { return _isCmd; }
+    // Every failed attempt at a content file of this run's update, in order.
+    const std::vector<FetchFailure>& fetchFailures() const { return fetchFailures_; }
 
 private:
     int _processPercent = 0;
@@ -137,6 +140,7 @@ private:
     std::string loadRootPath;
     std::vector<std::string> downList;
     DownloadQueue queue_;
+    std::vector<FetchFailure> fetchFailures_;
     bool installed_ = false;
     bool resumedUpdate = false;  // out_tmp/ was there when the update began
     std::map<std::string, std::shared_ptr<engine::WebRequest>, std::less<>> loadingDic;
@@ -199,7 +203,8 @@ private:
     engine::Routine DownloadUpdate(std::string svrVer);
     // Starts one file's transfer; FileDone judges it when it ends.
     void LoadAssetReal(DownloadQueue::Job job);
-    void FileDone(const std::string& path, const std::string& need, TmpDownload& body, engine::WebRequest& www);
+    void FileDone(const std::string& path, const std::string& need, TmpDownload& body, engine::WebRequest& www,
+                  bool isBakHost);
     // Reports a failed write of a temporary copy; returns the telemetry text.
     std::string ReportTmpWriteFailure(const std::string& path, const std::string& message);
     // Stops the update for good with the screen text of the outcome (+ name) and the telemetry of the cause.

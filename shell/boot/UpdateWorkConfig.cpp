@@ -14,6 +14,8 @@
 #include "shell/common/MsgType.h"
 #include "shell/common/TxtConfig.h"
 #include "shell/boot/UpdateWork.h"
+
+#include "engine/core/Settings.h"
 #include "shell/common/Log.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 
@@ -81,6 +83,10 @@ void UpdateWork::InitData() {
             else FirstUtil::noCheck = number;
         }
     }
+    // An operator's CDN address (staging, another port) wins over the one packed into the configuration
+    // texts, so a build can be pointed elsewhere without repacking.
+    if (std::string cdn = engine::Settings::Current().GetString("boot.update_url"); !cdn.empty())
+        _updateUrl = std::move(cdn);
 }
 
 void UpdateWork::InitCheck(std::string_view txt) {

@@ -240,18 +240,20 @@ void UpdateWork::LoadAssetReal(DownloadQueue::Job job) {
     // The verdict and the next start happen as the transfer ends, not on a later frame.
     engine::Ref<UpdateWork> self(this);
     loadingDic[path] = engine::StartStreamedDownload(
-        GetUri1(path, job.isBakHost), body, StallSeconds(), [self, path, need, body](engine::WebRequest& done) {
-            if (self) self->FileDone(path, need, *body, done);
+        GetUri1(path, job.isBakHost), body, StallSeconds(),
+        [self, path, need, body, bak = job.isBakHost](engine::WebRequest& done) {
+            if (self) self->FileDone(path, need, *body, done, bak);
         });
 }
 
 void UpdateWork::FileDone(const std::string& path, const std::string& need, TmpDownload& body,
-                          engine::WebRequest& www) {
+                          engine::WebRequest& www, bool isBakHost) {
     // Keeps the request (and so this callback) alive to the end, whatever the queue does meanwhile.
     const std::shared_ptr<engine::WebRequest> keep = loadingDic[path];
     RemoveLoading(path);
     FetchOutcome outcome = FetchOutcome::Done;
     std::string text;
+    std::string reason;
     if (www.result() != engine::WebRequestResult::Success) {
         body.Abandon();
         if (!body.writeError().empty()) {
@@ -261,9 +263,9 @@ void UpdateWork::FileDone(const std::string& path, const std::string& need, TmpD
             if (Str::StartsWith(body.writeError(), "Disk full")) queue_.LastAttempt(path);
         } else {
             text = GetErrorInfo2(www, "Host Update Res:");
-            Log::Error(text);
             FirstRecordMsg::Error(text, MsgType::DownLoadNetFileFail);
             outcome = FetchOutcome::DownloadFailed;
+            reason = www.error().empty() ? "HTTP " + std::to_string(www.responseCode()) : www.error();
         }
     } else {
         const std::string crc = FirstUtil::CrcText(body.crc());
@@ -281,11 +283,16 @@ void UpdateWork::FileDone(const std::string& path, const std::string& need, TmpD
         } else {
             body.Abandon();
             text = engine::Format("{0} crc error! down:{1}  need:{2}", path, crc, need);
-            Log::Error(text);
             FirstRecordMsg::Error(text, MsgType::CrcError);
             outcome = FetchOutcome::CrcMismatch;
+            reason = engine::Format("CRC {0} instead of the listed {1}", crc, need);
         }
     }
+    // One line per failed attempt, with what a person needs to act on it.
+    FetchFailure failure{www.url(), isBakHost, queue_.failures(path) + 1, DownloadQueue::kFailuresToStop,
+                         reason.empty() ? body.writeError() : reason};
+    Log::Error(failure.Describe());
+    fetchFailures_.push_back(std::move(failure));
     HandlerLoadEnd(path, outcome);
     RecordFailMsg(text);
 }

@@ -18,7 +18,10 @@ void GameDefine::Init(std::string_view txt) {
         if (config.Analyze()) {
             // Read everything first, so that a bad value changes nothing.
             const std::string gameName = config.GetString("productName");
-            const std::string serverList = CheckTxt::PickServerListUrl(config.GetString("serverlist_url"));
+            // The operator's server-list address, when set, stands in for the packed one.
+            const std::string serverListSetting = engine::Settings::Current().GetString("boot.serverlist_url");
+            const std::string serverList = CheckTxt::PickServerListUrl(
+                serverListSetting.empty() ? config.GetString("serverlist_url") : serverListSetting);
             const bool active = config.GetString("isAc") != SwitchValue();
             const bool showLog = config.GetString("isShowLog") == SwitchValue();
             const std::string feedback = config.GetString("feedbackTip");

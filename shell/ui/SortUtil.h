@@ -32,7 +32,12 @@ public:
     // their order). `get(element, key)` reads a key; `absent(element)` tells an element that is not there
     // (such elements compare equal to everything).
     template <typename T, typename Get, typename Absent>
-    static std::vector<T>& Sort(std::vector<T>& list, const std::vector<std::string>& args, Get get, Absent absent);
+    static std::vector<T>& Sort(std::vector<T>& list, const std::vector<std::string>& args, Get get, Absent absent) {
+        return Sort(list, ParseKeys(args), get, absent);
+    }
+    // The same with the keys parsed already; `get` receives references into `keys`.
+    template <typename T, typename Get, typename Absent>
+    static std::vector<T>& Sort(std::vector<T>& list, const std::vector<SortKey>& keys, Get get, Absent absent);
 
     // Sifts a min-heap and moves the root behind it each round: the array ends in descending order.
     static std::vector<int>& HeapSort(std::vector<int>& arr);
@@ -41,8 +46,7 @@ public:
 };
 
 template <typename T, typename Get, typename Absent>
-std::vector<T>& SortUtil::Sort(std::vector<T>& list, const std::vector<std::string>& args, Get get, Absent absent) {
-    const std::vector<SortKey> keys = ParseKeys(args);
+std::vector<T>& SortUtil::Sort(std::vector<T>& list, const std::vector<SortKey>& keys, Get get, Absent absent) {
     if (list.empty() || keys.empty()) return list;
     std::stable_sort(list.begin(), list.end(), [&](const T& a, const T& b) {
         if (absent(a) || absent(b)) return false;

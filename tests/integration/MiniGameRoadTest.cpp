@@ -16,8 +16,9 @@ TEST_F(MiniGameRoad, StartsTheSdkOnTheHostLogsInAndPlays) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.Has("zephpc: ZephSDKPC v1.1.9, build: 20220707"));
     EXPECT_TRUE(run.Has("zephpc: zephpc init finish -> sdkVersion: f1.1.9-p1.0.0, init code: 1, init msg: init success"));
-    // The key file's first adapter does not exist in this build: logged, the start goes on.
-    EXPECT_TRUE(run.Has("create adapter error: not found class ZephSDK.WxOtherApiAdapter"));
+    // The WeChat operations are served next to the platform adapter.
+    EXPECT_TRUE(run.Has("zephpc: common wx init: 1.0.5-20220525"));
+    EXPECT_FALSE(run.Has("create adapter error"));
     EXPECT_TRUE(run.Has("LuaStart FirstInit: content " + newVersion_));
     EXPECT_TRUE(run.Has("LuaStart login: code 1 uid o"));
     EXPECT_TRUE(run.Has("LuaStart game: sent "));

@@ -94,8 +94,9 @@ protected:
     std::vector<std::string> shellArgs_;  // more vorn-shell arguments (--target minigame)
     std::filesystem::path package_;       // vorn-shell's --package; empty: the packed package
 
+    std::filesystem::path settingsFile_;  // vorn-shell's --settings, written by Prepare
+
 private:
-    std::filesystem::path settingsFile_;
     std::vector<std::filesystem::path> runOutputs_;
 };
 

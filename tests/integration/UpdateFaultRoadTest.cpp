@@ -61,8 +61,10 @@ TEST_F(UpdateFaultRoad, OneWrongAnswerIsRetriedAndTheRightBytesAreInstalled) {
 
     const ShellRun run = RunShell();
     ASSERT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.Count("[Error] " + bad + " crc error! down:"), 1);
-    EXPECT_TRUE(run.Has("  need:" + need));
+    // One line for the failed attempt, naming the address, the host, the attempt and the reason.
+    EXPECT_EQ(run.Count("/" + bad + " (main host, attempt 1 of 4): CRC "), 1);
+    EXPECT_EQ(run.Count("[Error] download failed: "), 1);
+    EXPECT_TRUE(run.Has("instead of the listed " + need));
     EXPECT_GE(run.Step("9,LoadScene:"), 0);
     EXPECT_TRUE(run.Has("LuaStart FirstInit: content " + newVersion_));
     EXPECT_TRUE(run.Has("LuaStart game: sent "));
@@ -92,7 +94,9 @@ TEST_F(UpdateFaultRoad, AlwaysWrongBytesStopTheUpdateAndReportTheFailure) {
     const ShellRun run = RunShell();
     ASSERT_EQ(run.exitCode, app::kExitBoot);
     // Three tries on the main host and a last one on the backup, each logged; then the update stops.
-    EXPECT_EQ(run.Count("[Error] " + bad + " crc error! down:"), 4);
+    for (const char* attempt : {"main host, attempt 1", "main host, attempt 2", "main host, attempt 3",
+                                "backup host, attempt 4"})
+        EXPECT_EQ(run.Count("/" + bad + " (" + std::string(attempt) + " of 4): CRC "), 1) << attempt;
     std::vector<std::string> hosts;
     for (const auto& f : Fetches())
         if (f.name == bad) hosts.push_back(f.host);

@@ -28,10 +28,12 @@
 #include "shell/map/MapTypeAttribute.h"
 #include "shell/map/MonsterTypeAttribute.h"
 #include "shell/net/NetHost.h"
+#include "shell/platform/WXAudioUtil.h"
 #include "shell/resources/AtlasUtil.h"
 #include "shell/resources/CommonUtil.h"
 #include "shell/resources/ResourceManager.h"
 #include "shell/sdk/facade/ZephSDK.h"
+#include "shell/sdk/facade/wechat/WxAdapterState.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 #include "shell/ui/GrayUtil.h"
 #include "shell/telemetry/RecordMsg.h"
@@ -70,6 +72,8 @@ void ResetProcessState() {
     ZephSDK::ZephSDK::ResetState();
     UpdateWork::ResetState();
     MapTypeAttribute::Clear();
+    ZephSDK::ResetWeChatAdapterState();
+    WXAudioUtil::ResetState();
     hosts::AndroidHost::Get().Reset();
 
     engine::Input::Reset();

@@ -1,5 +1,7 @@
 #include "tools/devserver/DevServer.h"
 
+#include "tools/devserver/ShellSettings.h"
+
 #include <boost/asio/signal_set.hpp>
 
 #include <cstdio>
@@ -95,24 +97,44 @@ nlohmann::json DevServer::Describe() const {
     out["ca_file"] = certs_.caCert;
     out["state_dir"] = options_.stateDir;
     out["names"] = TestCertificateNames();
+    out["shell_settings"] = ShellSettingsPath();
     return out;
 }
 
-bool DevServer::WritePortsFile(std::string* error) const {
-    // Written whole and renamed, so a reader never sees half a file.
-    const std::string tmp = options_.portsFile + ".tmp";
+std::string DevServer::ShellSettingsPath() const {
+    return (fs::absolute(options_.portsFile).parent_path() / "shell-settings.toml").string();
+}
+
+namespace {
+
+// Written whole and renamed, so a reader never sees half a file.
+bool WriteWhole(const std::string& path, const std::string& text, std::string* error) {
+    const std::string tmp = path + ".tmp";
     {
         std::ofstream out(tmp, std::ios::trunc);
-        out << Describe().dump(2) << "\n";
+        out << text;
         if (!out) {
             if (error) *error = "cannot write " + tmp;
             return false;
         }
     }
     std::error_code ec;
-    fs::rename(tmp, options_.portsFile, ec);
-    if (ec && error) *error = "cannot write " + options_.portsFile + ": " + ec.message();
+    fs::rename(tmp, path, ec);
+    if (ec && error) *error = "cannot write " + path + ": " + ec.message();
     return !ec;
+}
+
+}  // namespace
+
+bool DevServer::WritePortsFile(std::string* error) const {
+    // The shell's settings first: whoever waits for the ports file finds both.
+    const auto https = ports_.find("https");
+    if (https != ports_.end()) {
+        if (!WriteWhole(ShellSettingsPath(), ShellSettingsText(options_.bindAddress, https->second, certs_.caCert),
+                        error))
+            return false;
+    }
+    return WriteWhole(options_.portsFile, Describe().dump(2) + "\n", error);
 }
 
 void DevServer::Run() {

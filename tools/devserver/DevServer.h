@@ -39,6 +39,8 @@ public:
 private:
     bool LoadRulesFile(std::string* error);
     bool WritePortsFile(std::string* error) const;
+    // vorn-shell's settings for this server, next to the ports file.
+    std::string ShellSettingsPath() const;
 
     DevServerOptions options_;
     boost::asio::io_context io_;

@@ -1,6 +1,7 @@
 #include "tools/devserver/WebRoutes.h"
 
 #include "tools/devserver/Glob.h"
+#include "tools/devserver/MarketingRoutes.h"
 #include "tools/devserver/PublisherRoutes.h"
 
 #include <fstream>
@@ -64,6 +65,7 @@ Reply WebRoutes::Serve(const IncomingRequest& request, const std::string& cleanP
     if (request.method == "POST" && isForm && GlobMatch("/api/apm/*", cleanPath))
         return TextReply(200, "{\"code\":0,\"msg\":\"ok\"}", "application/json");
     if (auto answer = PublisherRoutes::Handle(request, cleanPath)) return *answer;
+    if (auto answer = MarketingRoutes::Handle(request, cleanPath)) return *answer;
     if (request.method != "GET" && request.method != "HEAD") return TextReply(404, "no route\n");
     const auto file = files_.Resolve(request.host, cleanPath);
     if (!file) return TextReply(404, "not found\n");

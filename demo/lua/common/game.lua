@@ -84,8 +84,14 @@ function M.Start()
     end)
 end
 
+-- The session's counters as the shell's run report shows them (vorn-shell --report-json, "session").
+local session = {}
+GameSession = session
+
 function M.Update(time)
     now = time
+    session.state, session.packets_sent, session.packets_back = state, sent, back
+    session.heartbeats, session.heartbeat_answers = beats, answers
     if state == "handshake" then
         local result = proto:DoCheckConnectBack()
         if result == 1 then return fail("the server's first answer is not a connect reply") end

@@ -20,6 +20,7 @@
 #include "shell/animation/PlayableClip.h"
 #include "shell/animation/PlayableControllerAndClip.h"
 #include "shell/host/binding/LuaApi.h"
+#include "shell/host/binding/SharedAsset.h"
 
 namespace vorn {
 namespace {
@@ -27,12 +28,6 @@ namespace {
 using engine::AnimationClip;
 using engine::AnimatorController;
 using engine::Playable;
-
-// The shared owner of an asset the script holds (assets are shared from themselves).
-template <class A>
-std::shared_ptr<A> Shared(A* asset) {
-    return asset ? std::dynamic_pointer_cast<A>(asset->weak_from_this().lock()) : nullptr;
-}
 
 void BindHandles(engine::LuaEnv& env) {
     using G = engine::PlayableGraph;
@@ -103,10 +98,10 @@ void BindAnimatorAndMask(engine::LuaEnv& env) {
 
     using A = engine::Animator;
     engine::LuaClass<A>(env, "Animator")
-        .Base<engine::Object>()
+        .Base<engine::Behaviour>()
         .Property("speed", &A::speed, &A::speed)
         .Property("runtimeAnimatorController", [](const A& a) { return a.runtimeAnimatorController(); },
-                  [](A& a, AnimatorController* c) { a.runtimeAnimatorController(Shared(c)); })
+                  [](A& a, AnimatorController* c) { a.runtimeAnimatorController(SharedAsset(c)); })
         .Property("playableGraph", &A::playableGraph)
         .Method("Play", [](A& a, const std::string& state) { return a.Play(state); })
         .Method("Play", [](A& a, const std::string& state, int layer) { return a.Play(state, layer); })
@@ -181,7 +176,7 @@ void BindNodeOps(engine::LuaClass<P>& c) {
         .Method("IsNull", &P::IsNull)
         .Method("IsValid", &P::IsValid)
         .Method("Destroy", &P::Destroy)
-        .Method("SetAnimatedProperties", [](const P& p, AnimationClip* clip) { p.SetAnimatedProperties(Shared(clip)); });
+        .Method("SetAnimatedProperties", [](const P& p, AnimationClip* clip) { p.SetAnimatedProperties(SharedAsset(clip)); });
 }
 
 template <class P>
@@ -196,7 +191,7 @@ void BindProxies(engine::LuaEnv& env) {
     engine::LuaClass<C> clip(env, "AnimationClipPlayableProxy");
     clip.Constructor<>()
         .Field("_clip", &C::_clip)
-        .Method("Create", [](C& p, engine::PlayableGraph g, AnimationClip* c) { p.Create(g, Shared(c)); })
+        .Method("Create", [](C& p, engine::PlayableGraph g, AnimationClip* c) { p.Create(g, SharedAsset(c)); })
         .Method("GetAnimationClip", &C::GetAnimationClip)
         .Method("GetApplyFootIK", &C::GetApplyFootIK)
         .Method("SetApplyFootIK", &C::SetApplyFootIK)
@@ -253,8 +248,8 @@ void BindProxies(engine::LuaEnv& env) {
 void BindClipComponents(engine::LuaEnv& env) {
     using P = PlayableClip;
     engine::LuaClass<P>(env, "PlayableClip")
-        .Base<engine::Object>()
-        .Property("Clip", [](const P& p) { return p.Clip; }, [](P& p, AnimationClip* c) { p.Clip = Shared(c); })
+        .Base<engine::Behaviour>()
+        .Property("Clip", [](const P& p) { return p.Clip; }, [](P& p, AnimationClip* c) { p.Clip = SharedAsset(c); })
         .Field("ResetTimeOnEnable", &P::ResetTimeOnEnable)
         .Field("_lastTime", &P::_lastTime)
         .Field("_init", &P::_init)
@@ -262,19 +257,19 @@ void BindClipComponents(engine::LuaEnv& env) {
 
     using Q = PlayableControllerAndClip;
     engine::LuaClass<Q>(env, "PlayableControllerAndClip")
-        .Base<engine::Object>()
+        .Base<engine::Behaviour>()
         .Field("TestIndex", &Q::TestIndex)
         .Field("Playables", &Q::Playables)
         .Field("NowPlayable", &Q::NowPlayable)
         .Field("_nowPlayIndex", &Q::_nowPlayIndex)
         .Method("Init", &Q::Init)
-        .Method("PlayController", [](Q& q, AnimatorController* c) { q.PlayController(Shared(c)); })
-        .Method("PlayClip", [](Q& q, AnimationClip* c) { q.PlayClip(Shared(c)); })
+        .Method("PlayController", [](Q& q, AnimatorController* c) { q.PlayController(SharedAsset(c)); })
+        .Method("PlayClip", [](Q& q, AnimationClip* c) { q.PlayClip(SharedAsset(c)); })
         .Method("PlayName", &Q::PlayName)
         .Method("PlayIndex", &Q::PlayIndex)
         .Method("AddPlayable", &Q::AddPlayable)
-        .Method("AddControllerPlayable", [](Q& q, AnimatorController* c) { q.AddControllerPlayable(Shared(c)); })
-        .Method("AddClipPlayable", [](Q& q, AnimationClip* c) { q.AddClipPlayable(Shared(c)); })
+        .Method("AddControllerPlayable", [](Q& q, AnimatorController* c) { q.AddControllerPlayable(SharedAsset(c)); })
+        .Method("AddClipPlayable", [](Q& q, AnimationClip* c) { q.AddClipPlayable(SharedAsset(c)); })
         .Method("IsPlayableValid", &Q::IsPlayableValid)
         .Method<void(const std::string&)>("RemovePlayable", &Q::RemovePlayable)
         .Method<void(int)>("RemovePlayable", &Q::RemovePlayable)

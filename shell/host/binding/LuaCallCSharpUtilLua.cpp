@@ -20,6 +20,7 @@
 #include "engine/lua/LuaClass.h"
 #include "shell/host/LuaCallCSharpUtil.h"
 #include "shell/host/binding/LuaApi.h"
+#include "shell/host/binding/RaycastResultLua.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 // The animated and chat texts and their sprite animation for the scripts. Link callbacks are script
-// functions of the link key. The strike colour is a Color value (r, g, b, a fields).
+// functions of the link key. The strike colour is a Color value (bound with the engine's values).
 #include "engine/core/Math.h"
 #include "engine/lua/LuaCallback.h"
 #include "engine/lua/LuaClass.h"
@@ -11,17 +11,9 @@
 namespace vorn {
 
 void BindMotionText(engine::LuaEnv& env) {
-    engine::LuaClass<engine::Color>(env, "Color")
-        .ValueType()
-        .Constructor<>()
-        .Constructor<float, float, float, float>()
-        .Field("r", &engine::Color::r)
-        .Field("g", &engine::Color::g)
-        .Field("b", &engine::Color::b)
-        .Field("a", &engine::Color::a);
-
     using M = MotionText;
     engine::LuaClass<M>(env, "MotionText")
+        .Base<engine::Behaviour>()
         .Method("Create", &M::Create)
         .Field("deLineTxtColor", &M::deLineTxtColor)
         .Field("defaultColorLine", &M::defaultColorLine)
@@ -30,11 +22,13 @@ void BindMotionText(engine::LuaEnv& env) {
 
     using C = MotionTextChat;
     engine::LuaClass<C>(env, "MotionTextChat")
+        .Base<engine::Behaviour>()
         .Method("Create", &C::Create)
         .Method("ClearImages", &C::ClearImages);
 
     using A = UISpriteAnimation;
     engine::LuaClass<A>(env, "UISpriteAnimation")
+        .Base<engine::Behaviour>()
         .Field("mFPS", &A::mFPS)
         .Field("mAtlasName", &A::mAtlasName)
         .Field("mPrefix", &A::mPrefix)

@@ -5,6 +5,6 @@
 
 namespace vorn {
 
-void BindMyPos(engine::LuaEnv& env) { engine::LuaClass<MyPos>(env, "MyPos").Field("distance", &MyPos::distance); }
+void BindMyPos(engine::LuaEnv& env) { engine::LuaClass<MyPos>(env, "MyPos").Base<engine::Behaviour>().Field("distance", &MyPos::distance); }
 
 }  // namespace vorn

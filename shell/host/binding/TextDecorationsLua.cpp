@@ -23,6 +23,7 @@ engine::Color ToColor(engine::Color32 c) {
 void BindTextDecorations(engine::LuaEnv& env) {
     using G = TextGradient;
     engine::LuaClass<G>(env, "TextGradient")
+        .Base<engine::Behaviour>()
         .Property("topColor", [](const G& g) { return ToColor(g.topColor); },
                   [](G& g, engine::Color c) { g.topColor = engine::Color32::From(c); g.SetGraphicDirty(); })
         .Property("bottomColor", [](const G& g) { return ToColor(g.bottomColor); },
@@ -30,11 +31,13 @@ void BindTextDecorations(engine::LuaEnv& env) {
 
     using S = TextSpacing;
     engine::LuaClass<S>(env, "TextSpacing")
+        .Base<engine::Behaviour>()
         .Property("_textSpacing", [](const S& s) { return s._textSpacing; },
                   [](S& s, float v) { s._textSpacing = v; s.SetGraphicDirty(); });
 
     using U = TextUnderline;
     engine::LuaClass<U>(env, "TextUnderline")
+        .Base<engine::Behaviour>()
         .Field("Height", &U::Height)
         .Property("Alignment", [](const U& u) { return static_cast<int>(u.Alignment); },
                   [](U& u, int v) { u.Alignment = static_cast<U::LinePos>(std::clamp(v, 0, 2)); })
@@ -49,6 +52,7 @@ void BindTextDecorations(engine::LuaEnv& env) {
 
     using V = TextVertical;
     engine::LuaClass<V>(env, "TextVertical")
+        .Base<engine::Behaviour>()
         .Field("spacing", &V::spacing)
         .Field("textDir", &V::textDir)
         .Property("lineSpacing", [](const V& v) { return v.lineSpacing; })

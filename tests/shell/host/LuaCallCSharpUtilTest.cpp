@@ -1,11 +1,9 @@
 // LuaCallCSharpUtil as the scripts use it: resource loads whose callbacks hand over the asset as its own
 // class, the multi-load's answer for no paths, web loads of text, and the text writers.
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <thread>
 
 #include "LuaHostFixture.h"
 #include "engine/app/Application.h"
@@ -61,16 +59,15 @@ protected:
         ResourceManager::sdFileDic[bundleName] = FirstUtil::CrcText(bytes);
     }
 
-    // Runs frames until the Lua expression is true; bundles open on worker threads, so real time passes too.
-    bool Until(const std::string& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            Lua(host, "UNTIL = (" + condition + ") == true");
-            if (Global<bool>(host, "UNTIL").value_or(false)) return true;
-            player->RunFrame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+    // Runs frames until the Lua expression is true. Bundle opens and local web loads are taken in at a fixed
+    // point of the frame on the virtual clock, so a frame bound is enough: no wall-clock time is involved.
+    bool Until(const std::string& condition, long long maxFrames = 600) {
+        return player->RunUntil(
+            [&] {
+                Lua(host, "UNTIL = (" + condition + ") == true");
+                return Global<bool>(host, "UNTIL").value_or(false);
+            },
+            maxFrames);
     }
     std::string Text(const std::string& expression) {
         Lua(host, "TEXT = tostring(" + expression + ")");
