@@ -124,6 +124,7 @@ void Player::RunFrame() {
     if (fixedAccumulator_ > Time::state().fixedDeltaTime) fixedAccumulator_ = 0;
     world.RunUpdate();
     world.RunRoutines();
+    SettleCompletions();
     // Animation after the scripts' frame work and before the late phase, which sees the new pose.
     PlayableGraph::UpdateAll(Time::state().deltaTime, Time::state().unscaledDeltaTime);
     world.RunLateUpdate();
@@ -152,11 +153,21 @@ void Player::IdleUntil(std::chrono::steady_clock::time_point due) {
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
         WebRequest::WaitForActivity(static_cast<int>(std::max<long long>(1, left)));
+        SettleCompletions();
+    }
+}
+
+void Player::SettleCompletions() {
+    // Bounded, so routines that keep starting reads that end at once still let the frame finish.
+    constexpr int kMaxPasses = 64;
+    auto& world = World::Get();
+    for (int i = 0; i < kMaxPasses; ++i) {
         try {
             WebRequest::PollAll();
         } catch (...) {
-            Debug::LogException(std::current_exception(), "network poll between frames");
+            Debug::LogException(std::current_exception(), "network poll");
         }
+        if (!world.RunCompletedRoutines()) return;
     }
 }
 

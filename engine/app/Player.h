@@ -61,6 +61,9 @@ private:
     void RunPollers();
     // Waits for the next frame on the real clock while polling the network.
     void IdleUntil(std::chrono::steady_clock::time_point due);
+    // Moves the network and local reads on and resumes the routines whose awaited operation ended, until
+    // none did: a chain of loads that finish at once runs in one frame.
+    void SettleCompletions();
     void Shutdown();
 
     PlayerOptions options_;

@@ -61,6 +61,7 @@ bool RoutineScheduler::Due(const WaitCondition& w) const {
         case K::GameTime: return Time::timeAsDouble() + detail::kTimeEpsilon >= w.until;
         case K::RealTime: return Time::realtimeSinceStartupAsDouble() + detail::kTimeEpsilon >= w.until;
         case K::Predicate: return w.predicate && w.predicate();
+        case K::Completion: return !w.token || w.token->done();
         case K::Child: return false;  // the child is the leaf; the parent resumes when it ends
     }
     return false;
@@ -97,16 +98,33 @@ bool RoutineScheduler::Step(RoutineTask& task) {
     return !task.cancelled;
 }
 
-void RoutineScheduler::ResumeDue() {
+template <typename Pick>
+bool RoutineScheduler::ResumeWhere(Pick pick) {
+    // Routines started meanwhile have run up to their first wait already; they wait for the next pass.
+    bool any = false;
     const size_t n = tasks_.size();
     for (size_t i = 0; i < n && i < tasks_.size(); ++i) {
         auto& t = *tasks_[i];
-        if (t.cancelled) continue;
+        if (t.cancelled || !pick(t)) continue;
+        any = true;
         if (!Step(t)) t.cancelled = true;
     }
     for (auto& t : tasks_)
         if (t->cancelled) Destroy(*t);
     std::erase_if(tasks_, [](const std::unique_ptr<RoutineTask>& t) { return !t->root; });
+    return any;
+}
+
+void RoutineScheduler::ResumeDue() {
+    ResumeWhere([](const RoutineTask&) { return true; });
+}
+
+bool RoutineScheduler::ResumeCompleted() {
+    return ResumeWhere([](const RoutineTask& t) {
+        if (!t.leaf || !t.owner) return false;
+        const WaitCondition& w = t.leaf.promise().wait;
+        return w.kind == WaitCondition::Kind::Completion && (!w.token || w.token->done());
+    });
 }
 
 void RoutineScheduler::Destroy(RoutineTask& task) {

@@ -31,11 +31,17 @@ public:
     void StopAll(const Behaviour* owner);
     // Resumes every routine whose wait is over; once per frame.
     void ResumeDue();
+    // Resumes only the routines waiting on a completion token that now reads as done (whenever operations
+    // may have ended: later in the frame, between frames). False when none was.
+    bool ResumeCompleted();
     void Clear();
     size_t count() const { return tasks_.size(); }
 
 private:
     bool Due(const WaitCondition& w) const;
+    // Steps the tasks present now that `pick` selects, then drops the ended ones; false when none was picked.
+    template <typename Pick>
+    bool ResumeWhere(Pick pick);
     // Resumes the task's innermost routine; false when the task is over (finished, failed or cancelled).
     bool Step(RoutineTask& task);
     void Destroy(RoutineTask& task);

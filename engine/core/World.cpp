@@ -434,6 +434,11 @@ void World::RunRoutines() {
     routines_->ResumeDue();
 }
 
+bool World::RunCompletedRoutines() {
+    CallbackScope scope(*this);
+    return routines_->ResumeCompleted();
+}
+
 void World::RunLateUpdate() { RunPhase<&Behaviour::LateUpdate>(kLate, "LateUpdate"); }
 
 void World::EndOfFrame() {

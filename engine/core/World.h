@@ -54,6 +54,8 @@ public:
     void RunFixedUpdate();
     void RunUpdate();
     void RunRoutines();
+    // Routines whose awaited operation has ended go on at once (see RoutineScheduler::ResumeCompleted).
+    bool RunCompletedRoutines();
     void RunLateUpdate();
     void EndOfFrame();
 

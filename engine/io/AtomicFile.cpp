@@ -34,14 +34,15 @@ Status AtomicFileWriter::Open(const std::string& path, std::string_view tempSuff
     Abandon();
     path_ = path;
     written_ = 0;
-    const fs::path target(path);
-    std::error_code ec;
-    if (target.has_parent_path()) {
-        fs::create_directories(target.parent_path(), ec);
-        if (ec) return Fail(Describe(ec.value(), "Cannot create the folder of", path));
-    }
     temp_ = path + std::string(tempSuffix);
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The folders are made only when missing: a batch of files in one folder costs one open each.
+    if (fd_ < 0 && errno == ENOENT && fs::path(path).has_parent_path()) {
+        std::error_code ec;
+        fs::create_directories(fs::path(path).parent_path(), ec);
+        if (ec) return Fail(Describe(ec.value(), "Cannot create the folder of", path));
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    }
     if (fd_ < 0) return Fail(Describe(errno, "Cannot create", temp_));
     pending_ = true;
     return {};
@@ -85,6 +86,7 @@ Status AtomicFileWriter::Commit(bool flush) {
         if (Status closed = Close(flush); !closed) return closed;
     }
     pending_ = false;
+    if (temp_ == path_) return {};  // written in place
     Status replaced = ReplaceFile(temp_, path_, flush);
     if (!replaced) {
         std::error_code ec;

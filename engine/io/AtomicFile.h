@@ -19,7 +19,9 @@ Status WriteFileAtomically(const std::string& path, std::string_view text);
 // The same replacement for a body that arrives in pieces (a download, a copy), so it never has to be in
 // memory whole. The temporary file is `path` + `tempSuffix` (a fixed suffix lets the next attempt reuse
 // the name, so a crash leaves no stray files behind). Destroying an uncommitted writer removes the
-// temporary file and leaves the target as it was.
+// temporary file and leaves the target as it was. An empty suffix writes the target in place (for a file
+// whose content is checked before use, such as a copy verified by its CRC): Commit then renames nothing,
+// and an uncommitted writer removes the target.
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;

@@ -50,12 +50,15 @@ bool FindMember(lua_State* L, int upvalue, int LuaClassInfo::*which) {
 
 // __index(obj, key): methods, then property getters, each through the bases.
 int ObjectIndex(lua_State* L) {
-    // Methods of a destroyed object are still found; calling one raises (checked by the call itself,
-    // which keeps method lookup cheap).
-    if (FindMember(L, 1, &LuaClassInfo::members)) return 1;
-    if (FindMember(L, 2, &LuaClassInfo::getters)) {
+    // One lookup in the member table answers both: a method is a function there, a property is its
+    // getter boxed in a one-element table, so neither pays for a miss in another table. Methods of a
+    // destroyed object are still found; calling one raises (checked by the call itself, which keeps
+    // method lookup cheap).
+    if (FindMember(L, 1, &LuaClassInfo::members)) {
+        if (!lua_istable(L, -1)) return 1;
         LuaBox* box = ToBox(L, 1);
         if (box != nullptr && box->Get() == nullptr) RaiseDestroyed(L, box);
+        lua_rawgeti(L, -1, 1);
         lua_pushvalue(L, 1);
         lua_call(L, 1, 1);
         return 1;
@@ -270,6 +273,23 @@ void AddToClass(lua_State* L, const LuaClassInfo& cls, ClassSlot slot, const cha
     lua_insert(L, -2);
     AddOverload(L, -2, name, qualified, score, params);
     lua_pop(L, 1);
+    if (slot == ClassSlot::Getter) {
+        // The getter (or its overload set) boxed in the member table; a method of the same name keeps its place.
+        lua_rawgeti(L, LUA_REGISTRYINDEX, cls.members);
+        lua_pushstring(L, name);
+        const int existing = lua_rawget(L, -2);
+        lua_pop(L, 1);
+        if (existing == LUA_TNIL || existing == LUA_TTABLE) {
+            lua_createtable(L, 1, 0);
+            lua_rawgeti(L, LUA_REGISTRYINDEX, cls.getters);
+            lua_pushstring(L, name);
+            lua_rawget(L, -2);
+            lua_rawseti(L, -3, 1);
+            lua_pop(L, 1);
+            RawSetField(L, -2, name);
+        }
+        lua_pop(L, 1);
+    }
 }
 
 void RecordGlobal(lua_State* L, LuaMemberInfo info) { CoreOf(L).globalInfo.push_back(std::move(info)); }

@@ -1,6 +1,7 @@
 #pragma once
-// Step-wise routines: C++20 coroutines started on a Behaviour and resumed by the Player at most once per
-// frame, after Update. Inside a routine:
+// Step-wise routines: C++20 coroutines started on a Behaviour and resumed by the Player after Update; a
+// routine waiting on an operation's completion token also goes on as soon as the operation ends (later in
+// the same frame or between frames), so a chain of loads does not cost a frame per load. Inside a routine:
 //   co_await engine::NextFrame{};                 // the next frame
 //   co_await engine::WaitForSeconds(0.25f);       // game time (holds while paused)
 //   co_await engine::WaitForSecondsRealtime(1);   // real time
@@ -23,11 +24,12 @@ namespace engine {
 
 // What the innermost routine of a task waits for.
 struct WaitCondition {
-    enum class Kind { None, NextFrame, GameTime, RealTime, Predicate, Child };
+    enum class Kind { None, NextFrame, GameTime, RealTime, Predicate, Completion, Child };
     Kind kind = Kind::None;
     double until = 0;        // GameTime / RealTime: resume when the clock reaches this
     long long frame = 0;     // NextFrame: resume on a later frame than this
     std::function<bool()> predicate;
+    CompletionToken token;   // Completion: resume once it reads as done
 };
 
 template <typename T>
@@ -190,11 +192,10 @@ decltype(auto) Routine::promise_type::await_transform(A&& a) {
         c.predicate = [p] { return !p(); };
         return ConditionAwaiter{std::move(c), !a.predicate()};
     } else if constexpr (Completable<D> || requires { { (*a).completion() } -> std::convertible_to<CompletionToken>; }) {
-        CompletionToken token = Deref(a).completion();
         WaitCondition c;
-        c.kind = WaitCondition::Kind::Predicate;
-        const bool done = token->done();
-        c.predicate = [token = std::move(token)] { return token->done(); };
+        c.kind = WaitCondition::Kind::Completion;
+        c.token = Deref(a).completion();
+        const bool done = c.token->done();
         return ConditionAwaiter{std::move(c), done};
     } else if constexpr (IsSharedPtr<D>::value) {
         static_assert(Pollable<typename D::element_type>, "co_await of a shared_ptr needs isDone() on its target");

@@ -2,8 +2,14 @@
 
 #include <zlib.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
+#include <unordered_set>
 
 #include "engine/io/AtomicFile.h"
 #include "engine/text/Format.h"
@@ -63,12 +69,44 @@ bool UpdateInstaller::IsInstalled(std::string_view name) const {
 InstallResult UpdateInstaller::Install(const std::vector<std::string>& names, std::string& failedName) {
     // A failed step leaves out/ and its list as they were and the copies in out_tmp/ for the next run.
     if (!CopyOutTmpFile(names, failedName)) return InstallResult::CopyFailed;
-    if (!WriteFileList()) {
+    if (!WriteFileList(names)) {
         failedName = "filelist.txt";
         return InstallResult::ListFailed;
     }
     RemoveDir(tmpDir_);
     return InstallResult::Installed;
+}
+
+std::set<std::string, std::less<>> UpdateInstaller::MoveNewFolders(const std::vector<std::string>& names) const {
+    // A top folder that out/ does not have yet (content downloaded for the first time) moves in whole with
+    // one rename, when out_tmp/ holds exactly the copies named for it and nothing else.
+    std::map<std::string, std::set<std::string, std::less<>>, std::less<>> byFolder;
+    for (const std::string& name : names) {
+        if (std::string top = TopFolder(name); !top.empty()) byFolder[top].insert(name);
+    }
+    std::set<std::string, std::less<>> moved;
+    for (const auto& [top, group] : byFolder) {
+        std::error_code ec;
+        const std::string target = outDir_ + top;
+        if (fs::exists(target, ec) || ec) continue;
+        // The walk reads the types the folder listing gives: no call per file.
+        std::set<std::string, std::less<>> present;
+        bool plain = true;
+        for (fs::recursive_directory_iterator it(tmpDir_ + top, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->is_symlink(ec)) plain = false;
+            else if (it->is_directory(ec)) continue;
+            else if (!it->is_regular_file(ec)) plain = false;
+            present.insert(it->path().generic_string().substr(tmpDir_.size()));
+        }
+        if (ec || !plain || present != group) continue;
+        if (::rename((tmpDir_ + top).c_str(), target.c_str()) == 0) moved.insert(top);
+    }
+    return moved;
+}
+
+std::string UpdateInstaller::TopFolder(std::string_view name) {
+    const auto slash = name.find('/');
+    return slash == std::string_view::npos ? std::string() : std::string(name.substr(0, slash));
 }
 
 bool UpdateInstaller::CopyOutTmpFile(const std::vector<std::string>& names, std::string& failedName) {
@@ -82,19 +120,31 @@ bool UpdateInstaller::CopyOutTmpFile(const std::vector<std::string>& names, std:
     if (!names.empty()) {
         if (const engine::Status synced = engine::SyncFileSystem(tmpDir_); !synced) return fail(names.front(), synced.error());
     }
+    const std::set<std::string, std::less<>> movedWhole = MoveNewFolders(names);
+    // One rename per file and nothing else: each target folder is made once, a missing copy is found by
+    // the rename itself.
+    std::set<std::string, std::less<>> madeFolders;
     for (const std::string& name : names) {
+        if (movedWhole.count(TopFolder(name))) continue;
         const std::string target = outDir_ + name;
         const std::string copy = tmpDir_ + name;
         std::error_code ec;
-        if (!fs::exists(copy, ec)) {
+        const std::string folder = fs::path(target).parent_path().string();
+        if (madeFolders.insert(folder).second) {
+            fs::create_directories(folder, ec);
+            if (ec) return fail(name, engine::Format("{0}: {1}", target, ec.message()));
+        }
+        // The copy lies whole beside its target (same file system): a rename moves it in at once.
+        if (::rename(copy.c_str(), target.c_str()) == 0) continue;
+        if (errno == ENOENT) {
             // Moved in by an install that was cut short; it must still be the verified file.
             if (!IsInstalled(name)) return fail(name, "the verified copy of " + name + " is missing");
             continue;
         }
-        fs::create_directories(fs::path(target).parent_path(), ec);
-        if (ec) return fail(name, engine::Format("{0}: {1}", target, ec.message()));
-        // The copy already lies whole beside its target (same file system): a rename moves it in at once.
-        if (engine::ReplaceFile(copy, target, false)) continue;
+        if (errno != EXDEV) {
+            const char* full = errno == ENOSPC ? "Disk full. " : "";
+            return fail(name, full + engine::Format("{0}: {1}", target, std::strerror(errno)));
+        }
         // Another file system: a copy written beside the target, flushed, renamed over it.
         const std::string beside = target + std::string(kInstallSuffix);
         fs::copy_file(copy, beside, fs::copy_options::overwrite_existing, ec);
@@ -106,8 +156,9 @@ bool UpdateInstaller::CopyOutTmpFile(const std::vector<std::string>& names, std:
         engine::Status moved = engine::SyncFileSystem(beside);
         if (moved) moved = engine::ReplaceFile(beside, target, false);
         if (!moved) {
+            const std::string error = moved.error();
             fs::remove(beside, ec);
-            return fail(name, moved.error());
+            return fail(name, error);
         }
     }
     // The renames reach the disk before the list that names the new files does.
@@ -117,17 +168,20 @@ bool UpdateInstaller::CopyOutTmpFile(const std::vector<std::string>& names, std:
     return true;
 }
 
-bool UpdateInstaller::WriteFileList() {
+bool UpdateInstaller::WriteFileList(const std::vector<std::string>& installed) {
     if (!FirstResource::_sdFileDic) FirstResource::_sdFileDic = std::make_shared<FirstResource::FileDic>();
     auto& out = *FirstResource::_sdFileDic;
     if (auto* base = FirstResource::BaseFileDic()) {
         for (const auto& [name, crc] : *base) out[name] = crc;
         base->clear();
     }
+    // A listed name stays only when its file is there; the files just moved in are known to be.
+    const std::unordered_set<std::string_view> present(installed.begin(), installed.end());
     std::vector<FileListEntry> entries;
     for (const auto& [name, crc] : out) {
         std::error_code ec;
-        if (fs::is_regular_file(outDir_ + name, ec)) entries.push_back({name, crc, FirstResource::GetFileSize(name)});
+        if (present.count(name) || fs::is_regular_file(outDir_ + name, ec))
+            entries.push_back({name, crc, FirstResource::GetFileSize(name)});
     }
     engine::AtomicFileWriter writer;
     std::string error;

@@ -3,6 +3,7 @@
 // a complete copy, so a crash leaves every out/ file either old or new and never truncated; out/filelist.txt
 // is replaced the same way, and only after every file is in place. Until then out_tmp/ stays, so the next
 // run can install the same copies again without downloading them.
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +26,10 @@ public:
 
     // Installs the verified copies into out/, each replaced atomically; false (reported) when one failed.
     bool CopyOutTmpFile(const std::vector<std::string>& names, std::string& failedName);
-    // Rewrites out/filelist.txt atomically from the out list merged with the base list; false (reported)
+    // Rewrites out/filelist.txt atomically from the out list merged with the base list, keeping the names
+    // whose files are in out/ (`installed`: names just moved in, not looked up again); false (reported)
     // when it could not.
-    bool WriteFileList();
+    bool WriteFileList(const std::vector<std::string>& installed = {});
     void RemoveDir(const std::string& path);
 
     // out/<name> holds the file the base list names (a copy an interrupted install already moved in).
@@ -36,6 +38,11 @@ public:
     static std::string FileCrcText(const std::string& path);
 
 private:
+    // Moves in whole the top folders of `names` that out/ lacks; returns those moved.
+    std::set<std::string, std::less<>> MoveNewFolders(const std::vector<std::string>& names) const;
+    // "a" of "a/b/c"; empty for a name at the top.
+    static std::string TopFolder(std::string_view name);
+
     std::string outDir_;
     std::string tmpDir_;
 };

@@ -195,7 +195,11 @@ void UpdateWork::CheckZephSdkInit() {
         const std::string text = engine::Format("initFail: Msg:{0} dataStr:{1}", msg, dataStr);
         Log::Error(text);
         FirstRecordMsg::Error(text, MsgType::ZephInitFail);
-        if (self) self->isZephInitFail = true;
+        if (self) {
+            self->isZephInitFail = true;
+            // The message belongs after the version text; an answer later than the text shows it now.
+            if (self->versionArrived_) self->_infoTips(FirstLang::FIRST_MSG_14);
+        }
         FirstRecordMsg::SetPlatformInfo(BootSdk::GetDeviceValues());
     });
 }
@@ -294,6 +298,7 @@ engine::Routine UpdateWork::WorkerFunction() {
         co_return;
     }
     _listnerInput = false;
+    versionArrived_ = false;
     NextProcessPercent(20);
     if (_updateUrl.empty()) {
         ProcessPercent(100);
@@ -335,6 +340,7 @@ engine::Routine UpdateWork::WorkerFunction() {
     }
     // The step log carries the version text without its line break.
     FirstUtil::AddStepLog("3,Version:" + Str::TrimEnd(s, "\r\n"));
+    versionArrived_ = true;
     if (isZephInitFail) _infoTips(FirstLang::FIRST_MSG_14);
 
     const std::vector<std::string> lines = FirstUtil::ReadAllLines(s);

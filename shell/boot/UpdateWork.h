@@ -6,12 +6,14 @@
 // frame.
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -129,6 +131,7 @@ private:
     bool isFinish = false;
     std::string luaMainUrl_, luaMainCrc_;
     bool isZephInitFail = false;
+    bool versionArrived_ = false;  // the running check has read the version text
     bool isPlayVideo = false;
     std::string tempGrayUpdateUrl;
     bool _listnerInput = true;
@@ -186,7 +189,8 @@ private:
 
     // ---- out directory ----
     void InitOutDir();
-    void WriteOutText(std::string_view path, std::string_view text);
+    // Writes out/ texts (as ASCII), each atomically; see DataWriter::WriteTexts for `flush`.
+    void WriteOutTexts(std::initializer_list<std::pair<std::string_view, std::string_view>> files, bool flush);
     bool DeleteDir(const std::string& path);
 
     void LoadMultiAsset(const std::vector<std::string>& paths);
@@ -201,6 +205,8 @@ private:
     engine::Routine WorkerFunction();
     engine::Routine LoadScenes();
     engine::Routine DownloadUpdate(std::string svrVer);
+    // A copy of an interrupted run with the listed CRC: in out_tmp/, or already moved into out/ by its install.
+    static bool IsVerifiedEarlier(const std::string& path, const std::string& need, const std::string& tmpPath);
     // Starts one file's transfer; FileDone judges it when it ends.
     void LoadAssetReal(DownloadQueue::Job job);
     void FileDone(const std::string& path, const std::string& need, TmpDownload& body, engine::WebRequest& www,

@@ -1,7 +1,8 @@
 // UpdateWork: the hot update up to verified copies in out_tmp/: the file lists of the new version, the
 // difference against what is installed, the size question, and the queue of five downloads at a time.
-// Bodies stream into a file beside their final temporary name with a running CRC, so memory stays bounded
-// whatever the size of a file; only a body with the listed CRC gets its name in out_tmp/.
+// Bodies stream into their out_tmp/ copy with a running CRC, so memory stays bounded whatever the size of a
+// file; a body without the listed CRC is removed at once, and a copy cut short by a crash fails its CRC
+// when the next run looks at it, so every copy that is used has been verified.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/text/Format.h"
 #include "engine/text/Str.h"
+#include "shell/common/DataWriter.h"
 #include "shell/common/FirstLang.h"
 #include "shell/common/FirstResource.h"
 #include "shell/common/FirstUtil.h"
@@ -36,6 +38,8 @@ using engine::Str;
 
 namespace {
 
+// The body is written once, in place: verified by its CRC, it moves into out/ with a single rename.
+constexpr std::string_view kInPlace = "";
 // A platform manifest larger than this is not one.
 constexpr std::uintmax_t kMaxManifestBytes = 64u << 20;
 
@@ -68,7 +72,8 @@ std::string Printable(std::string_view name) {
 
 }  // namespace
 
-// The download of one file: the body is written beside its temporary name while its CRC is computed.
+// The download of one file: the body is written in place, through the data directory's writer, while its
+// CRC is computed.
 struct UpdateWork::TmpDownload : engine::StreamedFileBody {
     using StreamedFileBody::StreamedFileBody;
 };
@@ -225,10 +230,8 @@ void UpdateWork::LoadAssetReal(DownloadQueue::Job job) {
         if (auto it = base->find(path); it != base->end()) need = it->second;
     }
     const std::string tmpPath = OutTmpPath() + path;
-    const UpdateInstaller installer(FirstUtil::OutDir(), OutTmpPath());
-    std::error_code ec;
-    const bool copied = fs::is_regular_file(tmpPath, ec) && UpdateInstaller::FileCrcText(tmpPath) == need;
-    if (copied || (resumedUpdate && !fs::exists(tmpPath, ec) && installer.IsInstalled(path))) {
+    // Only an interrupted run leaves copies behind; a fresh update does not look for them.
+    if (resumedUpdate && IsVerifiedEarlier(path, need, tmpPath)) {
         // Verified by an earlier, interrupted run (and maybe already moved into out/ by its install).
         FirstUtil::WriteLog(engine::Format("download pass by: {0}", path));
         HandlerLoadEnd(path, FetchOutcome::Done);
@@ -236,7 +239,10 @@ void UpdateWork::LoadAssetReal(DownloadQueue::Job job) {
     }
 
     FirstUtil::WriteLog("download file:" + path);
-    auto body = std::make_shared<TmpDownload>(tmpPath);
+    auto body = std::make_shared<TmpDownload>(
+        [name = "out_tmp/" + path](engine::AtomicFileWriter& writer, std::string* error) {
+            return DataWriter::Data().Open(writer, name, kInPlace, error);
+        });
     // The verdict and the next start happen as the transfer ends, not on a later frame.
     engine::Ref<UpdateWork> self(this);
     loadingDic[path] = engine::StartStreamedDownload(
@@ -244,6 +250,12 @@ void UpdateWork::LoadAssetReal(DownloadQueue::Job job) {
         [self, path, need, body, bak = job.isBakHost](engine::WebRequest& done) {
             if (self) self->FileDone(path, need, *body, done, bak);
         });
+}
+
+bool UpdateWork::IsVerifiedEarlier(const std::string& path, const std::string& need, const std::string& tmpPath) {
+    std::error_code ec;
+    if (fs::is_regular_file(tmpPath, ec)) return UpdateInstaller::FileCrcText(tmpPath) == need;
+    return !fs::exists(tmpPath, ec) && UpdateInstaller(FirstUtil::OutDir(), OutTmpPath()).IsInstalled(path);
 }
 
 void UpdateWork::FileDone(const std::string& path, const std::string& need, TmpDownload& body,

@@ -95,10 +95,13 @@ void UpdateWork::InitOutDir() {
                 ReportException(again, MsgType::HandleFileException);
             }
         }
-        WriteOutText("filelist.txt", "");
-        WriteOutText("version.txt", localVersion);
-        WriteOutText("initPack.txt", "0");
-        WriteOutText("packversion.txt", FirstUtil::PackVersion);
+        // A new folder has nothing to lose: its texts need no flush (a power loss leaves a packversion.txt
+        // that does not match, and the next start repairs the rest).
+        WriteOutTexts({{"filelist.txt", ""},
+                       {"version.txt", localVersion},
+                       {"initPack.txt", "0"},
+                       {"packversion.txt", FirstUtil::PackVersion}},
+                      false);
         FirstUtil::WriteLog(engine::Format("create out dir {0}", FirstUtil::PackVersion));
         _isNewApk = true;
         return;
@@ -107,8 +110,7 @@ void UpdateWork::InitOutDir() {
         FirstUtil::WriteLog("PackVersion match ok");
         return;
     }
-    WriteOutText("packversion.txt", FirstUtil::PackVersion);
-    WriteOutText("initPack.txt", "0");
+    WriteOutTexts({{"packversion.txt", FirstUtil::PackVersion}, {"initPack.txt", "0"}}, true);
     if (!IsOutContentOlder(FirstLineOf(outDir + "version.txt"), FirstUtil::PackVersion)) return;
     try {
         FirstResource::InitAppFileList(loccalFileList);
@@ -132,16 +134,22 @@ void UpdateWork::InitOutDir() {
     }
 }
 
-void UpdateWork::WriteOutText(std::string_view path, std::string_view text) {
-    const std::string full = FirstUtil::OutDir() + std::string(path);
-    try {
-        std::string error;
-        if (!DataWriter::Out().WriteText(path, engine::utf8::ToAscii(text), DataWriter::Folders::Make, &error))
-            throw fs::filesystem_error(error, fs::path(full), std::make_error_code(std::errc::io_error));
-        FirstUtil::WriteLog(engine::Format("WriteText: {0} ok!", full));
-    } catch (const std::exception& e) {
-        ReportException(e, MsgType::WriteFileError);
+void UpdateWork::WriteOutTexts(std::initializer_list<std::pair<std::string_view, std::string_view>> files,
+                               bool flush) {
+    std::vector<std::string> ascii;
+    ascii.reserve(files.size());
+    std::vector<DataWriter::TextFile> batch;
+    for (const auto& [path, text] : files) {
+        ascii.push_back(engine::utf8::ToAscii(text));
+        batch.push_back({path, ascii.back()});
     }
+    std::string error;
+    if (!DataWriter::Out().WriteTexts(batch, flush, &error)) {
+        ReportException(fs::filesystem_error(error, std::make_error_code(std::errc::io_error)), MsgType::WriteFileError);
+        return;
+    }
+    for (const auto& [path, text] : files)
+        FirstUtil::WriteLog(engine::Format("WriteText: {0} ok!", FirstUtil::OutDir() + std::string(path)));
 }
 
 bool UpdateWork::DeleteDir(const std::string& path) {

@@ -1,6 +1,8 @@
 #include "shell/common/DataWriter.h"
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "engine/app/Application.h"
 #include "engine/io/AtomicFile.h"
@@ -82,6 +84,29 @@ bool DataWriter::Write(std::string_view relative, std::span<const std::uint8_t> 
 bool DataWriter::WriteText(std::string_view relative, std::string_view text, Folders folders,
                            std::string* error) const {
     return Write(relative, AsBytes(text), folders, error);
+}
+
+bool DataWriter::WriteTexts(std::span<const TextFile> files, bool flush, std::string* error) const {
+    // A fixed suffix: a batch cut short by a crash leaves temporary files the next batch reuses.
+    constexpr std::string_view kBatchSuffix = ".writing";
+    std::vector<std::unique_ptr<engine::AtomicFileWriter>> writers;
+    for (const TextFile& file : files) {
+        auto writer = std::make_unique<engine::AtomicFileWriter>();
+        if (!Open(*writer, file.name, kBatchSuffix, error) || !Passed(writer->Write(AsBytes(file.text)), error) ||
+            !Passed(writer->Close(flush), error)) {
+            return false;
+        }
+        writers.push_back(std::move(writer));
+    }
+    // The folder entry is flushed with the last rename into each folder.
+    for (std::size_t i = 0; i < writers.size(); ++i) {
+        const fs::path folder = fs::path(writers[i]->path()).parent_path();
+        bool lastInFolder = true;
+        for (std::size_t j = i + 1; j < writers.size() && lastInFolder; ++j)
+            lastInFolder = fs::path(writers[j]->path()).parent_path() != folder;
+        if (!Passed(writers[i]->Commit(flush && lastInFolder), error)) return false;
+    }
+    return true;
 }
 
 bool DataWriter::WriteAt(std::string_view path, std::string_view bytes, Folders folders, std::string* error) const {

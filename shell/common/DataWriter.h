@@ -19,6 +19,10 @@ class DataWriter {
 public:
     // Whether a write may create the folders its file lies in.
     enum class Folders { Make, MustExist };
+    struct TextFile {
+        std::string_view name;  // relative to the root
+        std::string_view text;
+    };
 
     // The data directory itself (Data) or its out/ folder (Out).
     static DataWriter Data();
@@ -40,6 +44,12 @@ public:
                std::string* error = nullptr) const;
     bool WriteText(std::string_view relative, std::string_view text, Folders folders = Folders::Make,
                    std::string* error = nullptr) const;
+    // Replaces several files, each atomically. With `flush` every new file is on the disk before the first
+    // replaces its old one and each folder's entries are flushed once for the batch; without, nothing is
+    // flushed (files that nothing depends on, such as those of a folder just made: a power loss leaves them
+    // whole or missing or empty, which the next start repairs). Folders are made. False at the first failure
+    // (files replaced before it stay replaced, each whole).
+    bool WriteTexts(std::span<const TextFile> files, bool flush, std::string* error = nullptr) const;
     // The same for a path given whole (Confine decides whether it may be written).
     bool WriteAt(std::string_view path, std::string_view bytes, Folders folders = Folders::MustExist,
                  std::string* error = nullptr) const;

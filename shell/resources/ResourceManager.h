@@ -109,6 +109,9 @@ public:
     static std::string BundleNameOf(std::string_view path);
     void GetBankPath(const std::string& path, std::function<void(std::string)> callback);
     void ParseLua(LoadedObject o, const std::string& path);
+    // The fetched server copy of a script bundle when its bytes have the listed CRC; nothing (reported as a
+    // CRC error) otherwise.
+    static LoadedObject VerifiedServerCopy(LoadedObject o, const std::string& path, const std::string& need);
     void CheckInitComlete();
 
     // ---- web loads ----

@@ -101,15 +101,30 @@ engine::Routine ResourceManager::InitLua() {
     for (std::string_view luaPath : kLuaBundles) {
         const LoadResourceInfo info = Resolve(std::string(luaPath), 0, false, false);
         std::string url;
+        std::string need;  // the server copy must have the listed CRC, like every other download
         if (sdFileDic.contains(info.vornDepedencePath)) url = "file://" + info.loadPath;
         // A package that is already current holds the scripts itself: read them from there.
         else if (info.isLocal) url = info.loadPath;
-        else url = ChangeHttpPath(info.loadPath, false, "", false);
-        StartRoutine(LoadHttpAssetReal(url, 2, [this, p = std::string(luaPath)](LoadedObject o, const std::string&) {
-            ParseLua(std::move(o), p);
+        else {
+            url = ChangeHttpPath(info.loadPath, false, "", false);
+            need = info.needCRC;
+        }
+        StartRoutine(LoadHttpAssetReal(url, 2, [this, p = std::string(luaPath), need](LoadedObject o, const std::string&) {
+            ParseLua(need.empty() ? std::move(o) : VerifiedServerCopy(std::move(o), p, need), p);
         }, true));
     }
     co_return;
+}
+
+LoadedObject ResourceManager::VerifiedServerCopy(LoadedObject o, const std::string& path, const std::string& need) {
+    auto received = std::dynamic_pointer_cast<engine::TextAsset>(o);
+    if (!received) return nullptr;
+    const std::string crc = FirstUtil::CrcText(received->bytes());
+    if (crc == need) return o;
+    const std::string text = engine::Format("{0} crc error! down:{1}  need:{2}", path, crc, need);
+    Log::Error(text);
+    RecordEntry::Error(RecordType::CrcError, text);
+    return nullptr;
 }
 
 void ResourceManager::ParseLua(LoadedObject o, const std::string& path) {

@@ -16,13 +16,16 @@ using UpdateResumeRoad = StartupRoad;
 
 constexpr auto kSlowFile = 400ms;
 
-// Finished copies in the temporary directory (a download still being written ends in ".part").
-std::set<std::string> FinishedCopies(const fs::path& dir) {
+// Finished copies in the temporary directory: those with the listed CRC (a download still being written
+// is written in place and has not got it yet).
+std::set<std::string> FinishedCopies(const fs::path& dir, const FileList& server) {
     std::set<std::string> names;
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() != ".part")
-            names.insert(fs::relative(it->path(), dir, ec).generic_string());
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const std::string name = fs::relative(it->path(), dir, ec).generic_string();
+        if (server.count(name) && FileCrc(it->path()) == server.at(name)) names.insert(name);
+    }
     return names;
 }
 
@@ -39,18 +42,15 @@ TEST_F(UpdateResumeRoad, KilledMidUpdateTheRestartReusesVerifiedCopies) {
         auto shell = LaunchShell(1'000'000'000, work_ / "killed.log");
         ASSERT_TRUE(shell && shell->started());
         const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (FinishedCopies(OutTmpDir()).size() < 2 && shell->running() && std::chrono::steady_clock::now() < deadline)
+        while (FinishedCopies(OutTmpDir(), server).size() < 2 && shell->running() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(2ms);
         ASSERT_TRUE(shell->running()) << "vorn-shell ended before the kill";
         shell->Kill(SIGKILL);
     }
-    const std::set<std::string> verified = FinishedCopies(OutTmpDir());
+    const std::set<std::string> verified = FinishedCopies(OutTmpDir(), server);
     ASSERT_GE(verified.size(), 2u);
     ASSERT_LT(verified.size(), changed.size());
-    for (const auto& name : verified) {
-        ASSERT_TRUE(changed.count(name)) << name;
-        EXPECT_EQ(FileCrc(OutTmpDir() / name), server.at(name)) << name;
-    }
+    for (const auto& name : verified) ASSERT_TRUE(changed.count(name)) << name;
     EXPECT_TRUE(ReadRun(work_ / "killed.log", -1).Has("need download: " + std::to_string(changed.size())));
 
     // The killed run's delayed answers land in the request log before the restart is counted.

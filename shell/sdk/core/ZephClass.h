@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/sdk/core/ZephFields.h"
 #include "shell/sdk/core/ZephProperty.h"
 #include "shell/sdk/core/ZephType.h"
 
@@ -51,7 +52,8 @@ private:
 }  // namespace ZephSDK
 
 // The common members of a record class: constructors (the text one reads JSON after the fields exist),
-// the class table and the text conversion. The class defines `Class()` with its property table.
+// the class table and the text conversion, and the start of its ZEPH_FIELD list. The class defines
+// `Class()` with its property table (ZephFields<Name>() when its fields are ZEPH_FIELDs).
 #define ZEPH_RECORD(Name)                                                                              \
 public:                                                                                                \
     Name() = default;                                                                                  \
@@ -60,5 +62,6 @@ public:                                                                         
     const ::ZephSDK::ZephClass& zephClass() const override { return Class(); }                        \
     static std::shared_ptr<Name> FromJson(const ::ZephSDK::ZephText& jsonStr) {                        \
         return std::make_shared<Name>(jsonStr);                                                        \
-    }
+    }                                                                                                  \
+    ZEPH_FIELDS_BEGIN(Name)
 

@@ -12,29 +12,20 @@ namespace ZephSDK {
 class DeviceInfo : public ZephParam {
     ZEPH_RECORD(DeviceInfo)
 
-    ZephText deviceId;
-    ZephText deviceName;
-    ZephText deviceType;
-    ZephText appVersion;
-    ZephText sdkVersion;
-    ZephText osVersion;
-    ZephText networkName;
-    ZephText operatorName;
-    ZephText packageName;
+    ZEPH_FIELD(deviceId, ZephText);
+    ZEPH_FIELD(deviceName, ZephText);
+    ZEPH_FIELD(deviceType, ZephText);
+    ZEPH_FIELD(appVersion, ZephText);
+    ZEPH_FIELD(sdkVersion, ZephText);
+    ZEPH_FIELD(osVersion, ZephText);
+    ZEPH_FIELD(networkName, ZephText);
+    ZEPH_FIELD(operatorName, ZephText);
+    ZEPH_FIELD(packageName, ZephText);
 };
 
 inline const ZephClass& DeviceInfo::Class() {
     static const ZephClass c =
-        ZephClass::Define<DeviceInfo, ZephParam>("DeviceInfo", {
-                 ZephProperty::Field<&DeviceInfo::deviceId>("deviceId"),
-                 ZephProperty::Field<&DeviceInfo::deviceName>("deviceName"),
-                 ZephProperty::Field<&DeviceInfo::deviceType>("deviceType"),
-                 ZephProperty::Field<&DeviceInfo::appVersion>("appVersion"),
-                 ZephProperty::Field<&DeviceInfo::sdkVersion>("sdkVersion"),
-                 ZephProperty::Field<&DeviceInfo::osVersion>("osVersion"),
-                 ZephProperty::Field<&DeviceInfo::networkName>("networkName"),
-                 ZephProperty::Field<&DeviceInfo::operatorName>("operatorName"),
-                 ZephProperty::Field<&DeviceInfo::packageName>("packageName")});
+        ZephClass::Define<DeviceInfo, ZephParam>("DeviceInfo", ZephFields<DeviceInfo>());
     return c;
 }
 

@@ -13,19 +13,16 @@ namespace ZephSDK {
 class OauthInfo : public ZephParam {
     ZEPH_RECORD(OauthInfo)
 
-    std::int32_t code = 0;
-    ZephText msg;
-    std::shared_ptr<ZephUser> content;
+    ZEPH_FIELD(code, std::int32_t) = 0;
+    ZEPH_FIELD(msg, ZephText);
+    ZEPH_FIELD(content, std::shared_ptr<ZephUser>);
 
     bool isOauthSucc() const { return code == 1 && content && content->IsAvail(); }
 };
 
 inline const ZephClass& OauthInfo::Class() {
     static const ZephClass c =
-        ZephClass::Define<OauthInfo, ZephParam>("OauthInfo", {
-                 ZephProperty::Field<&OauthInfo::code>("code"),
-                 ZephProperty::Field<&OauthInfo::msg>("msg"),
-                 ZephProperty::Field<&OauthInfo::content>("content")});
+        ZephClass::Define<OauthInfo, ZephParam>("OauthInfo", ZephFields<OauthInfo>());
     return c;
 }
 

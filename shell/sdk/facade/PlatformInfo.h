@@ -12,25 +12,18 @@ namespace ZephSDK {
 class PlatformInfo : public ZephParam {
     ZEPH_RECORD(PlatformInfo)
 
-    ZephText zephgid;
-    ZephText zephpid;
-    ZephText zephpidraw;
-    ZephText zephptag;
-    ZephText zephptagraw;
-    ZephText channelZeph;
-    ZephText channelSY;
+    ZEPH_FIELD(zephgid, ZephText);
+    ZEPH_FIELD(zephpid, ZephText);
+    ZEPH_FIELD(zephpidraw, ZephText);
+    ZEPH_FIELD(zephptag, ZephText);
+    ZEPH_FIELD(zephptagraw, ZephText);
+    ZEPH_FIELD(channelZeph, ZephText);
+    ZEPH_FIELD(channelSY, ZephText);
 };
 
 inline const ZephClass& PlatformInfo::Class() {
     static const ZephClass c =
-        ZephClass::Define<PlatformInfo, ZephParam>("PlatformInfo", {
-                 ZephProperty::Field<&PlatformInfo::zephgid>("zephgid"),
-                 ZephProperty::Field<&PlatformInfo::zephpid>("zephpid"),
-                 ZephProperty::Field<&PlatformInfo::zephpidraw>("zephpidraw"),
-                 ZephProperty::Field<&PlatformInfo::zephptag>("zephptag"),
-                 ZephProperty::Field<&PlatformInfo::zephptagraw>("zephptagraw"),
-                 ZephProperty::Field<&PlatformInfo::channelZeph>("channelZeph"),
-                 ZephProperty::Field<&PlatformInfo::channelSY>("channelSY")});
+        ZephClass::Define<PlatformInfo, ZephParam>("PlatformInfo", ZephFields<PlatformInfo>());
     return c;
 }
 

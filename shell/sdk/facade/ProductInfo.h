@@ -12,37 +12,24 @@ namespace ZephSDK {
 class ProductInfo : public ZephParam {
     ZEPH_RECORD(ProductInfo)
 
-    ZephText price;
-    ZephText productId;
-    ZephText productName;
-    ZephText productDesc;
-    ZephText productCount;
-    ZephText rate;
-    ZephText coinName;
-    ZephText uid;
-    ZephText serverId;
-    ZephText roleId;
-    ZephText roleName;
-    ZephText roleLevel;
-    ZephText callbackInfo;
+    ZEPH_FIELD(price, ZephText);
+    ZEPH_FIELD(productId, ZephText);
+    ZEPH_FIELD(productName, ZephText);
+    ZEPH_FIELD(productDesc, ZephText);
+    ZEPH_FIELD(productCount, ZephText);
+    ZEPH_FIELD(rate, ZephText);
+    ZEPH_FIELD(coinName, ZephText);
+    ZEPH_FIELD(uid, ZephText);
+    ZEPH_FIELD(serverId, ZephText);
+    ZEPH_FIELD(roleId, ZephText);
+    ZEPH_FIELD(roleName, ZephText);
+    ZEPH_FIELD(roleLevel, ZephText);
+    ZEPH_FIELD(callbackInfo, ZephText);
 };
 
 inline const ZephClass& ProductInfo::Class() {
     static const ZephClass c =
-        ZephClass::Define<ProductInfo, ZephParam>("ProductInfo", {
-                 ZephProperty::Field<&ProductInfo::price>("price"),
-                 ZephProperty::Field<&ProductInfo::productId>("productId"),
-                 ZephProperty::Field<&ProductInfo::productName>("productName"),
-                 ZephProperty::Field<&ProductInfo::productDesc>("productDesc"),
-                 ZephProperty::Field<&ProductInfo::productCount>("productCount"),
-                 ZephProperty::Field<&ProductInfo::rate>("rate"),
-                 ZephProperty::Field<&ProductInfo::coinName>("coinName"),
-                 ZephProperty::Field<&ProductInfo::uid>("uid"),
-                 ZephProperty::Field<&ProductInfo::serverId>("serverId"),
-                 ZephProperty::Field<&ProductInfo::roleId>("roleId"),
-                 ZephProperty::Field<&ProductInfo::roleName>("roleName"),
-                 ZephProperty::Field<&ProductInfo::roleLevel>("roleLevel"),
-                 ZephProperty::Field<&ProductInfo::callbackInfo>("callbackInfo")});
+        ZephClass::Define<ProductInfo, ZephParam>("ProductInfo", ZephFields<ProductInfo>());
     return c;
 }
 

@@ -12,25 +12,18 @@ namespace ZephSDK {
 class ShareData : public ZephParam {
     ZEPH_RECORD(ShareData)
 
-    ZephText url;
-    ZephText qrdata;
-    ZephText qrcode;
-    ZephText fullurl;
-    ZephText iconurl;
-    ZephText title;
-    ZephText desc;
+    ZEPH_FIELD(url, ZephText);
+    ZEPH_FIELD(qrdata, ZephText);
+    ZEPH_FIELD(qrcode, ZephText);
+    ZEPH_FIELD(fullurl, ZephText);
+    ZEPH_FIELD(iconurl, ZephText);
+    ZEPH_FIELD(title, ZephText);
+    ZEPH_FIELD(desc, ZephText);
 };
 
 inline const ZephClass& ShareData::Class() {
     static const ZephClass c =
-        ZephClass::Define<ShareData, ZephParam>("ShareData", {
-                 ZephProperty::Field<&ShareData::url>("url"),
-                 ZephProperty::Field<&ShareData::qrdata>("qrdata"),
-                 ZephProperty::Field<&ShareData::qrcode>("qrcode"),
-                 ZephProperty::Field<&ShareData::fullurl>("fullurl"),
-                 ZephProperty::Field<&ShareData::iconurl>("iconurl"),
-                 ZephProperty::Field<&ShareData::title>("title"),
-                 ZephProperty::Field<&ShareData::desc>("desc")});
+        ZephClass::Define<ShareData, ZephParam>("ShareData", ZephFields<ShareData>());
     return c;
 }
 

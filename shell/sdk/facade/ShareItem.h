@@ -12,33 +12,22 @@ namespace ZephSDK {
 class ShareItem : public ZephParam {
     ZEPH_RECORD(ShareItem)
 
-    ZephText shareType;
-    ZephText title;
-    ZephText desc;
-    ZephText link;
-    ZephText imagePath;
-    ZephText imageUrl;
-    ZephText thumbPath;
-    ZephText uid;
-    ZephText roleId;
-    ZephText roleName;
-    ZephText serverId;
+    ZEPH_FIELD(shareType, ZephText);
+    ZEPH_FIELD(title, ZephText);
+    ZEPH_FIELD(desc, ZephText);
+    ZEPH_FIELD(link, ZephText);
+    ZEPH_FIELD(imagePath, ZephText);
+    ZEPH_FIELD(imageUrl, ZephText);
+    ZEPH_FIELD(thumbPath, ZephText);
+    ZEPH_FIELD(uid, ZephText);
+    ZEPH_FIELD(roleId, ZephText);
+    ZEPH_FIELD(roleName, ZephText);
+    ZEPH_FIELD(serverId, ZephText);
 };
 
 inline const ZephClass& ShareItem::Class() {
     static const ZephClass c =
-        ZephClass::Define<ShareItem, ZephParam>("ShareItem", {
-                 ZephProperty::Field<&ShareItem::shareType>("shareType"),
-                 ZephProperty::Field<&ShareItem::title>("title"),
-                 ZephProperty::Field<&ShareItem::desc>("desc"),
-                 ZephProperty::Field<&ShareItem::link>("link"),
-                 ZephProperty::Field<&ShareItem::imagePath>("imagePath"),
-                 ZephProperty::Field<&ShareItem::imageUrl>("imageUrl"),
-                 ZephProperty::Field<&ShareItem::thumbPath>("thumbPath"),
-                 ZephProperty::Field<&ShareItem::uid>("uid"),
-                 ZephProperty::Field<&ShareItem::roleId>("roleId"),
-                 ZephProperty::Field<&ShareItem::roleName>("roleName"),
-                 ZephProperty::Field<&ShareItem::serverId>("serverId")});
+        ZephClass::Define<ShareItem, ZephParam>("ShareItem", ZephFields<ShareItem>());
     return c;
 }
 

@@ -13,41 +13,26 @@ namespace ZephSDK {
 class TencentLocationData : public ZephParam {
     ZEPH_RECORD(TencentLocationData)
 
-    ZephText latitude;
-    ZephText longitude;
-    ZephText altitude;
-    ZephText accuracy;
-    ZephText name;
-    ZephText address;
-    ZephText nation;
-    ZephText province;
-    ZephText city;
-    ZephText district;
-    ZephText town;
-    ZephText village;
-    ZephText street;
-    ZephText streetNo;
-    std::optional<std::vector<std::shared_ptr<TencentLocationPOI>>> poiList;
+    ZEPH_FIELD(latitude, ZephText);
+    ZEPH_FIELD(longitude, ZephText);
+    ZEPH_FIELD(altitude, ZephText);
+    ZEPH_FIELD(accuracy, ZephText);
+    ZEPH_FIELD(name, ZephText);
+    ZEPH_FIELD(address, ZephText);
+    ZEPH_FIELD(nation, ZephText);
+    ZEPH_FIELD(province, ZephText);
+    ZEPH_FIELD(city, ZephText);
+    ZEPH_FIELD(district, ZephText);
+    ZEPH_FIELD(town, ZephText);
+    ZEPH_FIELD(village, ZephText);
+    ZEPH_FIELD(street, ZephText);
+    ZEPH_FIELD(streetNo, ZephText);
+    ZEPH_FIELD(poiList, std::optional<std::vector<std::shared_ptr<TencentLocationPOI>>>);
 };
 
 inline const ZephClass& TencentLocationData::Class() {
     static const ZephClass c =
-        ZephClass::Define<TencentLocationData, ZephParam>("TencentLocationData", {
-                 ZephProperty::Field<&TencentLocationData::latitude>("latitude"),
-                 ZephProperty::Field<&TencentLocationData::longitude>("longitude"),
-                 ZephProperty::Field<&TencentLocationData::altitude>("altitude"),
-                 ZephProperty::Field<&TencentLocationData::accuracy>("accuracy"),
-                 ZephProperty::Field<&TencentLocationData::name>("name"),
-                 ZephProperty::Field<&TencentLocationData::address>("address"),
-                 ZephProperty::Field<&TencentLocationData::nation>("nation"),
-                 ZephProperty::Field<&TencentLocationData::province>("province"),
-                 ZephProperty::Field<&TencentLocationData::city>("city"),
-                 ZephProperty::Field<&TencentLocationData::district>("district"),
-                 ZephProperty::Field<&TencentLocationData::town>("town"),
-                 ZephProperty::Field<&TencentLocationData::village>("village"),
-                 ZephProperty::Field<&TencentLocationData::street>("street"),
-                 ZephProperty::Field<&TencentLocationData::streetNo>("streetNo"),
-                 ZephProperty::Field<&TencentLocationData::poiList>("poiList")});
+        ZephClass::Define<TencentLocationData, ZephParam>("TencentLocationData", ZephFields<TencentLocationData>());
     return c;
 }
 

@@ -12,27 +12,19 @@ namespace ZephSDK {
 class TencentLocationPOI : public ZephParam {
     ZEPH_RECORD(TencentLocationPOI)
 
-    ZephText name;
-    ZephText address;
-    ZephText catalog;
-    ZephText distance;
-    ZephText latitude;
-    ZephText longitude;
-    ZephText uid;
-    ZephText direction;
+    ZEPH_FIELD(name, ZephText);
+    ZEPH_FIELD(address, ZephText);
+    ZEPH_FIELD(catalog, ZephText);
+    ZEPH_FIELD(distance, ZephText);
+    ZEPH_FIELD(latitude, ZephText);
+    ZEPH_FIELD(longitude, ZephText);
+    ZEPH_FIELD(uid, ZephText);
+    ZEPH_FIELD(direction, ZephText);
 };
 
 inline const ZephClass& TencentLocationPOI::Class() {
     static const ZephClass c =
-        ZephClass::Define<TencentLocationPOI, ZephParam>("TencentLocationPOI", {
-                 ZephProperty::Field<&TencentLocationPOI::name>("name"),
-                 ZephProperty::Field<&TencentLocationPOI::address>("address"),
-                 ZephProperty::Field<&TencentLocationPOI::catalog>("catalog"),
-                 ZephProperty::Field<&TencentLocationPOI::distance>("distance"),
-                 ZephProperty::Field<&TencentLocationPOI::latitude>("latitude"),
-                 ZephProperty::Field<&TencentLocationPOI::longitude>("longitude"),
-                 ZephProperty::Field<&TencentLocationPOI::uid>("uid"),
-                 ZephProperty::Field<&TencentLocationPOI::direction>("direction")});
+        ZephClass::Define<TencentLocationPOI, ZephParam>("TencentLocationPOI", ZephFields<TencentLocationPOI>());
     return c;
 }
 

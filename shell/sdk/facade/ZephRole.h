@@ -12,21 +12,16 @@ namespace ZephSDK {
 class ZephRole : public ZephParam {
     ZEPH_RECORD(ZephRole)
 
-    ZephText roleId;
-    ZephText roleName;
-    ZephText roleLevel;
-    ZephText serverId;
-    ZephText serverName;
+    ZEPH_FIELD(roleId, ZephText);
+    ZEPH_FIELD(roleName, ZephText);
+    ZEPH_FIELD(roleLevel, ZephText);
+    ZEPH_FIELD(serverId, ZephText);
+    ZEPH_FIELD(serverName, ZephText);
 };
 
 inline const ZephClass& ZephRole::Class() {
     static const ZephClass c =
-        ZephClass::Define<ZephRole, ZephParam>("ZephRole", {
-                 ZephProperty::Field<&ZephRole::roleId>("roleId"),
-                 ZephProperty::Field<&ZephRole::roleName>("roleName"),
-                 ZephProperty::Field<&ZephRole::roleLevel>("roleLevel"),
-                 ZephProperty::Field<&ZephRole::serverId>("serverId"),
-                 ZephProperty::Field<&ZephRole::serverName>("serverName")});
+        ZephClass::Define<ZephRole, ZephParam>("ZephRole", ZephFields<ZephRole>());
     return c;
 }
 

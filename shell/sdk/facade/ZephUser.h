@@ -12,17 +12,15 @@ namespace ZephSDK {
 class ZephUser : public ZephParam {
     ZEPH_RECORD(ZephUser)
 
-    ZephText uid;
-    ZephText name;
+    ZEPH_FIELD(uid, ZephText);
+    ZEPH_FIELD(name, ZephText);
 
     bool IsAvail() const { return uid.has_value() && !uid->empty(); }
 };
 
 inline const ZephClass& ZephUser::Class() {
     static const ZephClass c =
-        ZephClass::Define<ZephUser, ZephParam>("ZephUser", {
-                 ZephProperty::Field<&ZephUser::uid>("uid"),
-                 ZephProperty::Field<&ZephUser::name>("name")});
+        ZephClass::Define<ZephUser, ZephParam>("ZephUser", ZephFields<ZephUser>());
     return c;
 }
 

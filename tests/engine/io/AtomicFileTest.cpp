@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/io/AtomicFile.h"
+#include "support/ResultAssert.h"
 
 namespace {
 
@@ -35,6 +36,31 @@ TEST(AtomicFile, ReplacesWholeFilesAndLeavesNoTemporaryBehind) {
     EXPECT_FALSE(blocked.ok());
     EXPECT_FALSE(blocked.error().empty());
     EXPECT_TRUE(fs::is_directory(dir / "blocked"));
+    fs::remove_all(dir);
+}
+
+TEST(AtomicFile, AnEmptySuffixWritesInPlaceAndAnUncommittedFileGoes) {
+    const fs::path dir = fs::temp_directory_path() / ("vorn-atomic-" + std::to_string(std::random_device{}()));
+    const std::string kept = (dir / "new/folder/kept.bin").string();
+    const std::string dropped = (dir / "new/folder/dropped.bin").string();
+    const std::uint8_t bytes[] = {1, 2, 3};
+    {
+        engine::AtomicFileWriter writer;
+        ASSERT_OK(writer.Open(kept, ""));  // the missing folders are made
+        ASSERT_OK(writer.Write(bytes));
+        EXPECT_EQ(writer.tempPath(), kept);
+        ASSERT_OK(writer.Commit(false));
+    }
+    {
+        engine::AtomicFileWriter writer;
+        ASSERT_OK(writer.Open(dropped, ""));
+        ASSERT_OK(writer.Write(bytes));
+    }
+    EXPECT_EQ(Read(kept), std::string("\1\2\3", 3));
+    EXPECT_FALSE(fs::exists(dropped));
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir / "new/folder")) ++entries;
+    EXPECT_EQ(entries, 1);
     fs::remove_all(dir);
 }
 

@@ -7,6 +7,11 @@
 #include "engine/log/Debug.h"
 #include "engine/routine/Routine.h"
 #include "engine/core/RoutineScheduler.h"
+#include "engine/io/WebRequest.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -184,6 +189,56 @@ TEST(Routine, WaitUntilChecksOncePerFrame) {
     player.RunFrames(1);
     EXPECT_TRUE(done);
     EXPECT_EQ(checks, 3);
+}
+
+TEST(Routine, AChainOfAwaitedReadsThatEndAtOnceRunsInOneFrame) {
+    // Each read ends on the transport's next poll; the routine goes on as it ends, not a frame later, while
+    // a frame wait still waits for the next frame.
+    namespace fs = std::filesystem;
+    const fs::path file = fs::temp_directory_path() / ("vorn-routine-chain-" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(file) << "x";
+    engine::Player player(Virtual60());
+    auto* host = engine::GameObject::Create("h")->AddComponent<Host>();
+    std::vector<long long> marks;
+    std::string texts;
+    auto chain = [&]() -> engine::Routine {
+        for (int i = 0; i < 3; ++i) {
+            auto www = engine::WebRequest::Get("file://" + file.string());
+            www->SendWebRequest();
+            co_await www.get();
+            texts += www->downloadHandler()->text();
+            marks.push_back(engine::Time::frameCount());
+        }
+        co_await engine::NextFrame{};
+        marks.push_back(engine::Time::frameCount());
+    };
+    player.RunFrame();
+    host->StartRoutine(chain());
+    EXPECT_TRUE(marks.empty());
+    player.RunFrame();
+    EXPECT_EQ(marks, (std::vector<long long>{2, 2, 2}));
+    EXPECT_EQ(texts, "xxx");
+    player.RunFrame();
+    EXPECT_EQ(marks, (std::vector<long long>{2, 2, 2, 3}));
+    fs::remove(file);
+}
+
+TEST(Routine, ARequestReplacedWhileAwaitedEndsTheWaitWithoutBeingTouched) {
+    // The boot's way: the routine awaits the request its owner holds, and the owner replaces it. The
+    // routine keeps only the request's completion token, which reads as done once the request is gone.
+    engine::Player player(Virtual60());
+    auto* host = engine::GameObject::Create("h")->AddComponent<Host>();
+    std::unique_ptr<engine::WebRequest> held = engine::WebRequest::Get("http://127.0.0.1:9/never");
+    bool resumed = false;
+    auto waiter = [&]() -> engine::Routine {
+        co_await held.get();
+        resumed = true;
+    };
+    host->StartRoutine(waiter());
+    EXPECT_FALSE(resumed);
+    held = engine::WebRequest::Get("http://127.0.0.1:9/other");  // the awaited one is destroyed, never sent
+    player.RunFrame();
+    EXPECT_TRUE(resumed);
 }
 
 }  // namespace

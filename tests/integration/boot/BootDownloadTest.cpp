@@ -430,17 +430,32 @@ TEST_F(BootDownload, ThePlatformManifestSkipsItsCrcOnlyUnderItsExactNameAndWhenI
 }
 
 TEST_F(BootDownload, RestartingTheWorkerDuringADownloadEndsWithOneCompleteUpdate) {
+    // What a command button does while the update runs: once while the worker awaits a key file (the
+    // request it awaits is disposed and replaced), once while the files are on their way.
+    struct Case {
+        const char* name;
+        const char* heldPath;
+        bool duringFiles;
+    };
     const std::vector<ServerFile> files = Files(8);
-    Serve(files);
-    Installed({});
-    server_->AddRules(nlohmann::json::array({{{"path", "/1.1.0/lib/*"}, {"delay_ms", 100}}}));
-    Start(Package());
-    ASSERT_TRUE(RunUntil([&] { return UpdateWork::Instance() && Work().Progress().filesInFlight > 0; })) << StepLog();
-    Work().LoadAgain();  // what a command button does while the update runs
-    ASSERT_TRUE(RunUntil([&] { return HandedOff(); })) << StepLog();
-    for (const auto& f : files) EXPECT_EQ(ReadOut(f.name), f.content) << f.name;
-    EXPECT_FALSE(fs::exists(DataDir() / "out_tmp"));
-    EXPECT_EQ(Work().Progress().filesInFlight, 0);
+    for (const Case& c : {Case{"awaiting version.txt", "/version.txt", false}, Case{"downloading files", "/1.1.0/lib/*", true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Serve(files);
+        Installed({});
+        server_->AddRules(nlohmann::json::array({{{"path", c.heldPath}, {"delay_ms", 100}}}));
+        Start(Package());
+        ASSERT_TRUE(RunUntil([&] {
+            if (!UpdateWork::Instance()) return false;
+            return c.duringFiles ? Work().Progress().filesInFlight > 0 : HasStep("2,InitCheck:");
+        })) << StepLog();
+        Work().LoadAgain();
+        ASSERT_TRUE(RunUntil([&] { return HandedOff(); })) << StepLog();
+        for (const auto& f : files) EXPECT_EQ(ReadOut(f.name), f.content) << f.name;
+        EXPECT_FALSE(fs::exists(DataDir() / "out_tmp"));
+        EXPECT_EQ(Work().Progress().filesInFlight, 0);
+    }
 }
 
 TEST_F(BootDownload, ATransferWithoutProgressCountsAsAFailedAttempt) {
@@ -469,7 +484,7 @@ TEST_F(BootDownload, AFullDiskStopsTheUpdateWithoutDamagingWhatIsInstalled) {
     };
     const std::vector<ServerFile> files = Files(3);
     const Case cases[] = {
-        {"while downloading into out_tmp/", "out_tmp/" + files[1].name + ".part", files[1].name,
+        {"while downloading into out_tmp/", "out_tmp/" + files[1].name, files[1].name,
          "HotUpdate:::ExceMessage:Disk full.", true},
         {"while writing the out list", "out/filelist.txt.installing", "filelist.txt", "WriteFileList: Disk full.",
          false},

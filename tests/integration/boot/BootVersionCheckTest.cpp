@@ -124,10 +124,14 @@ TEST_F(BootVersionCheck, SdkInitFailureStillHandsOffWithItsMessage) {
     Cdn("check.txt", "");
     Cdn("version.txt", "1.0.9\n");
     PreviousRun("1.0.9", "1");
+    // The SDK answers (a frame in) before the version text arrives (held back on the server); the message
+    // stands once the version is checked (the game's own loading texts follow the hand-off).
+    ASSERT_TRUE(server_->AddRules(nlohmann::json::array({{{"path", "/version.txt"}, {"delay_ms", 300}}})));
     Start(Package(MainRoot()), R"({"apis":{"setCallbackInitState":{"code":-1,"msg":"no network","data":{"e":"x"}}}})");
+    ASSERT_TRUE(RunUntil([&] { return HasStep("4,VersionFinish:"); })) << StepLog();
+    EXPECT_EQ(UpdateWork::Instance()->cachedInfoTips(), FirstLang::FIRST_MSG_14);
     ASSERT_TRUE(RunUntil([&] { return HandedOff(); })) << StepLog();
     EXPECT_EQ(FirstUtil::ZephInitState, -1);
-    EXPECT_EQ(UpdateWork::Instance()->cachedInfoTips(), FirstLang::FIRST_MSG_14);
     EXPECT_TRUE(RecordContains(MsgType::ZephInitFail, "initFail: Msg:no network dataStr:{\"e\":\"x\"}"))
         << (FirstRecordMsg::msgCacheList.empty() ? "" : FirstRecordMsg::msgCacheList.back().msg);
 }

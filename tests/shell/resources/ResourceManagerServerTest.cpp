@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "ResourceFixture.h"
@@ -8,6 +9,8 @@
 #include "engine/log/Debug.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/GameDefine.h"
+#include "shell/common/Util.h"
+#include "shell/host/MainLua.h"
 #include "support/DevServerProcess.h"
 
 namespace vorn::test {
@@ -67,6 +70,37 @@ TEST_F(ServerLoads, AWrongCrcIsTriedFourTimesTheFourthOnTheBackupHostThenDeliver
     EXPECT_TRUE(ResourceManager::serverFileDic.contains("x/art.ab"));
     EXPECT_FALSE(fs::exists(FirstUtil::OutDir() + "x/art.ab"));
     EXPECT_EQ(ResourceManager::currentLoadNum, 0);
+}
+
+TEST_F(ServerLoads, AServerScriptBundleRunsOnlyWithItsListedCrc) {
+    // Both script bundles come from the server; the config one is listed with a CRC its bytes do not have.
+    ResourceManager::FileDic listed;
+    for (const char* bundle : {"lua/lua_main", "lua/lua_config"}) {
+        auto bytes = MakeBundle(bundle, {std::string(bundle) == "lua/lua_main" ? "LuaStart" : "Config"});
+        Util::_MaskData(bytes);
+        fs::create_directories(dir_ / "cdn/lua");
+        std::ofstream(dir_ / "cdn" / (std::string(bundle) + ".ab"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        listed[std::string(bundle) + ".ab"] = FirstUtil::CrcText(bytes);
+    }
+    listed["lua/lua_config.ab"] = "00000000";
+    std::vector<std::string> errors;
+    auto subscription = engine::Debug::Subscribe([&](const std::string& text, const std::string&, engine::LogType type) {
+        if (type == engine::LogType::Error) errors.push_back(text);
+    });
+    FirstUtil::stepLogList.clear();
+    rm_->InitFileDic({}, {}, listed, [] {});
+    auto logged = [](std::string_view step) {
+        return std::any_of(FirstUtil::stepLogList.begin(), FirstUtil::stepLogList.end(),
+                           [&](const std::string& line) { return line.starts_with(std::string(step) + "==="); });
+    };
+    ASSERT_TRUE(RunUntil([&] { return logged("117,ParseLualua/lua_main") && logged("1171,ParseLuaErrorlua/lua_config"); }))
+        << ::testing::PrintToString(FirstUtil::stepLogList);
+    EXPECT_TRUE(MainLua::LuaDic.contains("LuaStart"));
+    EXPECT_FALSE(MainLua::LuaDic.contains("Config"));
+    EXPECT_NE(std::find_if(errors.begin(), errors.end(),
+                           [](const std::string& e) { return e.starts_with("lua/lua_config crc error! down:"); }),
+              errors.end());
 }
 
 }  // namespace
