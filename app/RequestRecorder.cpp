@@ -63,8 +63,9 @@ void RequestRecorder::OnRequest(const engine::WebRequest& request, engine::WebRe
     entry.bytes = request.downloadedBytes();
     entry.ok = request.result() == engine::WebRequestResult::Success;
     if (!entry.ok) entry.reason = request.error().empty() ? "HTTP " + std::to_string(entry.status) : request.error();
-    // The quit destroys every scene object, and with them the requests they were waiting for.
-    entry.cancelledAtEnd = !entry.ok && player_.quitRequested() && entry.status == 0;
+    // The quit destroys every scene object, and with them the requests they were waiting for (a transfer
+    // whose headers had arrived already ends as aborted with its status).
+    entry.cancelledAtEnd = !entry.ok && player_.quitRequested() && (entry.status == 0 || entry.reason == "Request aborted");
 }
 
 }  // namespace vorn::app

@@ -2,6 +2,7 @@
 local walk = require "common.walk"
 local items = require "config.item"
 local game = require "common.game"
+local scene = require "common.scene"
 -- Later content versions bring a news module; the first has none.
 local hasNews, news = pcall(require, "common.news")
 
@@ -21,6 +22,7 @@ function FirstInit()
         Log.Debug("LuaStart atlas: " .. path .. " ready")
     end)
     game.Start()
+    scene.Build(game.Counts)
 end
 
 -- The background download of the content the boot update left out (the background-only bundles): started
@@ -39,6 +41,7 @@ local function UpdateBackground(frame)
     end
     if background.finished then return end
     local info = LuaCallCSharpUtil.GetHotUpdateInfo()
+    scene.ShowBackground(info.CurrCount >= info.AllCount and ("done, " .. BackgroundLine(info)) or BackgroundLine(info))
     if info.CurrCount >= info.AllCount then
         background.finished = true
         Log.Debug("LuaStart background: done, " .. BackgroundLine(info))
@@ -53,6 +56,7 @@ function Update(time, realtime, delta)
     if frames % 60 == 0 then Log.Debug("LuaStart Update: frame " .. frames) end
     UpdateBackground(frames)
     game.Update(time)
+    scene.Update(delta)
 end
 
 function LateUpdate() end

@@ -81,6 +81,7 @@ void Player::AdvanceClocks() {
         t.realtimeSinceStartup = std::chrono::duration<double>(now - start_).count();
     }
     t.frameCount += 1;
+    if (t.captureFramerate > 0 && t.frameCount > 1) realDelta = 1.0 / t.captureFramerate;
     const double clamped = std::min(realDelta, options_.maximumDeltaTime);
     t.unscaledDeltaTime = clamped;
     t.unscaledTime += clamped;

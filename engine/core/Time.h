@@ -11,6 +11,8 @@ struct TimeState {
     double fixedDeltaTime = 0.02;
     double timeScale = 1;
     long long frameCount = 0;
+    // Above 0: every frame is 1/captureFramerate seconds long whatever the real time (recording tools).
+    int captureFramerate = 0;
 };
 
 class Time {
@@ -25,6 +27,8 @@ public:
     static float timeScale() { return static_cast<float>(state().timeScale); }
     static void timeScale(float v) { state().timeScale = v < 0 ? 0 : v; }
     static long long frameCount() { return state().frameCount; }
+    static int captureFramerate() { return state().captureFramerate; }
+    static void captureFramerate(int v) { state().captureFramerate = v > 0 ? v : 0; }
     // Full precision, for waits measured against the clock.
     static double timeAsDouble() { return state().time; }
     static double realtimeSinceStartupAsDouble() { return state().realtimeSinceStartup; }

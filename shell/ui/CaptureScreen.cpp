@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <filesystem>
 #include <utility>
 
@@ -51,10 +52,13 @@ void CaptureScreen::Start() {
     const int w = camera ? camera->pixelWidth() : 0, h = camera ? camera->pixelHeight() : 0;
     _rt = std::make_unique<engine::RenderTexture>(std::max(w, 1), std::max(h, 1), 24);
     engine::RenderTexture::active = _rt.get();
-    // The engine's capture frame rate is the virtual clock here: a recording run uses --virtual-time --fps.
+    // Fixed frame steps, so the sequence has frameRate pictures a second however slow each frame is.
+    engine::Time::captureFramerate(frameRate);
     _startTime = engine::Time::time();
     _idx = 0;
-    if (savePath.empty()) savePath = engine::Application::dataPath() + "/../../EffectCaptures";
+    // Taken lexically: the data path may name the package file, which a path cannot pass through.
+    if (savePath.empty())
+        savePath = (std::filesystem::path(engine::Application::dataPath()) / "../../EffectCaptures").lexically_normal().string();
     std::error_code ec;
     std::filesystem::create_directories(savePath, ec);
     if (ec) Log::Error("CaptureScreen: cannot create " + savePath + ": " + ec.message());
@@ -62,26 +66,35 @@ void CaptureScreen::Start() {
 }
 
 void CaptureScreen::UseCaptureShaders() {
-    std::vector<std::pair<std::shared_ptr<engine::Shader>, std::shared_ptr<engine::Shader>>> swaps;
-    for (const auto& [from, to] : kCaptureShaders) {
-        auto original = engine::Shader::Find(from);
-        auto capture = engine::Shader::Find(to);
-        if (!original || !capture) {
-            Log::Error(std::string("CaptureScreen: shader not found: ") + (original ? to : from));
-            return;
-        }
-        swaps.emplace_back(std::move(original), std::move(capture));
-    }
+    // The particle materials drawn with one of the three shaders, and what each would become.
+    std::vector<std::pair<std::shared_ptr<engine::Material>, const char*>> swaps;
     for (engine::ParticleSystemRenderer* r : InScene<engine::ParticleSystemRenderer>()) {
         for (const auto& m : r->sharedMaterials()) {
-            for (const auto& [original, capture] : swaps)
-                if (m && m->sharedShader() == original) m->shader(capture);
+            if (!m || !m->shader()) continue;
+            for (const auto& [from, to] : kCaptureShaders)
+                if (m->shader()->name() == from) swaps.emplace_back(m, to);
         }
     }
+    // Nothing to replace needs no capture shader; otherwise all three must be there or none is used.
+    if (swaps.empty()) return;
+    std::map<std::string, std::shared_ptr<engine::Shader>> variants;
+    for (const auto& [from, to] : kCaptureShaders) {
+        auto capture = engine::Shader::Find(to);
+        if (!capture) {
+            Log::Error(std::string("CaptureScreen: shader not found: ") + to);
+            return;
+        }
+        variants[to] = std::move(capture);
+    }
+    for (const auto& [material, to] : swaps) material->shader(variants[to]);
 }
 
 void CaptureScreen::LateUpdate() {
-    if (!_rt || engine::Time::time() - _startTime > lastTime) return;
+    if (!_rt) return;
+    if (engine::Time::time() - _startTime > lastTime) {
+        engine::Time::captureFramerate(0);  // the recording is over: real time again
+        return;
+    }
     (void)engine::render::RenderScreen();  // also fills the active render texture
     const std::string name = engine::Format("frame{0:0000}.png", static_cast<int>(_idx));
     if (const engine::Status written = _rt->image.WritePng((std::filesystem::path(savePath) / name).string()); !written)
@@ -91,6 +104,7 @@ void CaptureScreen::LateUpdate() {
 
 void CaptureScreen::OnDestroy() {
     if (engine::RenderTexture::active == _rt.get()) engine::RenderTexture::active = nullptr;
+    if (_rt) engine::Time::captureFramerate(0);
 }
 
 void CaptureScreen::CalculateEffectTime() {

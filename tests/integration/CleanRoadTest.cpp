@@ -49,6 +49,9 @@ void ExpectGameSession(const ShellRun& run, const std::vector<nlohmann::json>& r
     EXPECT_EQ(run.Count("LuaStart packet back: "), back);
     EXPECT_EQ(run.Count("LuaStart heartbeat back "), answers);
     EXPECT_FALSE(run.Has("[Error] LuaStart"));
+    // The game scene: every tile the small content has laid out on the map (the rest stay plain).
+    EXPECT_TRUE(run.Has("LuaStart scene: 12 of 12 terrain tiles laid out"));
+    EXPECT_TRUE(run.Has("LuaStart scene: built"));
 
     // The server saw one link: the connect frame, every packet intact, every heartbeat, and the close.
     std::map<std::string, int> kinds;

@@ -135,6 +135,9 @@ function M.OnHeartbeat(bytes, socketType)
     Log.Debug("LuaStart heartbeat back " .. answers .. " (connection " .. socketType .. ")")
 end
 
+-- Packets sent, packets back, heartbeats sent, heartbeat answers.
+function M.Counts() return sent, back, beats, answers end
+
 -- At the end of the run: say how far the session got, and leave the server cleanly.
 function M.Stop()
     report()

@@ -17,6 +17,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -174,6 +175,7 @@ void BindControls(engine::LuaEnv& env) {
     BindEvent<bool>(env, "UIEventBool");
     BindEvent<float>(env, "UIEventFloat");
     BindEvent<Vector2>(env, "UIEventVector2");
+    BindEvent<const std::string&>(env, "UIEventString");
 
     using S = engine::Selectable;
     engine::LuaClass<S>(env, "Selectable")
@@ -226,6 +228,14 @@ void BindControls(engine::LuaEnv& env) {
                                           {"RightToLeft", L::Direction::RightToLeft},
                                           {"BottomToTop", L::Direction::BottomToTop},
                                           {"TopToBottom", L::Direction::TopToBottom}});
+
+    using I = engine::InputField;
+    engine::LuaClass<I>(env, "InputField")
+        .Base<S>()
+        .Property("text", [](const I& i) { return i.text(); }, [](I& i, const std::string& v) { i.text(v); })
+        .Property("textComponent", &I::textComponent, &I::textComponent)
+        .Field("characterLimit", &I::characterLimit)
+        .Property("onValueChanged", [](I& i) { return EventOf<&I::onValueChanged>(i); });
 
     using V = engine::ScrollRect;
     engine::LuaClass<V>(env, "ScrollRect")

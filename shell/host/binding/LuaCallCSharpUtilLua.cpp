@@ -1,7 +1,7 @@
 // LuaCallCSharpUtil for the scripts. Load callbacks receive (asset, path): the asset as its own class
 // (TextAsset, Texture2D ...) or nil, the path or nil when there is none (the end of LoadMultAssets).
 // Out parameters become extra results: `hit, info = Raycast(ray)`, `hit, y = Raycast(ox, oy, oz, dx, dy, dz,
-// maxDistance, layerMask)`. AddMissingComponent takes the component type's name ("Image").
+// maxDistance, layerMask)`. AddMissingComponent takes the component type as its class or its name.
 // CallSpecialAndroidFunc takes a list of booleans, numbers and strings; WXShareAppMessage a table with the
 // fields title, imageUrl, imageUrlId and query (each a string or absent), or nil.
 #include <cmath>
@@ -19,6 +19,7 @@
 #include "engine/lua/LuaCallback.h"
 #include "engine/lua/LuaClass.h"
 #include "shell/host/LuaCallCSharpUtil.h"
+#include "shell/host/binding/ComponentTypeArg.h"
 #include "shell/host/binding/LuaApi.h"
 #include "shell/host/binding/RaycastResultLua.h"
 
@@ -110,11 +111,11 @@ void BindLuaCallCSharpUtil(engine::LuaEnv& env) {
                 })
         .Static("LoadAsset", [](const std::string& path, ScriptLoadFinish backAction,
                                 int type) { U::LoadAsset(path, FromScript(std::move(backAction)), type); })
-        .Static("InitProgressPaths", &U::InitProgressPaths)
+        .Static("InitProgressPaths", &U::InitProgressPaths, engine::LuaArgs("paths", "type"))
         .Static("GetCurrProgress", &U::GetCurrProgress)
-        .Static("ContainAsset", &U::ContainAsset)
-        .Static("HaveAsset", &U::HaveAsset)
-        .Static("GetBankPath", &U::GetBankPath)
+        .Static("ContainAsset", &U::ContainAsset, engine::LuaArgs("path"))
+        .Static("HaveAsset", &U::HaveAsset, engine::LuaArgs("path", "checkType"))
+        .Static("GetBankPath", &U::GetBankPath, engine::LuaArgs("path", "callback"))
         .Static("ResetInitPack", &U::ResetInitPack)
         .Static("LoadHttpAsset", [](const std::string& path, int loadType,
                                     ScriptLoadFinish callback) { U::LoadHttpAsset(path, loadType, FromScript(std::move(callback))); })
@@ -122,46 +123,50 @@ void BindLuaCallCSharpUtil(engine::LuaEnv& env) {
                 [](const std::string& path, int loadType, ScriptLoadFinish callback) {
                     U::LoadHttpAssetNotLog(path, loadType, FromScript(std::move(callback)));
                 })
-        .Static("RemoveAsset", &U::RemoveAsset)
-        .Static("UnloadAsset", &U::UnloadAsset)
-        .Static("UnloadAsset1", &U::UnloadAsset1)
-        .Static("VornPost", &U::VornPost)
-        .Static("GetGO", &U::GetGO)
-        .Static("GetTexture2D", &U::GetTexture2D)
-        .Static("GetTexture", &U::GetTexture)
-        .Static("GetMaterial", &U::GetMaterial)
+        .Static("RemoveAsset", &U::RemoveAsset, engine::LuaArgs("path"))
+        .Static("UnloadAsset", &U::UnloadAsset, engine::LuaArgs("path"))
+        .Static("UnloadAsset1", &U::UnloadAsset1, engine::LuaArgs("path"))
+        .Static("VornPost", &U::VornPost, engine::LuaArgs("url", "form", "callback"))
+        .Static("GetGO", &U::GetGO, engine::LuaArgs("path"))
+        .Static("GetTexture2D", &U::GetTexture2D, engine::LuaArgs("path", "showError"))
+        .Static("GetTexture", &U::GetTexture, engine::LuaArgs("path"))
+        .Static("GetMaterial", &U::GetMaterial, engine::LuaArgs("path"))
         .Static("CurrDownNum", &U::CurrDownNum)
-        .Static("WriteOutText", &U::WriteOutText)
+        .Static("WriteOutText", &U::WriteOutText, engine::LuaArgs("path", "text"))
         .Static("PreloadAtlas", [](const std::string& atlasName,
                                    ScriptLoadFinish backAction) { U::PreloadAtlas(atlasName, FromScript(std::move(backAction))); })
-        .Static("GetRectTransform", &U::GetRectTransform)
+        .Static("GetRectTransform", &U::GetRectTransform, engine::LuaArgs("gameObject"))
         .Static("Raycast",
                 [](const engine::Ray& ray) {
                     engine::RaycastHit hit;
                     const bool found = U::Raycast(ray, hit);
                     return std::tuple<bool, engine::RaycastHit>(found, hit);
-                })
+                },
+                engine::LuaArgs("ray"))
         .Static("Raycast",
                 [](float ox, float oy, float oz, float dx, float dy, float dz, float maxDistance, int layerMask) {
                     float hitY = 0;
                     const bool found = U::Raycast(ox, oy, oz, dx, dy, dz, hitY, maxDistance, layerMask);
                     return std::tuple<bool, float>(found, hitY);
-                })
-        .Static("GetValue", &U::GetValue)
-        .Static("SetLayer", [](engine::GameObject* go, int layer) { U::SetLayer(go, layer); })
-        .Static("SetLayer", [](engine::Transform* t, int layer) { U::SetLayer(t, layer); })
-        .Static("GetCurrToggle", &U::GetCurrToggle)
+                },
+                engine::LuaArgs("ox", "oy", "oz", "dx", "dy", "dz", "maxDistance", "layerMask"))
+        .Static("GetValue", &U::GetValue, engine::LuaArgs("list", "index"))
+        .Static("SetLayer", [](engine::GameObject* go, int layer) { U::SetLayer(go, layer); }, engine::LuaArgs("gameObject", "layer"))
+        .Static("SetLayer", [](engine::Transform* t, int layer) { U::SetLayer(t, layer); }, engine::LuaArgs("transform", "layer"))
+        .Static("GetCurrToggle", &U::GetCurrToggle, engine::LuaArgs("toggleGroup"))
         .Static("UIRaycastAll", &U::UIRaycastAll)
-        .Static("AddMissingComponent", &U::AddMissingComponent)
-        .Static("Texture2DEncodeToJPG", &U::Texture2DEncodeToJPG)
-        .Static("Texture2DEncodeToPNG", &U::Texture2DEncodeToPNG)
-        .Static("WriteOutTextNew", &U::WriteOutTextNew)
-        .Static("WriteFileSync", &U::WriteFileSync)
-        .Static("ReadFileSync", &U::ReadFileSync)
+        .Static("AddMissingComponent",
+                [](engine::GameObject* go, const ComponentTypeArg& type) { return U::AddMissingComponent(go, type.name); },
+                engine::LuaArgs("gameObject", "type"))
+        .Static("Texture2DEncodeToJPG", &U::Texture2DEncodeToJPG, engine::LuaArgs("texture"))
+        .Static("Texture2DEncodeToPNG", &U::Texture2DEncodeToPNG, engine::LuaArgs("texture"))
+        .Static("WriteOutTextNew", &U::WriteOutTextNew, engine::LuaArgs("path", "text"))
+        .Static("WriteFileSync", &U::WriteFileSync, engine::LuaArgs("filePath", "content"))
+        .Static("ReadFileSync", &U::ReadFileSync, engine::LuaArgs("filePath"))
         .Static("ExitApp", &U::ExitApp)
-        .Static("CallAndroidFunc", &U::CallAndroidFunc)
-        .Static("CallSpecialAndroidFunc", &U::CallSpecialAndroidFunc)
-        .Static("WXShareAppMessage", &U::WXShareAppMessage);
+        .Static("CallAndroidFunc", &U::CallAndroidFunc, engine::LuaArgs("funcParam"))
+        .Static("CallSpecialAndroidFunc", &U::CallSpecialAndroidFunc, engine::LuaArgs("funcName", "funcParam"))
+        .Static("WXShareAppMessage", &U::WXShareAppMessage, engine::LuaArgs("option"));
 }
 
 }  // namespace vorn

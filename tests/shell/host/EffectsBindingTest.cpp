@@ -75,6 +75,17 @@ TEST_F(EffectsBindingTest, EffectComponentsAndParticlesAreReachableAsComponents)
             assert(LightType.Point == 2)
             assert(RealTime.time >= 0)
         )lua"},
+        {"input field", R"lua(
+            local go = GameObject("name")
+            go:AddComponent(RectTransform)
+            local field = go:AddComponent(InputField)
+            local seen = {}
+            field.onValueChanged:AddListener(function(v) seen[#seen + 1] = v end)
+            field.characterLimit = 3
+            field.text = "abcdef"
+            assert(field.text == "abc", field.text)
+            assert(#seen == 1 and seen[1] == "abc", tostring(seen[1]))
+        )lua"},
         {"map objects", R"lua(
             local info = GameObject("placed"):AddComponent(ObjInfo)
             assert(info.YRotation == 180)

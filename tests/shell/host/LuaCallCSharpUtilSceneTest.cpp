@@ -118,7 +118,8 @@ TEST_F(LuaCallCSharpUtilSceneTest, CurrentToggleAddMissingComponentAndRectTransf
 
     EXPECT_EQ(U::GetRectTransform(nullptr), nullptr);
     EXPECT_EQ(U::GetRectTransform(groupObject), nullptr);
-    EXPECT_EQ(U::GetRectTransform(go), dynamic_cast<engine::RectTransform*>(go->transform()));  // Image brought one
+    auto* rt = go->AddComponent<engine::RectTransform>();
+    EXPECT_EQ(U::GetRectTransform(go), rt);
 }
 
 TEST_F(LuaCallCSharpUtilSceneTest, UIRaycastAllLooksUnderTheFirstTouchThroughTheCurrentEventSystem) {

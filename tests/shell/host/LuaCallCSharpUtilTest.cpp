@@ -281,5 +281,38 @@ TEST_F(LuaCallCSharpUtilTest, DeviceCallsReachTheActivityTheSdkAndTheEngine) {
     EXPECT_TRUE(player->hasQuit());
 }
 
+TEST_F(LuaCallCSharpUtilTest, SceneEntryPointsFromAScript) {
+    Lua(host, R"lua(
+        U = LuaCallCSharpUtil
+        local ground = GameObject("ground")
+        ground.transform.position = Vector3(0, 2, 0)
+        local box = U.AddMissingComponent(ground, "BoxCollider")
+        assert(box ~= nil and U.AddMissingComponent(ground, "BoxCollider") == box, "added once")
+        assert(U.AddMissingComponent(nil, "BoxCollider") == nil, "nil object")
+        local hit, info = U.Raycast(Ray(Vector3(0, 10, 0), Vector3(0, -3, 0)))
+        assert(hit and info.transform == ground.transform, "first form")
+        assert(math.abs(info.point.y - 2.5) < 1e-5 and math.abs(info.distance - 7.5) < 1e-5, "hit record")
+        local y
+        hit, y = U.Raycast(0, 10, 0, 0, -1, 0, 100, -1)
+        assert(hit and math.abs(y - 2.5) < 1e-5, "second form")
+        hit, y = U.Raycast(50, 10, 0, 0, -1, 0, 100, -1)
+        assert(not hit and math.abs(y - 2.5) < 1e-5, "a miss keeps the previous hit's y")
+        local child = GameObject("child")
+        child.transform:SetParent(ground.transform)
+        U.SetLayer(ground, 5)
+        assert(ground.layer == 5 and child.layer == 5, "layers")
+        U.SetLayer(child.transform, 6)
+        assert(ground.layer == 5 and child.layer == 6, "layer of a transform's subtree")
+        local image = U.AddMissingComponent(child, Image)
+        local rt = U.AddMissingComponent(child, RectTransform)
+        assert(image ~= nil and U.GetRectTransform(child) == rt and U.GetRectTransform(ground) == nil, "rect transform")
+        assert(U.GetValue({Vector3(1, 2, 3), Vector3(4, 5, 6)}, 1).y == 5, "GetValue")
+        assert(not pcall(U.GetValue, {Vector3(1, 2, 3)}, 1), "index outside the list")
+        GameObject.DestroyImmediate(ground)
+        assert(not U.Raycast(Ray(Vector3(0, 10, 0), Vector3(0, -1, 0))), "gone")
+        assert(info.collider == nil, "a held hit's collider reads nil after destruction")
+    )lua");
+}
+
 }  // namespace
 }  // namespace vorn::test

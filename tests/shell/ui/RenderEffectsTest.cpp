@@ -8,7 +8,9 @@
 #include "engine/app/Application.h"
 #include "engine/app/Player.h"
 #include "engine/assets/Material.h"
+#include "engine/assets/Shader.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/core/Time.h"
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
@@ -162,27 +164,52 @@ TEST_F(RenderEffectsTest, AutoLightDimsOnlyPointLights) {
     EXPECT_FLOAT_EQ(sun->intensity, 1);
 }
 
-TEST_F(RenderEffectsTest, CaptureScreenWritesNumberedFramesForItsTime) {
+TEST_F(RenderEffectsTest, CaptureScreenWritesNumberedFramesAtItsOwnFrameRateForItsTime) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("vorn-capture-" + std::to_string(::getpid()));
     fs::remove_all(dir);
+    std::vector<std::string> errors;
+    auto sub = engine::Debug::Subscribe([&](const std::string& c, const std::string&, engine::LogType t) {
+        if (t == engine::LogType::Error) errors.push_back(c);
+    });
     engine::Screen::SetSize(16, 8);
     GameObject* cam = GameObject::Create("camera");
     cam->SetActive(false);
     cam->AddComponent<engine::Camera>();
     auto* capture = cam->AddComponent<CaptureScreen>();
     capture->savePath = dir.string();
-    capture->lastTime = 0.06f;  // this frame and the next three at 60 fps
+    capture->frameRate = 30;   // on a 60 fps clock: each frame now counts 1/30 s
+    capture->lastTime = 0.09f;  // frames at 0, 1/30 and 2/30 s
     cam->SetActive(true);
     Frames(10);
     EXPECT_EQ(engine::RenderTexture::active, capture->_rt.get());
+    EXPECT_EQ(engine::Time::captureFramerate(), 0) << "real steps again after the recording";
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"frame0000.png", "frame0001.png", "frame0002.png", "frame0003.png"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"frame0000.png", "frame0001.png", "frame0002.png"}));
+    EXPECT_TRUE(errors.empty()) << "no particle material needs a capture shader: " << errors.front();
     engine::Object::DestroyImmediate(cam);
     EXPECT_EQ(engine::RenderTexture::active, nullptr);
     fs::remove_all(dir);
+}
+
+TEST_F(RenderEffectsTest, CaptureScreenReplacesNoShaderWhenACaptureVariantIsMissing) {
+    std::vector<std::string> errors;
+    auto sub = engine::Debug::Subscribe([&](const std::string& c, const std::string&, engine::LogType t) {
+        if (t == engine::LogType::Error) errors.push_back(c);
+    });
+    auto additive = std::make_shared<engine::Shader>("Particles/CusAdditive", "alpha-blend");
+    auto material = std::make_shared<engine::Material>(additive);
+    GameObject::Create("fx")->AddComponent<engine::ParticleSystemRenderer>()->sharedMaterial(material);
+    GameObject* cam = GameObject::Create("camera");
+    cam->AddComponent<engine::Camera>();
+    auto* capture = cam->AddComponent<CaptureScreen>();
+    capture->savePath = (std::filesystem::temp_directory_path() / ("vorn-capture2-" + std::to_string(::getpid()))).string();
+    Frames(1);
+    EXPECT_EQ(material->sharedShader(), additive);
+    EXPECT_EQ(errors, std::vector<std::string>{"CaptureScreen: shader not found: Hidden/ParticlesCapture/CusAdditive"});
+    std::filesystem::remove_all(capture->savePath);
 }
 
 }  // namespace

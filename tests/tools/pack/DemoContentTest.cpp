@@ -230,7 +230,7 @@ TEST_F(DemoContentTest, ScriptsOfBothVersionsDefineTheHostGlobalsAndFindTheRoute
                                        "LuaAlert", "AndroidCallBack", "ondestroy", "DestroyGame"})
                 EXPECT_TRUE(env.GetCallback<void()>(global)) << global;
             env.GetCallback<void()>("FirstInit")();
-            ASSERT_TRUE(env.DoString("assert(table.concat(asked, ' ') == 'Lib/Terrain/tile_0000 icons login', table.concat(asked, ' '))"));
+            ASSERT_TRUE(env.DoString("assert(table.concat(asked, ' ') == 'Lib/Terrain/tile_0000 icons login lib/ttffont/gamefont', table.concat(asked, ' '))"));
         }
         vorn::Log::IsGmShowLog = gm;
         engine::Resources::Unmount();
