@@ -166,18 +166,16 @@ int Run(const CommandLine& cmd) {
     }
     if (!cmd.inputScript.empty()) {
         auto script = std::make_shared<engine::InputScript>();
-        std::string error;
-        if (!script->LoadFile(cmd.inputScript, &error)) {
-            std::fprintf(stderr, "vorn-shell: %s\n", error.c_str());
+        if (const engine::Status loaded = script->LoadFile(cmd.inputScript); !loaded) {
+            std::fprintf(stderr, "vorn-shell: %s\n", loaded.error().c_str());
             return kExitUsage;
         }
         player.SetInputScript(script);
     }
 
     if (!facts.packagePath.empty()) {
-        std::string error;
-        if (!engine::Resources::Mount(facts.packagePath, &error))
-            std::fprintf(stderr, "vorn-shell: the package's built-in store: %s\n", error.c_str());
+        if (const engine::Status mounted = engine::Resources::Mount(facts.packagePath); !mounted)
+            std::fprintf(stderr, "vorn-shell: the package's built-in store: %s\n", mounted.error().c_str());
     }
     const ScriptErrorWatch scriptErrors;
     const RequestRecorder requests(player, settings.GetString("boot.cdn_host_label"));

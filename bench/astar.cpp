@@ -229,7 +229,7 @@ void Measure(benchmark::State& state, const Grid& g, const std::vector<std::pair
 }
 
 void LoadGrid(AStar& astar, const Grid& g) {
-    astar.LoadText(std::to_string(g.side) + "," + std::to_string(g.side) + "," + g.cells, 1);
+    if (!astar.LoadText(std::to_string(g.side) + "," + std::to_string(g.side) + "," + g.cells, 1)) std::abort();
 }
 
 void BM_GetPath(benchmark::State& state, Kind kind) {

@@ -25,7 +25,7 @@
 namespace {
 
 std::shared_ptr<engine::FontFace> Font() {
-    static auto face = engine::FontFace::FromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    static auto face = engine::FontFace::FromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf").value_or(nullptr);
     return face;
 }
 

@@ -2,6 +2,7 @@
 // dependencies against opening the same files through the same read path directly, serially and pooled.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 
@@ -40,7 +41,7 @@ struct Content {
             engine::TextAsset asset(fs::path(name).stem().string(), text);
             w.Add(asset.name(), engine::AssetType::TextAsset, engine::AssetCodec::Encode(asset));
             const auto bytes = w.Build();
-            engine::WriteFileAtomically((dir / "data/out" / name).string(), bytes);
+            if (!engine::WriteFileAtomically((dir / "data/out" / name).string(), bytes)) std::abort();
             vorn::ResourceManager::sdFileDic[name] = vorn::FirstUtil::CrcText(bytes);
             names.push_back(name);
         };
@@ -112,14 +113,14 @@ void BM_ColdLoadDirect(benchmark::State& state) {
         for (const auto& name : content.names) {
             const auto path = (content.dir / "data/out" / name).string();
             if (pooled) opens.push_back(engine::AssetBundle::LoadFromFileAsync(path));
-            else keep.push_back(engine::AssetBundle::LoadFromFile(path));
+            else keep.push_back(engine::AssetBundle::LoadFromFile(path).value_or(nullptr));
         }
         for (auto& open : opens) {
             open->Wait();
             keep.push_back(open->assetBundle());
         }
         for (std::size_t i = 0; i < keep.size(); ++i)
-            benchmark::DoNotOptimize(keep[i]->LoadAsset(fs::path(content.names[i]).stem().string()));
+            benchmark::DoNotOptimize(keep[i]->LoadAsset(fs::path(content.names[i]).stem().string()).value_or(nullptr));
         engine::AssetBundle::UnloadAllAssetBundles(true);
     }
     state.SetItemsProcessed(state.iterations() * kBundles);

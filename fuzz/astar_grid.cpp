@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vorn;
     AStar& grid = AStar::Instance();
-    grid.LoadText(std::string_view(reinterpret_cast<const char*>(data), size), 1);
+    (void)grid.LoadText(std::string_view(reinterpret_cast<const char*>(data), size), 1);
 
     Reader in{data, size};
     const int width = 1 + in.Byte() % 48;
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t b = in.Byte();
         text += static_cast<char>('0' + (b < 150 ? 0 : b % 16));
     }
-    grid.LoadText(text, 2);
+    (void)grid.LoadText(text, 2);
 
     for (int q = 0; q < 4 && in.size > 0; ++q) {
         const MapCell a{in.Int(), in.Int()};

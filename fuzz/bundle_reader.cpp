@@ -14,9 +14,9 @@
 namespace {
 
 void Exercise(const std::vector<std::uint8_t>& bytes) {
-    auto bundle = engine::AssetBundle::LoadFromMemory(bytes);
+    auto bundle = engine::AssetBundle::LoadFromMemory(bytes).value_or(nullptr);
     if (!bundle) return;
-    for (const auto& name : bundle->GetAllAssetNames()) bundle->LoadAsset(name);
+    for (const auto& name : bundle->GetAllAssetNames()) (void)bundle->LoadAsset(name);
     bundle->LoadAllAssets();
     bundle->Unload(true);
 }
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Exercise(bytes);
     if (auto value = engine::AssetValue::Decode({data, size})) {
         for (std::uint8_t t = 1; t <= engine::kLastAssetType; ++t) {
-            engine::AssetCodec::Decode(static_cast<engine::AssetType>(t), "fuzz", *value, nullptr);
+            (void)engine::AssetCodec::Decode(static_cast<engine::AssetType>(t), "fuzz", *value, nullptr);
         }
     }
     return 0;

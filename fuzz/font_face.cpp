@@ -10,9 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int pixelSize = data[0] * 3 - 100;  // below, inside and above the allowed range
     const char32_t codes[] = {U'A', U' ', static_cast<char32_t>(data[1] | (data[2] << 8)), U'\u4e2d'};
     const auto style = static_cast<engine::FontStyle>(data[3] % 4);
-    std::string error;
-    const auto face = engine::FontFace::FromBytes(std::vector<std::uint8_t>(data + 4, data + size), 0, &error);
-    if (!face) return 0;
+    const auto loaded = engine::FontFace::FromBytes(std::vector<std::uint8_t>(data + 4, data + size));
+    if (!loaded) return 0;
+    const auto& face = *loaded;
     (void)face->LineMetrics(pixelSize);
     for (const char32_t code : codes) {
         (void)face->HasGlyph(code);

@@ -7,10 +7,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
-    std::string error;
-    for (const auto& image : {engine::ImageCodec::Decode(bytes, &error), engine::ImageCodec::DecodePng(bytes, &error),
-                              engine::ImageCodec::DecodeJpeg(bytes, &error)}) {
-        if (!image) continue;
+    for (const auto& image : {engine::ImageCodec::Decode(bytes), engine::ImageCodec::DecodePng(bytes),
+                              engine::ImageCodec::DecodeJpeg(bytes)}) {
+        if (!image) {
+            if (image.error().empty()) __builtin_trap();
+            continue;
+        }
         if (image->width <= 0 || image->height <= 0) __builtin_trap();
         if (static_cast<std::uint64_t>(image->width) * static_cast<std::uint64_t>(image->height) >
             engine::ImageCodec::kMaxPixels) {

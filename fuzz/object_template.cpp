@@ -8,16 +8,16 @@
 #include "engine/assets/ObjectTemplate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string error;
-    const auto payload = engine::AssetValue::Decode(std::span(data, size), &error);
+    const auto payload = engine::AssetValue::Decode(std::span(data, size));
     if (!payload) return 0;
     const auto unresolved = [](const engine::AssetRef&) { return std::shared_ptr<engine::Asset>(); };
-    const auto tmpl = engine::ObjectTemplate::Decode(*payload, unresolved, &error);
-    if (!tmpl) return 0;
-    const auto again = engine::ObjectTemplate::Decode(tmpl->Encode(), unresolved, &error);
-    if (!again || again->root().name != tmpl->root().name ||
-        again->root().children.size() != tmpl->root().children.size() ||
-        again->root().components.size() != tmpl->root().components.size()) {
+    const auto decoded = engine::ObjectTemplate::Decode(*payload, unresolved);
+    if (!decoded) return 0;
+    const auto& tmpl = *decoded;
+    const auto again = engine::ObjectTemplate::Decode(tmpl->Encode(), unresolved);
+    if (!again || (*again)->root().name != tmpl->root().name ||
+        (*again)->root().children.size() != tmpl->root().children.size() ||
+        (*again)->root().components.size() != tmpl->root().components.size()) {
         __builtin_trap();
     }
     return 0;

@@ -14,7 +14,7 @@
 namespace {
 
 std::shared_ptr<engine::FontFace> Font() {
-    static auto face = engine::FontFace::FromFile(VORN_SOURCE_DIR "/tests/fixtures/fonts/DejaVuSans-subset.ttf");
+    static auto face = engine::FontFace::FromFile(VORN_SOURCE_DIR "/tests/fixtures/fonts/DejaVuSans-subset.ttf").value_or(nullptr);
     return face;
 }
 

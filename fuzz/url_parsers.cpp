@@ -17,9 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> connectTo;
     if (newline != std::string_view::npos) connectTo.emplace_back(input.substr(newline + 1));
 
-    engine::WebSocketAddress address;
-    std::string error;
-    if (engine::WebSocketAddress::Parse(url, connectTo, address, error)) {
+    if (const auto parsed = engine::WebSocketAddress::Parse(url, connectTo)) {
+        const engine::WebSocketAddress& address = *parsed;
         if (address.port == 0 || address.connectPort == 0 || address.target.empty() || address.target[0] != '/') {
             __builtin_trap();
         }
@@ -30,13 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (c <= ' ' || c == 0x7f) __builtin_trap();
             }
         }
-    } else if (error.empty()) {
+    } else if (parsed.error().empty()) {
         __builtin_trap();
     }
 
-    error.clear();
     const bool local = engine::IsLocalUrl(url);
-    if (const auto parsed = engine::ParseLocalUrl(url, &error)) {
+    if (const auto parsed = engine::ParseLocalUrl(url)) {
         if (!local || parsed->path.empty()) __builtin_trap();
         if (parsed->kind == engine::LocalUrl::Kind::Jar && !parsed->entry.empty() && parsed->entry[0] == '/') {
             __builtin_trap();

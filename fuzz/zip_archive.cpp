@@ -6,13 +6,13 @@
 #include "engine/io/ZipArchive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string error;
-    const auto archive = engine::ZipArchive::OpenMemory(std::vector<std::uint8_t>(data, data + size), &error);
-    if (!archive) return 0;
+    const auto opened = engine::ZipArchive::OpenMemory(std::vector<std::uint8_t>(data, data + size));
+    if (!opened) return 0;
+    const auto& archive = *opened;
     for (const auto& name : archive->EntryNames()) {
         if (!archive->Contains(name)) __builtin_trap();
         const auto announced = archive->EntrySize(name);
-        const auto bytes = archive->Read(name, &error, 1 << 20);
+        const auto bytes = archive->Read(name, 1 << 20);
         if (bytes && announced && bytes->size() != *announced) __builtin_trap();
     }
     return 0;

@@ -8,15 +8,12 @@
 
 namespace engine {
 
-bool InputScript::Parse(const std::string& text, std::string* error) {
+Status InputScript::Parse(const std::string& text) {
     std::vector<Command> out;
     std::istringstream in(text);
     std::string line;
     int number = 0;
-    auto fail = [&](const std::string& why) {
-        if (error) *error = "input script line " + std::to_string(number) + ": " + why;
-        return false;
-    };
+    auto fail = [&](const std::string& why) { return Fail("input script line " + std::to_string(number) + ": " + why); };
     while (std::getline(in, line)) {
         ++number;
         if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
@@ -57,18 +54,15 @@ bool InputScript::Parse(const std::string& text, std::string* error) {
     for (auto& c : out) (c.frame >= 0 ? framed_ : timed_).push_back(c);
     commands_ = std::move(out);
     nextTimed_ = nextFramed_ = 0;
-    return true;
+    return {};
 }
 
-bool InputScript::LoadFile(const std::string& path, std::string* error) {
+Status InputScript::LoadFile(const std::string& path) {
     std::ifstream f(path);
-    if (!f) {
-        if (error) *error = "cannot read input script " + path;
-        return false;
-    }
+    if (!f) return Fail("cannot read input script " + path);
     std::stringstream ss;
     ss << f.rdbuf();
-    return Parse(ss.str(), error);
+    return Parse(ss.str());
 }
 
 void InputScript::Apply(const Command& c) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -27,9 +28,9 @@ public:
         int line = 0;
     };
 
-    // False with a message naming the line when the text is not a valid script.
-    bool Parse(const std::string& text, std::string* error);
-    bool LoadFile(const std::string& path, std::string* error);
+    // Fails with a message naming the line when the text is not a valid script.
+    Status Parse(const std::string& text);
+    Status LoadFile(const std::string& path);
     // Feeds every command due by now into Input; call before Input::BeginFrame.
     void FeedDue(double realTime, long long frame);
     bool finished() const {

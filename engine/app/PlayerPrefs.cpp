@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/core/Result.h"
 #include "engine/log/Debug.h"
 
 namespace engine {
@@ -23,10 +24,10 @@ class Store {
   public:
     ~Store() { Close(); }
 
-    // Opens `file` (":memory:" for the in-memory store); false with the reason in `error`.
-    bool Open(const std::string& file, std::string& error, int& code) {
+    // Opens `file` (":memory:" for the in-memory store); the failure carries SQLite's result code.
+    Status Open(const std::string& file) {
         Close();
-        code = sqlite3_open_v2(file.c_str(), &db_,
+        int code = sqlite3_open_v2(file.c_str(), &db_,
                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (code == SQLITE_OK) code = Exec("PRAGMA journal_mode=WAL");
         if (code == SQLITE_OK) code = Exec("PRAGMA synchronous=NORMAL");
@@ -34,11 +35,11 @@ class Store {
         if (code == SQLITE_OK) code = Exec(kSchema);
         if (code == SQLITE_OK) code = Prepare();
         if (code != SQLITE_OK) {
-            error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+            Error failed = Fail(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code), code);
             Close();
-            return false;
+            return failed;
         }
-        return true;
+        return {};
     }
 
     void Close() {
@@ -153,9 +154,7 @@ Store& Ready(State& s) {
             Debug::LogWarning("PlayerPrefs used before Open: values are kept in memory only");
             s.warned = true;
         }
-        std::string error;
-        int code = 0;
-        if (!s.store.Open(":memory:", error, code)) Debug::LogError("PlayerPrefs: " + error);
+        if (const Status opened = s.store.Open(":memory:"); !opened) Debug::LogError("PlayerPrefs: " + opened.error());
     }
     return s.store;
 }
@@ -194,18 +193,17 @@ bool PlayerPrefs::Open(const std::filesystem::path& directory) {
     std::error_code ec;
     std::filesystem::create_directories(directory, ec);
     const auto file = directory / kFileName;
-    std::string error;
-    int code = 0;
-    if (!s.store.Open(file.string(), error, code)) {
+    if (const Status opened = s.store.Open(file.string()); !opened) {
+        const int code = opened.failure().code;
         if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT) {
-            Debug::LogError("PlayerPrefs: cannot open " + file.string() + ": " + error);
+            Debug::LogError("PlayerPrefs: cannot open " + file.string() + ": " + opened.error());
             return false;
         }
-        Debug::LogError("PlayerPrefs: " + file.string() + " is damaged (" + error +
+        Debug::LogError("PlayerPrefs: " + file.string() + " is damaged (" + opened.error() +
                         "); starting with empty preferences");
         MoveAside(file);
-        if (!s.store.Open(file.string(), error, code)) {
-            Debug::LogError("PlayerPrefs: cannot open " + file.string() + ": " + error);
+        if (const Status again = s.store.Open(file.string()); !again) {
+            Debug::LogError("PlayerPrefs: cannot open " + file.string() + ": " + again.error());
             return false;
         }
     }

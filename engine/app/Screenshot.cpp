@@ -9,9 +9,8 @@ namespace engine::render {
 
 bool CaptureScreen(const std::string& path) {
     const RgbaImage image = RenderScreen();
-    std::string error;
-    if (!image.WritePng(path, &error)) {
-        Debug::LogError("screenshot not written: " + error);
+    if (const Status written = image.WritePng(path); !written) {
+        Debug::LogError("screenshot not written: " + written.error());
         return false;
     }
     Debug::Log("screenshot written: " + path);

@@ -41,9 +41,9 @@ AssetBundle::Opened AssetBundle::Open(std::vector<std::uint8_t> bytes) {
         o.error = "bundle too large";
         return o;
     }
-    auto layout = AssetBundleFormat::Parse(bytes, &o.error);
+    auto layout = AssetBundleFormat::Parse(bytes);
     if (!layout) {
-        if (o.error.empty()) o.error = "damaged bundle";
+        o.error = layout.error().empty() ? "damaged bundle" : layout.error();
         return o;
     }
     o.layout = std::move(*layout);
@@ -55,17 +55,17 @@ AssetBundle::Opened AssetBundle::OpenFile(const std::string& address) {
     Opened o;
     std::string path = address;
     if (IsLocalUrl(address)) {
-        auto url = ParseLocalUrl(address, &o.error);
+        auto url = ParseLocalUrl(address);
         if (!url) {
-            o.error = "bad bundle address " + address + ": " + o.error;
+            o.error = "bad bundle address " + address + ": " + url.error();
             return o;
         }
         if (url->kind == LocalUrl::Kind::Jar) {
             // Opened here rather than through a shared cache: this runs on a worker thread.
-            auto archive = ZipArchive::Open(url->path, &o.error);
-            auto bytes = archive ? archive->Read(url->entry, &o.error, kMaxFileSize) : std::nullopt;
+            auto archive = ZipArchive::Open(url->path);
+            auto bytes = archive ? (*archive)->Read(url->entry, kMaxFileSize) : Fail(archive.error());
             if (!bytes) {
-                o.error = "cannot read bundle " + address + ": " + o.error;
+                o.error = "cannot read bundle " + address + ": " + bytes.error();
                 return o;
             }
             o = Open(std::move(*bytes));
@@ -95,7 +95,8 @@ AssetBundle::Opened AssetBundle::OpenFile(const std::string& address) {
     return o;
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::Register(Opened opened, std::string* error) {
+Result<std::shared_ptr<AssetBundle>> AssetBundle::Register(Opened opened) {
+    if (!opened.error.empty()) return Fail(std::move(opened.error));
     std::shared_ptr<AssetBundle> bundle(new AssetBundle());
     bundle->name(opened.layout.bundleName);
     bundle->bytes_ = std::move(opened.bytes);
@@ -108,30 +109,20 @@ std::shared_ptr<AssetBundle> AssetBundle::Register(Opened opened, std::string* e
     std::lock_guard lock(reg.mutex);
     auto it = reg.byName.find(bundle->name());
     if (it != reg.byName.end() && !it->second.second.expired()) {
-        if (error) *error = "The AssetBundle '" + bundle->name() + "' can't be loaded because another AssetBundle with the same name is already loaded.";
-        return nullptr;
+        return Fail("The AssetBundle '" + bundle->name() +
+                    "' can't be loaded because another AssetBundle with the same name is already loaded.");
     }
     reg.byName[bundle->name()] = {bundle.get(), bundle};
     bundle->loaded_ = true;
     return bundle;
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_t> bytes, std::string* error) {
-    Opened o = Open(std::move(bytes));
-    if (!o.error.empty()) {
-        if (error) *error = std::move(o.error);
-        return nullptr;
-    }
-    return Register(std::move(o), error);
+Result<std::shared_ptr<AssetBundle>> AssetBundle::LoadFromMemory(std::vector<std::uint8_t> bytes) {
+    return Register(Open(std::move(bytes)));
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::string* error) {
-    Opened o = OpenFile(path);
-    if (!o.error.empty()) {
-        if (error) *error = std::move(o.error);
-        return nullptr;
-    }
-    return Register(std::move(o), error);
+Result<std::shared_ptr<AssetBundle>> AssetBundle::LoadFromFile(const std::string& path) {
+    return Register(OpenFile(path));
 }
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(std::string path) {
@@ -208,21 +199,12 @@ long AssetBundle::FindEntry(std::string_view name, AssetType type) const {
     return caseless;
 }
 
-std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view name, AssetType type, std::string* error) {
-    if (!loaded_) {
-        if (error) *error = "bundle is unloaded";
-        return nullptr;
-    }
-    if (layout_.sceneBundle) {
-        if (error) *error = "cannot load assets from a scene bundle";
-        return nullptr;
-    }
+Result<std::shared_ptr<Asset>> AssetBundle::LoadAsset(std::string_view name, AssetType type) {
+    if (!loaded_) return Fail("bundle is unloaded");
+    if (layout_.sceneBundle) return Fail("cannot load assets from a scene bundle");
     const long index = FindEntry(name, type);
-    if (index < 0) {
-        if (error) *error = "no asset " + std::string(name) + " in " + this->name();
-        return nullptr;
-    }
-    return LoadEntry(static_cast<std::size_t>(index), error);
+    if (index < 0) return Fail("no asset " + std::string(name) + " in " + this->name());
+    return LoadEntry(static_cast<std::size_t>(index));
 }
 
 std::vector<std::shared_ptr<Asset>> AssetBundle::LoadAllAssets(AssetType type) {
@@ -230,43 +212,39 @@ std::vector<std::shared_ptr<Asset>> AssetBundle::LoadAllAssets(AssetType type) {
     if (!loaded_ || layout_.sceneBundle) return out;
     for (std::size_t i = 0; i < layout_.entries.size(); ++i) {
         if (type != AssetType::Any && layout_.entries[i].type != type) continue;
-        if (auto a = LoadEntry(i, nullptr)) out.push_back(std::move(a));
+        if (auto a = LoadEntry(i)) out.push_back(std::move(a).value());
     }
     return out;
 }
 
-std::shared_ptr<Asset> AssetBundle::LoadEntry(std::size_t index, std::string* error) {
+Result<std::shared_ptr<Asset>> AssetBundle::LoadEntry(std::size_t index) {
     if (cache_[index] && cache_[index]->alive()) return cache_[index];
-    if (!decoding_.insert(index).second) {
-        if (error) *error = "reference cycle";
-        return nullptr;
-    }
+    if (!decoding_.insert(index).second) return Fail("reference cycle");
     const BundleEntryInfo& e = layout_.entries[index];
-    std::string why;
-    std::shared_ptr<Asset> asset;
-    if (auto raw = AssetBundleFormat::ReadEntry(bytes_, e, &why)) {
-        if (auto value = AssetValue::Decode(*raw, &why)) {
-            asset = AssetCodec::Decode(e.type, e.name, *value, [this](const AssetRef& ref) { return Resolve(ref); }, &why);
-        }
-    }
+    Result<std::shared_ptr<Asset>> asset = [&]() -> Result<std::shared_ptr<Asset>> {
+        auto raw = AssetBundleFormat::ReadEntry(bytes_, e);
+        if (!raw) return Fail(raw.error());
+        auto value = AssetValue::Decode(*raw);
+        if (!value) return Fail(value.error());
+        return AssetCodec::Decode(e.type, e.name, *value, [this](const AssetRef& ref) { return Resolve(ref); });
+    }();
     decoding_.erase(index);
     if (!asset) {
-        const std::string text = "Failed to load " + e.name + " from " + name() + ": " + why;
+        const std::string text = "Failed to load " + e.name + " from " + name() + ": " + asset.error();
         Debug::LogError(text);
-        if (error) *error = text;
-        return nullptr;
+        return Fail(text);
     }
-    cache_[index] = asset;
+    cache_[index] = *asset;
     return asset;
 }
 
 std::shared_ptr<Asset> AssetBundle::Resolve(const AssetRef& ref) {
     if (ref.bundle.empty() || ref.bundle == name()) {
         const long index = FindEntry(ref.name, ref.type);
-        return index < 0 ? nullptr : LoadEntry(static_cast<std::size_t>(index), nullptr);
+        return index < 0 ? nullptr : LoadEntry(static_cast<std::size_t>(index)).value_or(nullptr);
     }
     auto other = FindLoaded(ref.bundle);
-    return other ? other->LoadAsset(ref.name, ref.type) : nullptr;
+    return other ? other->LoadAsset(ref.name, ref.type).value_or(nullptr) : nullptr;
 }
 
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {

@@ -16,6 +16,7 @@
 #include "engine/assets/AssetBundleFormat.h"
 #include "engine/assets/AssetValue.h"
 #include "engine/core/Object.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -25,10 +26,10 @@ class AssetBundle final : public Object, public std::enable_shared_from_this<Ass
 public:
     static constexpr std::uint64_t kMaxFileSize = 1ull << 30;
 
-    // Null (and a reason) for a missing, damaged or duplicate bundle.
-    static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<std::uint8_t> bytes, std::string* error = nullptr);
+    // Fails for a missing, damaged or duplicate bundle; never a null bundle on success.
+    static Result<std::shared_ptr<AssetBundle>> LoadFromMemory(std::vector<std::uint8_t> bytes);
     // `path` is a file path, a file:// address or a jar:file://ARCHIVE!/ENTRY address (a package file).
-    static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path, std::string* error = nullptr);
+    static Result<std::shared_ptr<AssetBundle>> LoadFromFile(const std::string& path);
     // The file is read and checked on the bundle I/O pool; the bundle is registered when the request is first
     // seen done (isDone on the main thread).
     static std::shared_ptr<AssetBundleCreateRequest> LoadFromFileAsync(std::string path);
@@ -50,11 +51,12 @@ public:
     bool Contains(std::string_view name) const;
 
     // The asset of that name (exact, else ignoring ASCII case) and type (Any: the first of that name).
-    // Null when missing, damaged, of another type, the bundle is unloaded, or it is a scene bundle.
-    std::shared_ptr<Asset> LoadAsset(std::string_view name, AssetType type = AssetType::Any, std::string* error = nullptr);
+    // Fails when missing, damaged, of another type, the bundle is unloaded, or it is a scene bundle (a
+    // damaged asset is also logged). The typed form answers null instead.
+    Result<std::shared_ptr<Asset>> LoadAsset(std::string_view name, AssetType type = AssetType::Any);
     template <typename T>
     std::shared_ptr<T> LoadAsset(std::string_view name) {
-        return AssetCast<T>(LoadAsset(name, T::kType));
+        return AssetCast<T>(LoadAsset(name, T::kType).value_or(nullptr));
     }
     std::vector<std::shared_ptr<Asset>> LoadAllAssets(AssetType type = AssetType::Any);
     template <typename T>
@@ -73,6 +75,8 @@ public:
 private:
     friend class AssetBundleCreateRequest;
     friend class BundleIoPool;
+    // The outcome of the file work, handed from the I/O pool to the main thread (a record the pool's job
+    // holds from its start, so it carries its error as data); `error` empty on success.
     struct Opened {
         std::vector<std::uint8_t> bytes;
         BundleLayout layout;
@@ -80,11 +84,11 @@ private:
     };
     static Opened Open(std::vector<std::uint8_t> bytes);
     static Opened OpenFile(const std::string& address);
-    // Registers the opened bundle under its name; null with a reason when that name is taken.
-    static std::shared_ptr<AssetBundle> Register(Opened opened, std::string* error);
+    // Registers the opened bundle under its name; fails when the open failed or that name is taken.
+    static Result<std::shared_ptr<AssetBundle>> Register(Opened opened);
 
     AssetBundle() = default;
-    std::shared_ptr<Asset> LoadEntry(std::size_t index, std::string* error);
+    Result<std::shared_ptr<Asset>> LoadEntry(std::size_t index);
     std::shared_ptr<Asset> Resolve(const AssetRef& ref);
     long FindEntry(std::string_view name, AssetType type) const;
 

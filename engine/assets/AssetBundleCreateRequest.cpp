@@ -18,12 +18,9 @@ void AssetBundleCreateRequest::Wait() const {
 
 void AssetBundleCreateRequest::Finish() const {
     done_ = true;
-    AssetBundle::Opened opened = std::move(job_->result);
-    if (!opened.error.empty()) {
-        error_ = std::move(opened.error);
-        return;
-    }
-    bundle_ = AssetBundle::Register(std::move(opened), &error_);
+    auto registered = AssetBundle::Register(std::move(job_->result));
+    if (registered) bundle_ = std::move(registered).value();
+    else error_ = registered.error();
 }
 
 std::shared_ptr<AssetBundle> AssetBundleCreateRequest::assetBundle() const {

@@ -13,11 +13,6 @@
 namespace engine {
 namespace {
 
-bool Fail(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
-    return false;
-}
-
 std::uint32_t Crc(std::span<const std::uint8_t> b) {
     uLong crc = crc32(0L, Z_NULL, 0);
     // Entries are at most kMaxEntrySize, well inside uInt.
@@ -70,63 +65,37 @@ bool AssetBundleFormat::IsValidName(std::string_view name) {
     return ValidUtf8(name);
 }
 
-std::optional<BundleLayout> AssetBundleFormat::Parse(std::span<const std::uint8_t> file, std::string* error) {
+Result<BundleLayout> AssetBundleFormat::Parse(std::span<const std::uint8_t> file) {
     BundleLayout layout;
     ByteReader r(file);
     std::span<const std::uint8_t> salt, magic;
-    if (!r.Bytes(4, salt) || !r.Bytes(4, magic)) {
-        Fail(error, "truncated bundle header");
-        return std::nullopt;
-    }
-    if (!std::equal(magic.begin(), magic.end(), kMagic.begin())) {
-        Fail(error, "not an asset bundle (bad magic)");
-        return std::nullopt;
-    }
+    if (!r.Bytes(4, salt) || !r.Bytes(4, magic)) return Fail("truncated bundle header");
+    if (!std::equal(magic.begin(), magic.end(), kMagic.begin())) return Fail("not an asset bundle (bad magic)");
     std::uint16_t version, flags;
     std::uint32_t count, tableSize, tableCrc;
     std::uint64_t fileSize;
     if (!r.U16(version) || !r.U16(flags) || !r.U32(count) || !r.U64(fileSize) || !r.U32(tableSize) ||
         !r.U32(tableCrc)) {
-        Fail(error, "truncated bundle header");
-        return std::nullopt;
+        return Fail("truncated bundle header");
     }
-    if (version != kVersion) {
-        Fail(error, "unsupported bundle version " + std::to_string(version));
-        return std::nullopt;
-    }
+    if (version != kVersion) return Fail("unsupported bundle version " + std::to_string(version));
     if (fileSize != file.size()) {
-        Fail(error, "bundle size " + std::to_string(file.size()) + " differs from its header (" +
+        return Fail("bundle size " + std::to_string(file.size()) + " differs from its header (" +
                         std::to_string(fileSize) + "): truncated or extended");
-        return std::nullopt;
     }
     std::span<const std::uint8_t> table;
-    if (!r.Bytes(tableSize, table)) {
-        Fail(error, "bundle table beyond the end of the file");
-        return std::nullopt;
-    }
-    if (HeaderCrc(file.subspan(4, 24), table) != tableCrc) {
-        Fail(error, "bundle header CRC mismatch");
-        return std::nullopt;
-    }
-    if ((flags & ~kFlagScene) != 0) {
-        Fail(error, "unknown bundle flags");
-        return std::nullopt;
-    }
+    if (!r.Bytes(tableSize, table)) return Fail("bundle table beyond the end of the file");
+    if (HeaderCrc(file.subspan(4, 24), table) != tableCrc) return Fail("bundle header CRC mismatch");
+    if ((flags & ~kFlagScene) != 0) return Fail("unknown bundle flags");
     std::copy(salt.begin(), salt.end(), layout.salt.begin());
     layout.sceneBundle = (flags & kFlagScene) != 0;
     const std::uint64_t dataStart = kHeaderSize + static_cast<std::uint64_t>(tableSize);
 
     // Smallest table entry: 2 (name length) + 1 (name) + 1 + 1 + 8 + 8 + 8 + 4.
     constexpr std::size_t kMinEntry = 33;
-    if (count > kMaxEntries || count > table.size() / kMinEntry) {
-        Fail(error, "bundle entry count beyond its table");
-        return std::nullopt;
-    }
+    if (count > kMaxEntries || count > table.size() / kMinEntry) return Fail("bundle entry count beyond its table");
     ByteReader t(table);
-    if (!ReadName(t, layout.bundleName) || !IsValidName(layout.bundleName)) {
-        Fail(error, "bad bundle name");
-        return std::nullopt;
-    }
+    if (!ReadName(t, layout.bundleName) || !IsValidName(layout.bundleName)) return Fail("bad bundle name");
     layout.entries.reserve(count);
     std::set<std::pair<std::string, AssetType>> seen;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -134,66 +103,41 @@ std::optional<BundleLayout> AssetBundleFormat::Parse(std::span<const std::uint8_
         std::uint8_t type, compression;
         if (!ReadName(t, e.name) || !t.U8(type) || !t.U8(compression) || !t.U64(e.offset) || !t.U64(e.storedSize) ||
             !t.U64(e.size) || !t.U32(e.crc)) {
-            Fail(error, "truncated bundle table");
-            return std::nullopt;
+            return Fail("truncated bundle table");
         }
         const std::string where = "entry " + std::to_string(i);
-        if (!IsValidName(e.name)) {
-            Fail(error, where + ": bad name");
-            return std::nullopt;
-        }
-        if (type == 0 || type > kLastAssetType) {
-            Fail(error, where + ": unknown asset type " + std::to_string(type));
-            return std::nullopt;
-        }
+        if (!IsValidName(e.name)) return Fail(where + ": bad name");
+        if (type == 0 || type > kLastAssetType) return Fail(where + ": unknown asset type " + std::to_string(type));
         e.type = static_cast<AssetType>(type);
         if (compression > static_cast<std::uint8_t>(EntryCompression::Lz4)) {
-            Fail(error, where + ": unknown compression");
-            return std::nullopt;
+            return Fail(where + ": unknown compression");
         }
         e.compression = static_cast<EntryCompression>(compression);
         if (e.offset < dataStart || e.offset > file.size() || e.storedSize > file.size() - e.offset) {
-            Fail(error, where + ": data outside the file");
-            return std::nullopt;
+            return Fail(where + ": data outside the file");
         }
-        if (e.size > kMaxEntrySize) {
-            Fail(error, where + ": too large");
-            return std::nullopt;
-        }
+        if (e.size > kMaxEntrySize) return Fail(where + ": too large");
         if (e.compression == EntryCompression::None && e.storedSize != e.size) {
-            Fail(error, where + ": stored size differs from size");
-            return std::nullopt;
+            return Fail(where + ": stored size differs from size");
         }
         // LZ4 cannot expand more than about 255 times; a larger claim is a decompression bomb.
         if (e.compression == EntryCompression::Lz4 &&
             (e.storedSize == 0 || e.storedSize > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ||
              e.size > e.storedSize * 255 + 16)) {
-            Fail(error, where + ": implausible compressed size");
-            return std::nullopt;
+            return Fail(where + ": implausible compressed size");
         }
-        if (Crc(file.subspan(e.offset, e.storedSize)) != e.crc) {
-            Fail(error, where + " (" + e.name + "): CRC mismatch");
-            return std::nullopt;
-        }
-        if (!seen.emplace(e.name, e.type).second) {
-            Fail(error, where + ": duplicate " + e.name);
-            return std::nullopt;
-        }
+        if (Crc(file.subspan(e.offset, e.storedSize)) != e.crc) return Fail(where + " (" + e.name + "): CRC mismatch");
+        if (!seen.emplace(e.name, e.type).second) return Fail(where + ": duplicate " + e.name);
         layout.entries.push_back(std::move(e));
     }
-    if (!t.atEnd()) {
-        Fail(error, "bytes after the bundle table");
-        return std::nullopt;
-    }
+    if (!t.atEnd()) return Fail("bytes after the bundle table");
     return layout;
 }
 
-std::optional<std::vector<std::uint8_t>> AssetBundleFormat::ReadEntry(std::span<const std::uint8_t> file,
-                                                                      const BundleEntryInfo& entry,
-                                                                      std::string* error) {
+Result<std::vector<std::uint8_t>> AssetBundleFormat::ReadEntry(std::span<const std::uint8_t> file,
+                                                               const BundleEntryInfo& entry) {
     if (entry.offset > file.size() || entry.storedSize > file.size() - entry.offset || entry.size > kMaxEntrySize) {
-        Fail(error, "entry outside the bundle");
-        return std::nullopt;
+        return Fail("entry outside the bundle");
     }
     const auto stored = file.subspan(entry.offset, entry.storedSize);
     if (entry.compression == EntryCompression::None) return std::vector<std::uint8_t>(stored.begin(), stored.end());
@@ -201,8 +145,7 @@ std::optional<std::vector<std::uint8_t>> AssetBundleFormat::ReadEntry(std::span<
     const int n = LZ4_decompress_safe(reinterpret_cast<const char*>(stored.data()), reinterpret_cast<char*>(out.data()),
                                       static_cast<int>(stored.size()), static_cast<int>(out.size()));
     if (n < 0 || static_cast<std::uint64_t>(n) != entry.size) {
-        Fail(error, "entry " + entry.name + " does not decompress to its size");
-        return std::nullopt;
+        return Fail("entry " + entry.name + " does not decompress to its size");
     }
     return out;
 }

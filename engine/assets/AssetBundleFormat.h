@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/assets/Asset.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -43,11 +44,10 @@ public:
     static constexpr std::uint64_t kMaxEntrySize = 256ull << 20;
     static constexpr std::uint32_t kMaxEntries = 1u << 20;
 
-    static std::optional<BundleLayout> Parse(std::span<const std::uint8_t> file, std::string* error = nullptr);
-    // The entry's bytes after decompression; nullopt when they do not decompress to the listed size.
-    static std::optional<std::vector<std::uint8_t>> ReadEntry(std::span<const std::uint8_t> file,
-                                                              const BundleEntryInfo& entry,
-                                                              std::string* error = nullptr);
+    static Result<BundleLayout> Parse(std::span<const std::uint8_t> file);
+    // The entry's bytes after decompression; fails when they do not decompress to the listed size.
+    static Result<std::vector<std::uint8_t>> ReadEntry(std::span<const std::uint8_t> file,
+                                                       const BundleEntryInfo& entry);
     // The header check value: CRC-32 of the header bytes 4 to 27 (all fields but the salt and the check
     // value itself) followed by the table.
     static std::uint32_t HeaderCrc(std::span<const std::uint8_t> headerFields, std::span<const std::uint8_t> table);

@@ -73,19 +73,13 @@ AssetValue AssetBundleManifest::Encode() const {
     return v;
 }
 
-std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Decode(const AssetValue& payload, std::string* error) {
+Result<std::shared_ptr<AssetBundleManifest>> AssetBundleManifest::Decode(const AssetValue& payload) {
     const AssetValue* bundles = payload.Find("bundles");
-    if (!bundles || !bundles->AsArray()) {
-        if (error) *error = "manifest without a bundle list";
-        return nullptr;
-    }
+    if (!bundles || !bundles->AsArray()) return Fail("manifest without a bundle list");
     auto manifest = std::make_shared<AssetBundleManifest>();
     for (const auto& b : *bundles->AsArray()) {
         const std::string* name = b.Find("name") ? b.Find("name")->AsString() : nullptr;
-        if (!name || name->empty()) {
-            if (error) *error = "manifest entry without a name";
-            return nullptr;
-        }
+        if (!name || name->empty()) return Fail("manifest entry without a name");
         std::vector<std::string> deps;
         if (const AssetValue* d = b.Find("dependencies"); d && d->AsArray()) {
             for (const auto& dep : *d->AsArray()) {

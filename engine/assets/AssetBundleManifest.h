@@ -9,6 +9,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetValue.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -33,7 +34,7 @@ public:
     std::vector<std::string> GetAllDependencies(std::string_view bundleName) const;
 
     AssetValue Encode() const;
-    static std::shared_ptr<AssetBundleManifest> Decode(const AssetValue& payload, std::string* error = nullptr);
+    static Result<std::shared_ptr<AssetBundleManifest>> Decode(const AssetValue& payload);
 
 protected:
     void ReleaseData() override { graph_.clear(); }

@@ -9,26 +9,14 @@
 #include "engine/io/ByteWriter.h"
 
 namespace engine {
-namespace {
-
-bool Fail(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
-    return false;
-}
-
-}  // namespace
-
-bool AssetBundleWriter::Add(std::string name, AssetType type, const AssetValue& payload, bool compress,
-                            std::string* error) {
-    if (!AssetBundleFormat::IsValidName(name)) return Fail(error, "bad asset name: " + name);
-    if (type == AssetType::Any || static_cast<std::uint8_t>(type) > kLastAssetType) {
-        return Fail(error, "bad asset type for " + name);
-    }
+Status AssetBundleWriter::Add(std::string name, AssetType type, const AssetValue& payload, bool compress) {
+    if (!AssetBundleFormat::IsValidName(name)) return Fail("bad asset name: " + name);
+    if (type == AssetType::Any || static_cast<std::uint8_t>(type) > kLastAssetType) return Fail("bad asset type for " + name);
     for (const auto& e : entries_) {
-        if (e.name == name && e.type == type) return Fail(error, "duplicate asset " + name);
+        if (e.name == name && e.type == type) return Fail("duplicate asset " + name);
     }
     std::vector<std::uint8_t> raw = payload.Encode();
-    if (raw.size() > AssetBundleFormat::kMaxEntrySize) return Fail(error, "asset too large: " + name);
+    if (raw.size() > AssetBundleFormat::kMaxEntrySize) return Fail("asset too large: " + name);
     Pending p{std::move(name), type, false, raw.size(), {}};
     if (compress && !raw.empty()) {
         std::vector<std::uint8_t> packed(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(raw.size()))));
@@ -43,7 +31,7 @@ bool AssetBundleWriter::Add(std::string name, AssetType type, const AssetValue& 
     }
     if (!p.lz4) p.stored = std::move(raw);
     entries_.push_back(std::move(p));
-    return true;
+    return {};
 }
 
 std::vector<std::uint8_t> AssetBundleWriter::Build() const {

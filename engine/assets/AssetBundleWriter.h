@@ -9,6 +9,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetValue.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -20,10 +21,9 @@ public:
     void salt(std::array<std::uint8_t, 4> value) { salt_ = value; }
     void sceneBundle(bool value) { scene_ = value; }
 
-    // Adds one entry; false for a bad name, a type of Any, a name already used for the same type, or a
+    // Adds one entry; fails for a bad name, a type of Any, a name already used for the same type, or a
     // payload too large for the format.
-    bool Add(std::string name, AssetType type, const AssetValue& payload, bool compress = true,
-             std::string* error = nullptr);
+    Status Add(std::string name, AssetType type, const AssetValue& payload, bool compress = true);
     std::size_t count() const { return entries_.size(); }
 
     // The file bytes; empty when the bundle name is not a valid name.

@@ -54,14 +54,6 @@ std::shared_ptr<T> ResolveAs(const AssetValue* v, AssetType type, const AssetCod
     return AssetCast<T>(resolve(*r));
 }
 
-struct Failer {
-    std::string* error;
-    std::nullptr_t operator()(const std::string& why) const {
-        if (error) *error = why;
-        return nullptr;
-    }
-};
-
 AssetValue EncodeClip(const AnimationClip& c) {
     AssetValue v;
     v.Set("length", c.length());
@@ -93,24 +85,24 @@ AssetValue EncodeClip(const AnimationClip& c) {
     return v;
 }
 
-std::shared_ptr<Asset> DecodeClip(const std::string& name, const AssetValue& v, const Failer& fail) {
+Result<std::shared_ptr<Asset>> DecodeClip(const std::string& name, const AssetValue& v) {
     auto clip = std::make_shared<AnimationClip>(name);
     if (const AssetValue* curves = v.Find("curves")) {
-        if (!curves->AsArray()) return fail("clip curves are not a list");
+        if (!curves->AsArray()) return Fail("clip curves are not a list");
         for (const auto& cv : *curves->AsArray()) {
             AnimationCurve curve;
             const AssetValue* keys = cv.Find("keys");
-            if (!keys || !keys->AsArray()) return fail("clip curve without keys");
+            if (!keys || !keys->AsArray()) return Fail("clip curve without keys");
             for (const auto& k : *keys->AsArray()) {
                 float f[4];
-                if (!ReadFloats(&k, f)) return fail("bad clip key");
+                if (!ReadFloats(&k, f)) return Fail("bad clip key");
                 curve.keys.push_back({f[0], f[1], f[2], f[3]});
             }
             clip->SetCurve(cv.GetString("path"), cv.GetString("type"), cv.GetString("property"), std::move(curve));
         }
     }
     if (const AssetValue* events = v.Find("events")) {
-        if (!events->AsArray()) return fail("clip events are not a list");
+        if (!events->AsArray()) return Fail("clip events are not a list");
         for (const auto& ev : *events->AsArray()) {
             clip->AddEvent({Number(ev, "time", 0), ev.GetString("function"), ev.GetString("string"),
                             Number(ev, "float", 0), static_cast<int>(ev.GetInt("int", 0))});
@@ -157,16 +149,16 @@ AssetValue EncodeController(const AnimatorController& c, const AssetCodec::Namer
     return v;
 }
 
-std::shared_ptr<Asset> DecodeController(const std::string& name, const AssetValue& v,
-                                        const AssetCodec::Resolver& resolve, const Failer& fail) {
+Result<std::shared_ptr<Asset>> DecodeController(const std::string& name, const AssetValue& v,
+                                                const AssetCodec::Resolver& resolve) {
     auto c = std::make_shared<AnimatorController>(name);
     if (const AssetValue* params = v.Find("parameters")) {
-        if (!params->AsArray()) return fail("controller parameters are not a list");
+        if (!params->AsArray()) return Fail("controller parameters are not a list");
         for (const auto& pv : *params->AsArray()) {
             AnimatorControllerParameter p;
             p.name = pv.GetString("name");
             const auto type = pv.GetInt("type", 1);
-            if (type != 1 && type != 3 && type != 4 && type != 9) return fail("bad controller parameter type");
+            if (type != 1 && type != 3 && type != 4 && type != 9) return Fail("bad controller parameter type");
             p.type = static_cast<AnimatorControllerParameterType>(type);
             p.defaultFloat = Number(pv, "float", 0);
             p.defaultInt = static_cast<int>(pv.GetInt("int", 0));
@@ -175,7 +167,7 @@ std::shared_ptr<Asset> DecodeController(const std::string& name, const AssetValu
         }
     }
     if (const AssetValue* layers = v.Find("layers")) {
-        if (!layers->AsArray()) return fail("controller layers are not a list");
+        if (!layers->AsArray()) return Fail("controller layers are not a list");
         for (const auto& lv : *layers->AsArray()) {
             AnimatorControllerLayer l;
             l.name = lv.GetString("name");
@@ -265,24 +257,24 @@ AssetValue AssetCodec::Encode(const Asset& asset, const Namer& namer) {
     return v;
 }
 
-std::shared_ptr<Asset> AssetCodec::Decode(AssetType type, const std::string& name, const AssetValue& payload,
-                                          const Resolver& resolve, std::string* error) {
-    const Failer fail{error};
-    if (!payload.isMap()) return fail("asset payload is not a map");
+Result<std::shared_ptr<Asset>> AssetCodec::Decode(AssetType type, const std::string& name, const AssetValue& payload,
+                                                  const Resolver& resolve) {
+    if (!payload.isMap()) return Fail("asset payload is not a map");
     std::shared_ptr<Asset> result;
     switch (type) {
         case AssetType::TextAsset: {
             const AssetValue* b = payload.Find("bytes");
-            if (!b || !b->AsBytes()) return fail("text asset without bytes");
+            if (!b || !b->AsBytes()) return Fail("text asset without bytes");
             result = std::make_shared<TextAsset>(name, *b->AsBytes());
             break;
         }
         case AssetType::Texture2D: {
             auto t = std::make_shared<Texture2D>();
             if (const AssetValue* image = payload.Find("image")) {
-                if (!image->AsBytes()) return fail("texture image is not bytes");
-                std::string why;
-                if (!t->LoadImage(*image->AsBytes(), &why)) return fail("texture " + name + ": " + why);
+                if (!image->AsBytes()) return Fail("texture image is not bytes");
+                if (const Status loaded = t->LoadImage(*image->AsBytes()); !loaded) {
+                    return Fail("texture " + name + ": " + loaded.error());
+                }
             } else {
                 const auto w = payload.GetInt("width", -1), h = payload.GetInt("height", -1);
                 const AssetValue* rgba = payload.Find("rgba");
@@ -290,7 +282,7 @@ std::shared_ptr<Asset> AssetCodec::Decode(AssetType type, const std::string& nam
                 if (w < 0 || h < 0 || w > ImageCodec::kMaxDimension || h > ImageCodec::kMaxDimension || !rgba ||
                     !rgba->AsBytes() || rgba->AsBytes()->size() != static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4 ||
                     !t->Reinitialize(static_cast<int>(w), static_cast<int>(h))) {
-                    return fail("texture " + name + ": pixels do not match the size");
+                    return Fail("texture " + name + ": pixels do not match the size");
                 }
                 t->pixels() = *rgba->AsBytes();
             }
@@ -299,9 +291,9 @@ std::shared_ptr<Asset> AssetCodec::Decode(AssetType type, const std::string& nam
         }
         case AssetType::Sprite: {
             float rect[4], pivot[2] = {0.5f, 0.5f}, border[4] = {0, 0, 0, 0};
-            if (!ReadFloats(payload.Find("rect"), rect)) return fail("sprite " + name + " without a rect");
-            if (payload.Find("pivot") && !ReadFloats(payload.Find("pivot"), pivot)) return fail("bad sprite pivot");
-            if (payload.Find("border") && !ReadFloats(payload.Find("border"), border)) return fail("bad sprite border");
+            if (!ReadFloats(payload.Find("rect"), rect)) return Fail("sprite " + name + " without a rect");
+            if (payload.Find("pivot") && !ReadFloats(payload.Find("pivot"), pivot)) return Fail("bad sprite pivot");
+            if (payload.Find("border") && !ReadFloats(payload.Find("border"), border)) return Fail("bad sprite border");
             auto texture = ResolveAs<Texture2D>(payload.Find("texture"), AssetType::Texture2D, resolve);
             auto s = Sprite::Create(texture, Rect{rect[0], rect[1], rect[2], rect[3]}, Vector2{pivot[0], pivot[1]},
                                     Number(payload, "pixelsPerUnit", 100), Vector4{border[0], border[1], border[2], border[3]});
@@ -310,7 +302,7 @@ std::shared_ptr<Asset> AssetCodec::Decode(AssetType type, const std::string& nam
         }
         case AssetType::Font: {
             const AssetValue* d = payload.Find("data");
-            if (!d || !d->AsBytes()) return fail("font without data");
+            if (!d || !d->AsBytes()) return Fail("font without data");
             result = std::make_shared<Font>(name, *d->AsBytes());
             break;
         }
@@ -348,20 +340,32 @@ std::shared_ptr<Asset> AssetCodec::Decode(AssetType type, const std::string& nam
             result = m;
             break;
         }
-        case AssetType::AnimationClip:
-            result = DecodeClip(name, payload, fail);
+        case AssetType::AnimationClip: {
+            auto clip = DecodeClip(name, payload);
+            if (!clip) return clip;
+            result = *clip;
             break;
-        case AssetType::AnimatorController:
-            result = DecodeController(name, payload, resolve, fail);
+        }
+        case AssetType::AnimatorController: {
+            auto controller = DecodeController(name, payload, resolve);
+            if (!controller) return controller;
+            result = *controller;
             break;
-        case AssetType::GameObject:
-            result = ObjectTemplate::Decode(payload, resolve, error);
+        }
+        case AssetType::GameObject: {
+            auto object = ObjectTemplate::Decode(payload, resolve);
+            if (!object) return Fail(object.error());
+            result = *object;
             break;
-        case AssetType::AssetBundleManifest:
-            result = AssetBundleManifest::Decode(payload, error);
+        }
+        case AssetType::AssetBundleManifest: {
+            auto manifest = AssetBundleManifest::Decode(payload);
+            if (!manifest) return Fail(manifest.error());
+            result = *manifest;
             break;
+        }
         case AssetType::Any:
-            return fail("no asset of type Any");
+            return Fail("no asset of type Any");
     }
     if (result) result->name(name);
     return result;

@@ -6,6 +6,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetValue.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -18,10 +19,10 @@ public:
 
     // Referenced assets become references made by `namer` (by default: same bundle, the asset's own name).
     static AssetValue Encode(const Asset& asset, const Namer& namer = {});
-    // Null (and a reason) for a payload that does not describe an asset of `type`. `name` is the entry
-    // name; shaders take their own name from the payload.
-    static std::shared_ptr<Asset> Decode(AssetType type, const std::string& name, const AssetValue& payload,
-                                         const Resolver& resolve, std::string* error = nullptr);
+    // Fails for a payload that does not describe an asset of `type`. `name` is the entry name; shaders
+    // take their own name from the payload.
+    static Result<std::shared_ptr<Asset>> Decode(AssetType type, const std::string& name, const AssetValue& payload,
+                                                 const Resolver& resolve);
 };
 
 }  // namespace engine

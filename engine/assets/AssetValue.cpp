@@ -251,17 +251,11 @@ void AssetValue::EncodeTo(std::vector<std::uint8_t>& out) const {
     out = w.Take();
 }
 
-std::optional<AssetValue> AssetValue::Decode(std::span<const std::uint8_t> bytes, std::string* error) {
+Result<AssetValue> AssetValue::Decode(std::span<const std::uint8_t> bytes) {
     Parser p(bytes);
     AssetValue v;
-    if (!p.Value(v, 0)) {
-        if (error) *error = p.error_;
-        return std::nullopt;
-    }
-    if (!p.r_.atEnd()) {
-        if (error) *error = "bytes after the value";
-        return std::nullopt;
-    }
+    if (!p.Value(v, 0)) return engine::Fail(p.error_);
+    if (!p.r_.atEnd()) return engine::Fail("bytes after the value");
     return v;
 }
 

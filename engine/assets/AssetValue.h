@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/assets/Asset.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -85,8 +86,8 @@ public:
 
     std::vector<std::uint8_t> Encode() const;
     void EncodeTo(std::vector<std::uint8_t>& out) const;
-    // The whole span must be one value; nullopt (and a reason) otherwise.
-    static std::optional<AssetValue> Decode(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    // The whole span must be one value; fails otherwise.
+    static Result<AssetValue> Decode(std::span<const std::uint8_t> bytes);
 
 private:
     Storage v_;

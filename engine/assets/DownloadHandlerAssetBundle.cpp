@@ -6,13 +6,13 @@
 namespace engine {
 
 bool DownloadHandlerAssetBundle::Decode() {
-    std::string error;
     // The bundle takes the bytes over; the handler keeps no second copy.
-    bundle_ = AssetBundle::LoadFromMemory(TakeData(), &error);
-    if (!bundle_) {
-        Fail("cannot open the asset bundle: " + error);
+    auto opened = AssetBundle::LoadFromMemory(TakeData());
+    if (!opened) {
+        Fail("cannot open the asset bundle: " + opened.error());
         return false;
     }
+    bundle_ = std::move(opened).value();
     return true;
 }
 

@@ -7,9 +7,8 @@ namespace engine {
 
 bool DownloadHandlerTexture::Decode() {
     auto texture = std::make_shared<Texture2D>();
-    std::string error;
-    if (!texture->LoadImage(data(), &error)) {
-        Fail("cannot decode the image: " + error);
+    if (const Status loaded = texture->LoadImage(data()); !loaded) {
+        Fail("cannot decode the image: " + loaded.error());
         return false;
     }
     texture_ = std::move(texture);

@@ -13,10 +13,6 @@
 namespace engine {
 namespace {
 
-void SetError(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
-}
-
 bool SizeAllowed(std::uint64_t w, std::uint64_t h) {
     return w > 0 && h > 0 && w <= ImageCodec::kMaxDimension && h <= ImageCodec::kMaxDimension &&
            w * h <= ImageCodec::kMaxPixels;
@@ -68,28 +64,25 @@ ImageCodec::Format ImageCodec::Detect(std::span<const std::uint8_t> bytes) {
     return Format::Unknown;
 }
 
-std::optional<DecodedImage> ImageCodec::Decode(std::span<const std::uint8_t> bytes, std::string* error) {
+Result<DecodedImage> ImageCodec::Decode(std::span<const std::uint8_t> bytes) {
     switch (Detect(bytes)) {
-        case Format::Png: return DecodePng(bytes, error);
-        case Format::Jpeg: return DecodeJpeg(bytes, error);
+        case Format::Png: return DecodePng(bytes);
+        case Format::Jpeg: return DecodeJpeg(bytes);
         case Format::Unknown: break;
     }
-    SetError(error, "not a PNG or JPEG image");
-    return std::nullopt;
+    return Fail("not a PNG or JPEG image");
 }
 
-std::optional<DecodedImage> ImageCodec::DecodePng(std::span<const std::uint8_t> bytes, std::string* error) {
+Result<DecodedImage> ImageCodec::DecodePng(std::span<const std::uint8_t> bytes) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-        SetError(error, std::string("bad PNG: ") + image.message);
-        return std::nullopt;
+        return Fail(std::string("bad PNG: ") + image.message);
     }
     if (!SizeAllowed(image.width, image.height)) {
         png_image_free(&image);
-        SetError(error, "PNG too large");
-        return std::nullopt;
+        return Fail("PNG too large");
     }
     image.format = PNG_FORMAT_RGBA;
     DecodedImage out;
@@ -97,15 +90,15 @@ std::optional<DecodedImage> ImageCodec::DecodePng(std::span<const std::uint8_t> 
     out.height = static_cast<int>(image.height);
     out.rgba.resize(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
-        SetError(error, std::string("bad PNG: ") + image.message);
+        Error failed = Fail(std::string("bad PNG: ") + image.message);
         png_image_free(&image);
-        return std::nullopt;
+        return failed;
     }
     png_image_free(&image);
     return out;
 }
 
-std::optional<DecodedImage> ImageCodec::DecodeJpeg(std::span<const std::uint8_t> bytes, std::string* error) {
+Result<DecodedImage> ImageCodec::DecodeJpeg(std::span<const std::uint8_t> bytes) {
     jpeg_decompress_struct cinfo;
     JpegError jerr;
     jpeg_progress_mgr progress;
@@ -115,8 +108,7 @@ std::optional<DecodedImage> ImageCodec::DecodeJpeg(std::span<const std::uint8_t>
     auto out = std::make_unique<DecodedImage>();
     if (setjmp(jerr.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        SetError(error, std::string("bad JPEG: ") + jerr.message);
-        return std::nullopt;
+        return Fail(std::string("bad JPEG: ") + jerr.message);
     }
     jpeg_create_decompress(&cinfo);
     progress.progress_monitor = JpegProgress;
@@ -125,13 +117,11 @@ std::optional<DecodedImage> ImageCodec::DecodeJpeg(std::span<const std::uint8_t>
     jpeg_read_header(&cinfo, TRUE);
     if (!SizeAllowed(cinfo.image_width, cinfo.image_height)) {
         jpeg_destroy_decompress(&cinfo);
-        SetError(error, "JPEG too large");
-        return std::nullopt;
+        return Fail("JPEG too large");
     }
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
         jpeg_destroy_decompress(&cinfo);
-        SetError(error, "CMYK JPEG is not supported");
-        return std::nullopt;
+        return Fail("CMYK JPEG is not supported");
     }
     cinfo.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&cinfo);
@@ -148,12 +138,10 @@ std::optional<DecodedImage> ImageCodec::DecodeJpeg(std::span<const std::uint8_t>
     return std::move(*out);
 }
 
-std::optional<std::vector<std::uint8_t>> ImageCodec::EncodePng(int width, int height,
-                                                               std::span<const std::uint8_t> rgba,
-                                                               std::string* error) {
+Result<std::vector<std::uint8_t>> ImageCodec::EncodePng(int width, int height,
+                                                        std::span<const std::uint8_t> rgba) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
-        SetError(error, "pixel buffer does not match the size");
-        return std::nullopt;
+        return Fail("pixel buffer does not match the size");
     }
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -163,24 +151,20 @@ std::optional<std::vector<std::uint8_t>> ImageCodec::EncodePng(int width, int he
     image.format = PNG_FORMAT_RGBA;
     png_alloc_size_t size = 0;
     if (!png_image_write_get_memory_size(image, size, 0, rgba.data(), 0, nullptr)) {
-        SetError(error, std::string("PNG encoding failed: ") + image.message);
-        return std::nullopt;
+        return Fail(std::string("PNG encoding failed: ") + image.message);
     }
     std::vector<std::uint8_t> out(size);
     if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) {
-        SetError(error, std::string("PNG encoding failed: ") + image.message);
-        return std::nullopt;
+        return Fail(std::string("PNG encoding failed: ") + image.message);
     }
     out.resize(size);
     return out;
 }
 
-std::optional<std::vector<std::uint8_t>> ImageCodec::EncodeJpeg(int width, int height,
-                                                                std::span<const std::uint8_t> rgba, int quality,
-                                                                std::string* error) {
+Result<std::vector<std::uint8_t>> ImageCodec::EncodeJpeg(int width, int height, std::span<const std::uint8_t> rgba,
+                                                         int quality) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
-        SetError(error, "pixel buffer does not match the size");
-        return std::nullopt;
+        return Fail("pixel buffer does not match the size");
     }
     jpeg_compress_struct cinfo;
     JpegError jerr;
@@ -192,8 +176,7 @@ std::optional<std::vector<std::uint8_t>> ImageCodec::EncodeJpeg(int width, int h
     if (setjmp(jerr.jump)) {
         jpeg_destroy_compress(&cinfo);
         std::free(buffer);
-        SetError(error, std::string("JPEG encoding failed: ") + jerr.message);
-        return std::nullopt;
+        return Fail(std::string("JPEG encoding failed: ") + jerr.message);
     }
     jpeg_create_compress(&cinfo);
     jpeg_mem_dest(&cinfo, &buffer, &size);

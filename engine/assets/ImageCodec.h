@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 struct DecodedImage {
@@ -24,18 +26,16 @@ public:
     enum class Format { Unknown, Png, Jpeg };
     static Format Detect(std::span<const std::uint8_t> bytes);
 
-    // PNG or JPEG by their signatures; nullopt (and a reason) for anything else or a damaged image.
-    static std::optional<DecodedImage> Decode(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
-    static std::optional<DecodedImage> DecodePng(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
-    static std::optional<DecodedImage> DecodeJpeg(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    // PNG or JPEG by their signatures; fails for anything else or a damaged image.
+    static Result<DecodedImage> Decode(std::span<const std::uint8_t> bytes);
+    static Result<DecodedImage> DecodePng(std::span<const std::uint8_t> bytes);
+    static Result<DecodedImage> DecodeJpeg(std::span<const std::uint8_t> bytes);
 
-    static std::optional<std::vector<std::uint8_t>> EncodePng(int width, int height, std::span<const std::uint8_t> rgba,
-                                                              std::string* error = nullptr);
+    static Result<std::vector<std::uint8_t>> EncodePng(int width, int height, std::span<const std::uint8_t> rgba);
     // Baseline JPEG of the colour channels (alpha is dropped), quality 1-100.
     static constexpr int kDefaultJpegQuality = 75;
-    static std::optional<std::vector<std::uint8_t>> EncodeJpeg(int width, int height, std::span<const std::uint8_t> rgba,
-                                                               int quality = kDefaultJpegQuality,
-                                                               std::string* error = nullptr);
+    static Result<std::vector<std::uint8_t>> EncodeJpeg(int width, int height, std::span<const std::uint8_t> rgba,
+                                                        int quality = kDefaultJpegQuality);
 };
 
 }  // namespace engine

@@ -23,39 +23,35 @@ AssetValue EncodeNode(const TemplateNode& n) {
     return v;
 }
 
-bool DecodeNode(const AssetValue& v, TemplateNode& out, int depth, std::string* error) {
-    auto fail = [&](const char* why) {
-        if (error) *error = why;
-        return false;
-    };
-    if (depth > ObjectTemplate::kMaxDepth) return fail("template nested too deeply");
-    if (!v.isMap()) return fail("template node is not a map");
+Status DecodeNode(const AssetValue& v, TemplateNode& out, int depth) {
+    if (depth > ObjectTemplate::kMaxDepth) return Fail("template nested too deeply");
+    if (!v.isMap()) return Fail("template node is not a map");
     out.name = v.GetString("name");
     out.active = v.GetBool("active", true);
     out.layer = static_cast<int>(v.GetInt("layer", 0));
-    if (out.layer < 0 || out.layer > 31) return fail("template layer out of range");
+    if (out.layer < 0 || out.layer > 31) return Fail("template layer out of range");
     out.tag = v.GetString("tag", "Untagged");
     if (const AssetValue* comps = v.Find("components")) {
-        if (!comps->AsArray()) return fail("template components are not a list");
+        if (!comps->AsArray()) return Fail("template components are not a list");
         for (const auto& c : *comps->AsArray()) {
             TemplateComponent tc;
             tc.type = c.GetString("type");
-            if (tc.type.empty()) return fail("template component without a type");
+            if (tc.type.empty()) return Fail("template component without a type");
             const AssetValue* fields = c.Find("fields");
-            if (fields && !fields->isMap()) return fail("template component fields are not a map");
+            if (fields && !fields->isMap()) return Fail("template component fields are not a map");
             tc.fields = fields ? *fields : AssetValue::MakeMap();
             out.components.push_back(std::move(tc));
         }
     }
     if (const AssetValue* children = v.Find("children")) {
-        if (!children->AsArray()) return fail("template children are not a list");
+        if (!children->AsArray()) return Fail("template children are not a list");
         for (const auto& c : *children->AsArray()) {
             TemplateNode child;
-            if (!DecodeNode(c, child, depth + 1, error)) return false;
+            if (Status decoded = DecodeNode(c, child, depth + 1); !decoded) return decoded;
             out.children.push_back(std::move(child));
         }
     }
-    return true;
+    return {};
 }
 
 void CollectRefs(const AssetValue& v, std::vector<AssetRef>& out, int depth) {
@@ -91,15 +87,11 @@ AssetValue ObjectTemplate::Encode() const {
     return v;
 }
 
-std::shared_ptr<ObjectTemplate> ObjectTemplate::Decode(const AssetValue& payload, const Resolver& resolve,
-                                                       std::string* error) {
+Result<std::shared_ptr<ObjectTemplate>> ObjectTemplate::Decode(const AssetValue& payload, const Resolver& resolve) {
     const AssetValue* root = payload.Find("root");
-    if (!root) {
-        if (error) *error = "template without a root";
-        return nullptr;
-    }
+    if (!root) return Fail("template without a root");
     TemplateNode node;
-    if (!DecodeNode(*root, node, 0, error)) return nullptr;
+    if (Status decoded = DecodeNode(*root, node, 0); !decoded) return Fail(decoded.error());
     auto t = std::make_shared<ObjectTemplate>(std::move(node));
     std::vector<AssetRef> refs;
     CollectNodeRefs(t->root_, refs);

@@ -13,6 +13,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetValue.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -54,8 +55,7 @@ public:
 
     AssetValue Encode() const;
     // `resolve` is asked once for every distinct asset reference in the tree.
-    static std::shared_ptr<ObjectTemplate> Decode(const AssetValue& payload, const Resolver& resolve,
-                                                  std::string* error = nullptr);
+    static Result<std::shared_ptr<ObjectTemplate>> Decode(const AssetValue& payload, const Resolver& resolve);
 
 protected:
     void ReleaseData() override;

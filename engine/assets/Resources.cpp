@@ -9,31 +9,27 @@ std::shared_ptr<AssetBundle>& Resources::Store() {
     return store;
 }
 
-bool Resources::Mount(const std::string& packagePath, std::string* error) {
-    auto archive = ZipArchive::Open(packagePath, error);
-    if (!archive) {
-        Unmount();
-        return false;
-    }
-    auto bytes = archive->Read(kStoreEntry, error, AssetBundle::kMaxFileSize);
+Status Resources::Mount(const std::string& packagePath) {
+    auto archive = ZipArchive::Open(packagePath);
+    auto bytes = archive ? (*archive)->Read(kStoreEntry, AssetBundle::kMaxFileSize) : Fail(archive.error());
     if (!bytes) {
         Unmount();
-        return false;
+        return Fail(bytes.error());
     }
-    return MountBundle(std::move(*bytes), error);
+    return MountBundle(std::move(bytes).value());
 }
 
-bool Resources::MountBundle(std::vector<std::uint8_t> bundleBytes, std::string* error) {
+Status Resources::MountBundle(std::vector<std::uint8_t> bundleBytes) {
     Unmount();
-    auto bundle = AssetBundle::LoadFromMemory(std::move(bundleBytes), error);
-    if (!bundle) return false;
-    if (bundle->name() != kStoreBundleName) {
-        if (error) *error = "the built-in store is named " + bundle->name();
-        bundle->Unload(true);
-        return false;
+    auto bundle = AssetBundle::LoadFromMemory(std::move(bundleBytes));
+    if (!bundle) return Fail(bundle.error());
+    if ((*bundle)->name() != kStoreBundleName) {
+        Error misnamed = Fail("the built-in store is named " + (*bundle)->name());
+        (*bundle)->Unload(true);
+        return misnamed;
     }
-    Store() = std::move(bundle);
-    return true;
+    Store() = std::move(bundle).value();
+    return {};
 }
 
 void Resources::Unmount() {
@@ -45,7 +41,7 @@ bool Resources::isMounted() { return Store() && Store()->isLoaded(); }
 
 std::shared_ptr<Asset> Resources::Load(std::string_view path, AssetType type) {
     if (!isMounted() || path.empty()) return nullptr;
-    return Store()->LoadAsset(path, type);
+    return Store()->LoadAsset(path, type).value_or(nullptr);
 }
 
 std::vector<std::shared_ptr<Asset>> Resources::LoadAll(std::string_view folder, AssetType type) {
@@ -55,7 +51,7 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAll(std::string_view folder, 
     if (!prefix.empty() && prefix.back() != '/') prefix.push_back('/');
     for (const auto& name : Store()->GetAllAssetNames()) {
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        if (auto a = Store()->LoadAsset(name, type)) out.push_back(std::move(a));
+        if (auto a = Store()->LoadAsset(name, type)) out.push_back(std::move(a).value());
     }
     return out;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -17,11 +18,11 @@ public:
     static constexpr const char* kStoreEntry = "assets/bin/Data/resources.ab";
     static constexpr const char* kStoreBundleName = "resources";
 
-    // Opens the store inside the package archive; false (and a reason) when the archive or the store is
-    // missing or damaged, in which case every Load answers null.
-    static bool Mount(const std::string& packagePath, std::string* error = nullptr);
+    // Opens the store inside the package archive; fails when the archive or the store is missing or
+    // damaged, in which case every Load answers null.
+    static Status Mount(const std::string& packagePath);
     // The store from bundle bytes (tests, tools).
-    static bool MountBundle(std::vector<std::uint8_t> bundleBytes, std::string* error = nullptr);
+    static Status MountBundle(std::vector<std::uint8_t> bundleBytes);
     static void Unmount();
     static bool isMounted();
 

@@ -36,13 +36,13 @@ void Texture2D::SetPixel32(int x, int y, Color32 c) {
     p[3] = c.a;
 }
 
-bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes, std::string* error) {
-    auto image = ImageCodec::Decode(bytes, error);
-    if (!image) return false;
+Status Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
+    auto image = ImageCodec::Decode(bytes);
+    if (!image) return Fail(image.error());
     width_ = image->width;
     height_ = image->height;
     pixels_ = std::move(image->rgba);
-    return true;
+    return {};
 }
 
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {

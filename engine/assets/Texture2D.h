@@ -8,6 +8,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/core/Math.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -33,7 +34,7 @@ public:
     bool Reinitialize(int width, int height);
 
     // Replaces size and pixels with the decoded PNG or JPEG; on failure the texture is left as it was.
-    bool LoadImage(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    Status LoadImage(std::span<const std::uint8_t> bytes);
     // Empty when the texture is empty.
     std::vector<std::uint8_t> EncodeToPNG() const;
     std::vector<std::uint8_t> EncodeToJPG(int quality = 75) const;

@@ -49,7 +49,7 @@ std::shared_ptr<AssetBundle> WWW::assetBundle() {
     if (!bundleTried_ && isDone() && error().empty()) {
         bundleTried_ = true;
         const auto b = bytes();
-        bundle_ = AssetBundle::LoadFromMemory(std::vector<std::uint8_t>(b.begin(), b.end()));
+        bundle_ = AssetBundle::LoadFromMemory(std::vector<std::uint8_t>(b.begin(), b.end())).value_or(nullptr);
     }
     return bundle_;
 }

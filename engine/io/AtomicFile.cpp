@@ -19,11 +19,6 @@ std::string Describe(int err, const std::string& what, const std::string& path) 
     return what + " " + path + ": " + std::strerror(err);
 }
 
-bool Fail(std::string* error, std::string why) {
-    if (error) *error = std::move(why);
-    return false;
-}
-
 void SyncDirectory(const fs::path& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -35,7 +30,7 @@ void SyncDirectory(const fs::path& dir) {
 
 AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
 
-bool AtomicFileWriter::Open(const std::string& path, std::string_view tempSuffix, std::string* error) {
+Status AtomicFileWriter::Open(const std::string& path, std::string_view tempSuffix) {
     Abandon();
     path_ = path;
     written_ = 0;
@@ -45,16 +40,16 @@ bool AtomicFileWriter::Open(const std::string& path, std::string_view tempSuffix
     if (fd_ < 0 && errno == ENOENT && fs::path(path).has_parent_path()) {
         std::error_code ec;
         fs::create_directories(fs::path(path).parent_path(), ec);
-        if (ec) return Fail(error, Describe(ec.value(), "Cannot create the folder of", path));
+        if (ec) return Fail(Describe(ec.value(), "Cannot create the folder of", path));
         fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     }
-    if (fd_ < 0) return Fail(error, Describe(errno, "Cannot create", temp_));
+    if (fd_ < 0) return Fail(Describe(errno, "Cannot create", temp_));
     pending_ = true;
-    return true;
+    return {};
 }
 
-bool AtomicFileWriter::Write(std::span<const std::uint8_t> bytes, std::string* error) {
-    if (fd_ < 0) return Fail(error, "Cannot write " + path_ + ": not open");
+Status AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
+    if (fd_ < 0) return Fail("Cannot write " + path_ + ": not open");
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
@@ -62,16 +57,17 @@ bool AtomicFileWriter::Write(std::span<const std::uint8_t> bytes, std::string* e
             if (errno == EINTR) continue;
             const int err = errno;
             Abandon();
-            return Fail(error, Describe(err, "Cannot write", path_));
+            return Fail(Describe(err, "Cannot write", path_));
         }
         done += static_cast<std::size_t>(n);
     }
     written_ += done;
-    return true;
+    return {};
 }
 
-bool AtomicFileWriter::Close(bool flush, std::string* error) {
-    if (fd_ < 0) return pending_ || Fail(error, "Cannot close " + path_ + ": not open");
+Status AtomicFileWriter::Close(bool flush) {
+    // Closed already with the temporary file kept: nothing left to do.
+    if (fd_ < 0) return pending_ ? Status() : Fail("Cannot close " + path_ + ": not open");
     const bool synced = !flush || ::fsync(fd_) == 0;
     const int syncErr = errno;
     const bool closed = ::close(fd_) == 0;
@@ -79,22 +75,24 @@ bool AtomicFileWriter::Close(bool flush, std::string* error) {
     fd_ = -1;
     if (!synced || !closed) {
         Abandon();
-        return Fail(error, Describe(!synced ? syncErr : closeErr, "Cannot flush", path_));
+        return Fail(Describe(!synced ? syncErr : closeErr, "Cannot flush", path_));
     }
-    return true;
+    return {};
 }
 
-bool AtomicFileWriter::Commit(bool flush, std::string* error) {
-    if (!pending_) return Fail(error, "Cannot replace " + path_ + ": nothing written");
-    if (fd_ >= 0 && !Close(flush, error)) return false;
+Status AtomicFileWriter::Commit(bool flush) {
+    if (!pending_) return Fail("Cannot replace " + path_ + ": nothing written");
+    if (fd_ >= 0) {
+        if (Status closed = Close(flush); !closed) return closed;
+    }
     pending_ = false;
-    if (temp_ == path_) return true;  // written in place
-    if (!ReplaceFile(temp_, path_, flush, error)) {
+    if (temp_ == path_) return {};  // written in place
+    Status replaced = ReplaceFile(temp_, path_, flush);
+    if (!replaced) {
         std::error_code ec;
         fs::remove(temp_, ec);
-        return false;
     }
-    return true;
+    return replaced;
 }
 
 void AtomicFileWriter::Abandon() {
@@ -107,34 +105,36 @@ void AtomicFileWriter::Abandon() {
     pending_ = false;
 }
 
-bool ReplaceFile(const std::string& temp, const std::string& target, bool flush, std::string* error) {
-    if (::rename(temp.c_str(), target.c_str()) != 0) return Fail(error, Describe(errno, "Cannot replace", target));
+Status ReplaceFile(const std::string& temp, const std::string& target, bool flush) {
+    if (::rename(temp.c_str(), target.c_str()) != 0) return Fail(Describe(errno, "Cannot replace", target));
     if (flush) {
         const fs::path parent = fs::path(target).parent_path();
         SyncDirectory(parent.empty() ? fs::path(".") : parent);
     }
-    return true;
+    return {};
 }
 
-bool SyncFileSystem(const std::string& path, std::string* error) {
+Status SyncFileSystem(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Fail(error, Describe(errno, "Cannot open", path));
+    if (fd < 0) return Fail(Describe(errno, "Cannot open", path));
     const bool ok = ::syncfs(fd) == 0;
     const int err = errno;
     ::close(fd);
-    return ok || Fail(error, Describe(err, "Cannot flush", path));
+    if (!ok) return Fail(Describe(err, "Cannot flush", path));
+    return {};
 }
 
-bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error) {
+Status WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     AtomicFileWriter writer;
-    return writer.Open(path, ".tmp" + std::to_string(rng() % 1000000), error) && writer.Write(bytes, error) &&
-           writer.Commit(true, error);
+    if (Status opened = writer.Open(path, ".tmp" + std::to_string(rng() % 1000000)); !opened) return opened;
+    if (Status written = writer.Write(bytes); !written) return written;
+    return writer.Commit(true);
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view text, std::string* error) {
+Status WriteFileAtomically(const std::string& path, std::string_view text) {
     return WriteFileAtomically(
-        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error);
+        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace engine

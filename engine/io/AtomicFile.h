@@ -8,11 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
-// False with a reason in `error` (it starts with "Disk full" when the device has no space left).
-bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error = nullptr);
-bool WriteFileAtomically(const std::string& path, std::string_view text, std::string* error = nullptr);
+// A failure's message starts with "Disk full" when the device has no space left.
+Status WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+Status WriteFileAtomically(const std::string& path, std::string_view text);
 
 // The same replacement for a body that arrives in pieces (a download, a copy), so it never has to be in
 // memory whole. The temporary file is `path` + `tempSuffix` (a fixed suffix lets the next attempt reuse
@@ -27,12 +29,12 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    bool Open(const std::string& path, std::string_view tempSuffix, std::string* error = nullptr);
-    bool Write(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    Status Open(const std::string& path, std::string_view tempSuffix);
+    Status Write(std::span<const std::uint8_t> bytes);
     // Closes the temporary file, flushing it to the disk first when `flush`.
-    bool Close(bool flush, std::string* error = nullptr);
+    Status Close(bool flush);
     // Close(flush) when still open, then renames the temporary file over the target.
-    bool Commit(bool flush, std::string* error = nullptr);
+    Status Commit(bool flush);
     // Drops the temporary file.
     void Abandon();
 
@@ -49,8 +51,8 @@ private:
 };
 
 // Renames `temp` over `target` (atomic on one file system) and flushes the folder entry when `flush`.
-bool ReplaceFile(const std::string& temp, const std::string& target, bool flush, std::string* error = nullptr);
+Status ReplaceFile(const std::string& temp, const std::string& target, bool flush);
 // Flushes everything written to the file system that holds `path` (one call for a batch of files).
-bool SyncFileSystem(const std::string& path, std::string* error = nullptr);
+Status SyncFileSystem(const std::string& path);
 
 }  // namespace engine

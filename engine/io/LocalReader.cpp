@@ -37,28 +37,29 @@ LocalReadOutcome ReadFile(const std::string& path, const LocalChunk& chunk) {
 }
 
 // The package archive is read over and over; the last one opened stays open while its file is unchanged.
-std::shared_ptr<ZipArchive> OpenArchive(const std::string& path, std::string& error) {
+Result<std::shared_ptr<ZipArchive>> OpenArchive(const std::string& path) {
     static std::string cachedKey;
     static std::shared_ptr<ZipArchive> cached;
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return nullptr;
+    if (ec) return Fail("Archive not found: " + path);
     const auto time = std::filesystem::last_write_time(path, ec);
     const std::string key = path + "|" + std::to_string(size) + "|" + std::to_string(time.time_since_epoch().count());
     if (key == cachedKey && cached) return cached;
-    auto archive = ZipArchive::Open(path, &error);
+    auto archive = ZipArchive::Open(path);
     cachedKey = archive ? key : std::string();
-    cached = archive;
+    cached = archive.value_or(nullptr);
+    if (!archive) return Fail("Archive not found: " + path + " (" + archive.error() + ")");
     return archive;
 }
 
 LocalReadOutcome ReadEntry(const LocalUrl& url, const LocalChunk& chunk) {
-    std::string error;
-    auto archive = OpenArchive(url.path, error);
-    if (!archive) return {LocalReadStatus::NotFound, "Archive not found: " + url.path + (error.empty() ? "" : " (" + error + ")")};
+    auto opened = OpenArchive(url.path);
+    if (!opened) return {LocalReadStatus::NotFound, opened.error()};
+    const auto& archive = *opened;
     if (!archive->Contains(url.entry)) return {LocalReadStatus::NotFound, "Entry not found: " + url.entry + " in " + url.path};
-    auto bytes = archive->Read(url.entry, &error);
-    if (!bytes) return {LocalReadStatus::Failed, "Cannot read " + url.entry + " in " + url.path + ": " + error};
+    auto bytes = archive->Read(url.entry);
+    if (!bytes) return {LocalReadStatus::Failed, "Cannot read " + url.entry + " in " + url.path + ": " + bytes.error()};
     if (!chunk(std::span<const std::uint8_t>(*bytes), bytes->size())) return {LocalReadStatus::Stopped, "read stopped"};
     return {};
 }

@@ -43,50 +43,40 @@ std::optional<std::string> Decode(std::string_view text) {
 }
 
 // The path part after "file://": an absolute path, optionally behind the host name "localhost".
-std::optional<std::string> FilePath(std::string_view rest, std::string* error) {
+Result<std::string> FilePath(std::string_view rest) {
     if (StartsWithNoCase(rest, "localhost/")) rest.remove_prefix(9);
-    if (rest.empty() || rest.front() != '/') {
-        if (error) *error = "file address must hold an absolute path";
-        return std::nullopt;
-    }
+    if (rest.empty() || rest.front() != '/') return Fail("file address must hold an absolute path");
     auto decoded = Decode(rest);
-    if (!decoded && error) *error = "file address holds a NUL character";
-    return decoded;
+    if (!decoded) return Fail("file address holds a NUL character");
+    return std::move(*decoded);
 }
 
 }  // namespace
 
 bool IsLocalUrl(std::string_view url) { return StartsWithNoCase(url, kFile) || StartsWithNoCase(url, kJar); }
 
-std::optional<LocalUrl> ParseLocalUrl(std::string_view url, std::string* error) {
+Result<LocalUrl> ParseLocalUrl(std::string_view url) {
     LocalUrl out;
     if (StartsWithNoCase(url, kJar)) {
         std::string_view rest = url.substr(kJar.size());
         const auto bang = rest.find("!/");
-        if (bang == std::string_view::npos) {
-            if (error) *error = "jar address without \"!/\"";
-            return std::nullopt;
-        }
-        auto archive = FilePath(rest.substr(0, bang), error);
-        if (!archive) return std::nullopt;
+        if (bang == std::string_view::npos) return Fail("jar address without \"!/\"");
+        auto archive = FilePath(rest.substr(0, bang));
+        if (!archive) return Fail(archive.error());
         auto entry = Decode(rest.substr(bang + 2));
-        if (!entry || entry->empty()) {
-            if (error) *error = "jar address without a valid entry name";
-            return std::nullopt;
-        }
+        if (!entry || entry->empty()) return Fail("jar address without a valid entry name");
         out.kind = LocalUrl::Kind::Jar;
         out.path = std::move(*archive);
         out.entry = std::move(*entry);
         return out;
     }
     if (StartsWithNoCase(url, kFile)) {
-        auto path = FilePath(url.substr(kFile.size()), error);
-        if (!path) return std::nullopt;
+        auto path = FilePath(url.substr(kFile.size()));
+        if (!path) return Fail(path.error());
         out.path = std::move(*path);
         return out;
     }
-    if (error) *error = "not a local address";
-    return std::nullopt;
+    return Fail("not a local address");
 }
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 struct LocalUrl {
@@ -15,8 +17,8 @@ struct LocalUrl {
 
 // True when the address uses one of the local schemes (whether or not it is well formed).
 bool IsLocalUrl(std::string_view url);
-// The decoded address; nullopt (with a reason) when it is not a well-formed local address. Accepted:
+// The decoded address; fails when it is not a well-formed local address. Accepted:
 // file:///abs/path, file://localhost/abs/path, jar:file:///abs/archive.zip!/entry/path.
-std::optional<LocalUrl> ParseLocalUrl(std::string_view url, std::string* error = nullptr);
+Result<LocalUrl> ParseLocalUrl(std::string_view url);
 
 }  // namespace engine

@@ -8,7 +8,9 @@ namespace engine {
 
 StreamedFileBody::StreamedFileBody(std::string target, std::string_view suffix)
     : open_([target = std::move(target), suffix = std::string(suffix)](AtomicFileWriter& writer, std::string* error) {
-          return writer.Open(target, suffix, error);
+          const Status opened = writer.Open(target, suffix);
+          if (!opened && error) *error = opened.error();
+          return opened.ok();
       }) {}
 
 bool StreamedFileBody::Open() {
@@ -19,12 +21,19 @@ bool StreamedFileBody::Open() {
 }
 
 bool StreamedFileBody::Receive(std::span<const std::uint8_t> chunk) {
-    if (!Open() || !writer_.Write(chunk, &writeError_)) return false;
+    if (!Open() || !Kept(writer_.Write(chunk))) return false;
     crc_ = static_cast<std::uint32_t>(crc32(crc_, chunk.data(), static_cast<uInt>(chunk.size())));
     return true;
 }
 
-bool StreamedFileBody::Commit(bool flush) { return Open() && writer_.Commit(flush, &writeError_); }
+bool StreamedFileBody::Commit(bool flush) { return Open() && Kept(writer_.Commit(flush)); }
+
+bool StreamedFileBody::Close(bool flush) { return Open() && Kept(writer_.Close(flush)); }
+
+bool StreamedFileBody::Kept(const Status& stored) {
+    if (!stored) writeError_ = stored.error();
+    return stored.ok();
+}
 
 std::shared_ptr<WebRequest> StartStreamedDownload(const std::string& url, std::shared_ptr<StreamedFileBody> body,
                                                   int stallSeconds, std::function<void(WebRequest&)> onDone) {

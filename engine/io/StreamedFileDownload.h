@@ -30,7 +30,7 @@ public:
     // The body takes the target's name (an empty body is a file too). Flushes first when `flush`.
     bool Commit(bool flush);
     // Closes the temporary file without renaming it (to look at its bytes before Commit).
-    bool Close(bool flush) { return Open() && writer_.Close(flush, &writeError_); }
+    bool Close(bool flush);
     // Drops the temporary file.
     void Abandon() { writer_.Abandon(); }
 
@@ -42,6 +42,8 @@ public:
 
 private:
     bool Open();
+    // False (with writeError set) when the storing failed.
+    bool Kept(const Status& stored);
 
     Opener open_;
     AtomicFileWriter writer_;

@@ -316,10 +316,9 @@ void WebRequest::StartLocal() {
 }
 
 void WebRequest::RunLocal() {
-    std::string parseError;
-    auto local = ParseLocalUrl(url_, &parseError);
+    auto local = ParseLocalUrl(url_);
     if (!local) {
-        Finish(WebRequestResult::ConnectionError, parseError);
+        Finish(WebRequestResult::ConnectionError, local.error());
         return;
     }
     const auto alive = alive_;

@@ -520,10 +520,10 @@ void OnIoThread(F&& work) {
 void WebSocket::ConnectAsync() {
     if (session_->main->connectStarted || session_->main->visible != WebSocketState::Connecting)
         throw std::logic_error("WebSocket connect was already started");
-    WebSocketAddress address;
-    std::string error;
-    if (!WebSocketAddress::Parse(session_->Url(), session_->Options().connectTo, address, error))
-        throw std::invalid_argument(error);
+    auto parsed = WebSocketAddress::Parse(session_->Url(), session_->Options().connectTo);
+    // A bad address is the caller's mistake (the Lua binding and the game layer check it first).
+    if (!parsed) throw std::invalid_argument(parsed.error());
+    WebSocketAddress address = std::move(parsed).value();
     EnsurePolledByPlayer();
     session_->main->connectStarted = true;
     OnIoThread([s = session_, address] { s->Connect(address); });

@@ -66,42 +66,27 @@ std::string WebSocketAddress::HostHeader() const {
     return h;
 }
 
-bool WebSocketAddress::Parse(std::string_view url, const std::vector<std::string>& connectTo, WebSocketAddress& out,
-                             std::string& error) {
+Result<WebSocketAddress> WebSocketAddress::Parse(std::string_view url, const std::vector<std::string>& connectTo) {
     WebSocketAddress a;
-    if (HasSpaceOrControl(url)) {
-        error = "WebSocket URL with a space or control character";
-        return false;
-    }
+    if (HasSpaceOrControl(url)) return Fail("WebSocket URL with a space or control character");
     auto scheme = url.find("://");
-    if (scheme == std::string_view::npos) {
-        error = "not a WebSocket URL: no scheme";
-        return false;
-    }
+    if (scheme == std::string_view::npos) return Fail("not a WebSocket URL: no scheme");
     std::string schemeText = Lower(std::string(url.substr(0, scheme)));
     if (schemeText == "wss") a.secure = true;
     else if (schemeText != "ws") {
-        error = "not a WebSocket URL: scheme \"" + schemeText + "\"";
-        return false;
+        return Fail("not a WebSocket URL: scheme \"" + schemeText + "\"");
     }
     std::string_view rest = url.substr(scheme + 3);
     auto slash = rest.find_first_of("/?#");
     std::string_view authority = rest.substr(0, slash);
     std::string_view target = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
     if (auto hash = target.find('#'); hash != std::string_view::npos) target = target.substr(0, hash);
-    if (authority.find('@') != std::string_view::npos) {
-        error = "WebSocket URL with user info is refused";
-        return false;
-    }
+    if (authority.find('@') != std::string_view::npos) return Fail("WebSocket URL with user info is refused");
     std::string_view portText;
-    if (!TakeHost(authority, a.host, portText)) {
-        error = "WebSocket URL without a host";
-        return false;
-    }
+    if (!TakeHost(authority, a.host, portText)) return Fail("WebSocket URL without a host");
     a.port = a.secure ? 443 : 80;
     if (!portText.empty() && (portText.front() != ':' || !ParsePort(portText.substr(1), a.port))) {
-        error = "WebSocket URL with a bad port";
-        return false;
+        return Fail("WebSocket URL with a bad port");
     }
     a.host = Lower(a.host);
     a.target = target.empty() ? "/" : std::string(target);
@@ -121,8 +106,7 @@ bool WebSocketAddress::Parse(std::string_view url, const std::vector<std::string
             break;
         }
     }
-    out = std::move(a);
-    return true;
+    return a;
 }
 
 }  // namespace engine

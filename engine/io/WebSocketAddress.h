@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 struct WebSocketAddress {
@@ -20,9 +22,8 @@ struct WebSocketAddress {
     // Host header value: host, bracketed when IPv6, with ":port" unless it is the scheme's default.
     std::string HostHeader() const;
 
-    // False with a reason for anything but a well-formed ws/wss URL (no user info, port 1..65535).
-    static bool Parse(std::string_view url, const std::vector<std::string>& connectTo, WebSocketAddress& out,
-                      std::string& error);
+    // Fails for anything but a well-formed ws/wss URL (no user info, port 1..65535).
+    static Result<WebSocketAddress> Parse(std::string_view url, const std::vector<std::string>& connectTo);
 };
 
 }  // namespace engine

@@ -16,27 +16,20 @@ std::string ZipErrorText(int code) {
     return text;
 }
 
-void SetError(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
-}
-
 }  // namespace
 
-std::shared_ptr<ZipArchive> ZipArchive::Open(const std::string& path, std::string* error) {
+Result<std::shared_ptr<ZipArchive>> ZipArchive::Open(const std::string& path) {
     int code = 0;
     zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, &code);
-    if (!za) {
-        SetError(error, "cannot open archive " + path + ": " + ZipErrorText(code));
-        return nullptr;
-    }
+    if (!za) return Fail("cannot open archive " + path + ": " + ZipErrorText(code));
     std::shared_ptr<ZipArchive> archive(new ZipArchive());
     archive->path_ = path;
     archive->archive_ = za;
-    if (!archive->Index(error)) return nullptr;
+    if (Status indexed = archive->Index(); !indexed) return Fail(indexed.error());
     return archive;
 }
 
-std::shared_ptr<ZipArchive> ZipArchive::OpenMemory(std::vector<std::uint8_t> bytes, std::string* error) {
+Result<std::shared_ptr<ZipArchive>> ZipArchive::OpenMemory(std::vector<std::uint8_t> bytes) {
     std::shared_ptr<ZipArchive> archive(new ZipArchive());
     archive->memory_ = std::move(bytes);
     archive->path_ = "<memory>";
@@ -44,20 +37,20 @@ std::shared_ptr<ZipArchive> ZipArchive::OpenMemory(std::vector<std::uint8_t> byt
     zip_error_init(&err);
     zip_source_t* src = zip_source_buffer_create(archive->memory_.data(), archive->memory_.size(), 0, &err);
     if (!src) {
-        SetError(error, std::string("cannot read archive: ") + zip_error_strerror(&err));
+        Error failed = Fail(std::string("cannot read archive: ") + zip_error_strerror(&err));
         zip_error_fini(&err);
-        return nullptr;
+        return failed;
     }
     zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &err);
     if (!za) {
-        SetError(error, std::string("cannot read archive: ") + zip_error_strerror(&err));
+        Error failed = Fail(std::string("cannot read archive: ") + zip_error_strerror(&err));
         zip_source_free(src);
         zip_error_fini(&err);
-        return nullptr;
+        return failed;
     }
     zip_error_fini(&err);
     archive->archive_ = za;
-    if (!archive->Index(error)) return nullptr;
+    if (Status indexed = archive->Index(); !indexed) return Fail(indexed.error());
     return archive;
 }
 
@@ -65,12 +58,9 @@ ZipArchive::~ZipArchive() {
     if (archive_) zip_discard(archive_);
 }
 
-bool ZipArchive::Index(std::string* error) {
+Status ZipArchive::Index() {
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
-    if (count < 0) {
-        SetError(error, "cannot list archive " + path_);
-        return false;
-    }
+    if (count < 0) return Fail("cannot list archive " + path_);
     names_.reserve(static_cast<std::size_t>(count));
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
@@ -83,7 +73,7 @@ bool ZipArchive::Index(std::string* error) {
         // The first entry of a duplicated name wins, as zip readers commonly do.
         if (entries_.emplace(name, Entry{static_cast<std::uint64_t>(i), size}).second) names_.push_back(std::move(name));
     }
-    return true;
+    return {};
 }
 
 bool ZipArchive::Contains(std::string_view name) const { return entries_.count(std::string(name)) != 0; }
@@ -94,24 +84,14 @@ std::optional<std::uint64_t> ZipArchive::EntrySize(std::string_view name) const 
     return it->second.size;
 }
 
-std::optional<std::vector<std::uint8_t>> ZipArchive::Read(std::string_view name, std::string* error,
-                                                          std::uint64_t maxSize) const {
+Result<std::vector<std::uint8_t>> ZipArchive::Read(std::string_view name, std::uint64_t maxSize) const {
     auto it = entries_.find(std::string(name));
-    if (it == entries_.end()) {
-        SetError(error, "no entry " + std::string(name) + " in " + path_);
-        return std::nullopt;
-    }
+    if (it == entries_.end()) return Fail("no entry " + std::string(name) + " in " + path_);
     const Entry entry = it->second;
-    if (entry.size > maxSize || entry.size > std::numeric_limits<std::size_t>::max()) {
-        SetError(error, "entry " + std::string(name) + " is too large");
-        return std::nullopt;
-    }
+    if (entry.size > maxSize || entry.size > std::numeric_limits<std::size_t>::max()) return Fail("entry " + std::string(name) + " is too large");
     std::lock_guard lock(mutex_);
     zip_file_t* file = zip_fopen_index(archive_, entry.index, 0);
-    if (!file) {
-        SetError(error, "cannot open entry " + std::string(name) + ": " + zip_strerror(archive_));
-        return std::nullopt;
-    }
+    if (!file) return Fail("cannot open entry " + std::string(name) + ": " + zip_strerror(archive_));
     // The size comes from the directory; the data must match it exactly (libzip checks the CRC at the end).
     // The buffer grows with the data actually read, so a directory that claims a huge entry costs no more
     // memory than the entry really holds.
@@ -134,9 +114,12 @@ std::optional<std::vector<std::uint8_t>> ZipArchive::Read(std::string_view name,
         std::uint8_t extra = 0;
         if (zip_fread(file, &extra, 1) != 0) ok = false;  // longer than declared, or a CRC failure
     }
-    if (!ok) SetError(error, "damaged entry " + std::string(name) + ": " + zip_file_strerror(file));
+    if (!ok) {
+        Error failed = Fail("damaged entry " + std::string(name) + ": " + zip_file_strerror(file));
+        zip_fclose(file);
+        return failed;
+    }
     zip_fclose(file);
-    if (!ok) return std::nullopt;
     return out;
 }
 

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 struct zip;
 
 namespace engine {
@@ -20,10 +22,10 @@ public:
     // Entries larger than this are refused by Read unless the caller passes its own limit.
     static constexpr std::uint64_t kDefaultMaxEntrySize = 512ull << 20;
 
-    // Opens an existing archive read-only; nullptr (and a reason in `error`) when it cannot be read.
-    static std::shared_ptr<ZipArchive> Open(const std::string& path, std::string* error = nullptr);
+    // Opens an existing archive read-only (never a null archive on success).
+    static Result<std::shared_ptr<ZipArchive>> Open(const std::string& path);
     // Opens an archive held in memory (the bytes are copied).
-    static std::shared_ptr<ZipArchive> OpenMemory(std::vector<std::uint8_t> bytes, std::string* error = nullptr);
+    static Result<std::shared_ptr<ZipArchive>> OpenMemory(std::vector<std::uint8_t> bytes);
 
     ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
@@ -35,9 +37,8 @@ public:
     bool Contains(std::string_view name) const;
     // Uncompressed size of an entry.
     std::optional<std::uint64_t> EntrySize(std::string_view name) const;
-    // The whole uncompressed entry; nullopt when it is missing, too large, or damaged (bad CRC).
-    std::optional<std::vector<std::uint8_t>> Read(std::string_view name, std::string* error = nullptr,
-                                                  std::uint64_t maxSize = kDefaultMaxEntrySize) const;
+    // The whole uncompressed entry; fails when it is missing, too large, or damaged (bad CRC).
+    Result<std::vector<std::uint8_t>> Read(std::string_view name, std::uint64_t maxSize = kDefaultMaxEntrySize) const;
 
 private:
     struct Entry {
@@ -45,7 +46,7 @@ private:
         std::uint64_t size;
     };
     ZipArchive() = default;
-    bool Index(std::string* error);
+    Status Index();
 
     std::string path_;
     zip* archive_ = nullptr;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 struct zip;
 struct zip_source;
 
@@ -20,19 +22,18 @@ public:
     ZipWriter& operator=(const ZipWriter&) = delete;
 
     // Creates (or truncates) the archive file.
-    bool Create(const std::string& path, std::string* error = nullptr);
+    Status Create(const std::string& path);
     // Adds one file entry; `compress` false stores it as is (for data that is already compressed).
-    bool Add(std::string_view name, std::span<const std::uint8_t> bytes, bool compress = true,
-             std::string* error = nullptr);
+    Status Add(std::string_view name, std::span<const std::uint8_t> bytes, bool compress = true);
     // Adds one file entry read from `path` when the archive is written, so its bytes are never held here.
     // The file must stay unchanged until Close. The entry records the file's mode, so the same bytes need
     // the same mode (rw-rw-rw- is what entries from memory get).
-    bool AddFile(std::string_view name, const std::string& path, bool compress = true, std::string* error = nullptr);
-    // Writes the archive out; nothing is on disk before this returns true.
-    bool Close(std::string* error = nullptr);
+    Status AddFile(std::string_view name, const std::string& path, bool compress = true);
+    // Writes the archive out; nothing is on disk before this succeeds.
+    Status Close();
 
 private:
-    bool AddSource(std::string_view name, zip_source* src, bool compress, std::string* error);
+    Status AddSource(std::string_view name, zip_source* src, bool compress);
 
     zip* archive_ = nullptr;
     // libzip reads the added data only at Close, so the buffers live until then.

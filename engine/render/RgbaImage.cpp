@@ -32,35 +32,27 @@ void RgbaImage::Fill(Color32 c) {
     }
 }
 
-bool RgbaImage::WritePng(const std::string& path, std::string* error) const {
-    if (empty()) {
-        if (error) *error = "empty picture";
-        return false;
-    }
-    const auto png = ImageCodec::EncodePng(width_, height_, pixels_, error);
-    if (!png) return false;
+Status RgbaImage::WritePng(const std::string& path) const {
+    if (empty()) return Fail("empty picture");
+    const auto png = ImageCodec::EncodePng(width_, height_, pixels_);
+    if (!png) return Fail(png.error());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-    if (!out.flush()) {
-        if (error) *error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    if (!out.flush()) return Fail("cannot write " + path);
+    return {};
 }
 
-bool RgbaImage::ReadPng(const std::string& path, RgbaImage& out, std::string* error) {
+Result<RgbaImage> RgbaImage::ReadPng(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + path;
-        return false;
-    }
+    if (!in) return Fail("cannot open " + path);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto decoded = ImageCodec::DecodePng(bytes, error);
-    if (!decoded) return false;
+    auto decoded = ImageCodec::DecodePng(bytes);
+    if (!decoded) return Fail(decoded.error());
+    RgbaImage out;
     out.width_ = decoded->width;
     out.height_ = decoded->height;
     out.pixels_ = std::move(decoded->rgba);
-    return true;
+    return out;
 }
 
 }  // namespace engine::render

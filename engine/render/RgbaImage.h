@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Result.h"
 
 namespace engine::render {
 
@@ -23,9 +24,9 @@ public:
     void Set(int x, int y, Color32 c);
     void Fill(Color32 c);
 
-    // False (and a reason in `error`) when the file cannot be written or read.
-    bool WritePng(const std::string& path, std::string* error = nullptr) const;
-    static bool ReadPng(const std::string& path, RgbaImage& out, std::string* error = nullptr);
+    // Fails when the file cannot be written or read.
+    Status WritePng(const std::string& path) const;
+    static Result<RgbaImage> ReadPng(const std::string& path);
 
 private:
     int width_ = 0;

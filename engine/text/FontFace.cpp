@@ -51,8 +51,8 @@ struct FontFace::Impl {
 
 int FontFace::ClampPixelSize(int pixelSize) { return std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize); }
 
-std::shared_ptr<FontFace> FontFace::FromBytes(std::vector<std::uint8_t> bytes, int faceIndex, std::string* error) {
-    return FromShared(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), faceIndex, error);
+Result<std::shared_ptr<FontFace>> FontFace::FromBytes(std::vector<std::uint8_t> bytes, int faceIndex) {
+    return FromShared(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), faceIndex);
 }
 
 std::shared_ptr<FontFace> FontFace::Of(const Font& font) {
@@ -62,22 +62,17 @@ std::shared_ptr<FontFace> FontFace::Of(const Font& font) {
     if (!data || data->empty()) return nullptr;
     auto& slot = faces[data.get()];
     if (auto face = slot.lock()) return face;
-    std::string error;
-    auto face = FromShared(data, 0, &error);
-    if (!face) Debug::LogError("font " + font.name() + ": " + error);
-    slot = face;
-    return face;
+    auto face = FromShared(data, 0);
+    if (!face) Debug::LogError("font " + font.name() + ": " + face.error());
+    slot = face.value_or(nullptr);
+    return face.value_or(nullptr);
 }
 
-std::shared_ptr<FontFace> FontFace::FromShared(std::shared_ptr<const std::vector<std::uint8_t>> bytes, int faceIndex,
-                                               std::string* error) {
-    auto fail = [&](std::string why) -> std::shared_ptr<FontFace> {
-        if (error) *error = std::move(why);
-        return nullptr;
-    };
+Result<std::shared_ptr<FontFace>> FontFace::FromShared(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                                                       int faceIndex) {
     FT_Library lib = Library();
-    if (!lib) return fail("FreeType could not be initialised");
-    if (!bytes || bytes->empty()) return fail("empty font data");
+    if (!lib) return Fail("FreeType could not be initialised");
+    if (!bytes || bytes->empty()) return Fail("empty font data");
     std::shared_ptr<FontFace> face(new FontFace());
     face->bytes_ = std::move(bytes);
     face->impl_ = std::make_unique<Impl>();
@@ -86,9 +81,9 @@ std::shared_ptr<FontFace> FontFace::FromShared(std::shared_ptr<const std::vector
                                             faceIndex, &face->impl_->face);
     if (err != 0 || !face->impl_->face) {
         face->impl_->face = nullptr;
-        return fail("not a font FreeType can read (error " + std::to_string(err) + ")");
+        return Fail("not a font FreeType can read (error " + std::to_string(err) + ")");
     }
-    if (!FT_IS_SCALABLE(face->impl_->face)) return fail("font has no scalable outlines");
+    if (!FT_IS_SCALABLE(face->impl_->face)) return Fail("font has no scalable outlines");
     FT_Select_Charmap(face->impl_->face, FT_ENCODING_UNICODE);
     face->familyName_ = face->impl_->face->family_name ? face->impl_->face->family_name : "";
     face->atlas_.width = kAtlasWidth;
@@ -97,14 +92,11 @@ std::shared_ptr<FontFace> FontFace::FromShared(std::shared_ptr<const std::vector
     return face;
 }
 
-std::shared_ptr<FontFace> FontFace::FromFile(const std::string& path, int faceIndex, std::string* error) {
+Result<std::shared_ptr<FontFace>> FontFace::FromFile(const std::string& path, int faceIndex) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + path;
-        return nullptr;
-    }
+    if (!in) return Fail("cannot open " + path);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromBytes(std::move(bytes), faceIndex, error);
+    return FromBytes(std::move(bytes), faceIndex);
 }
 
 FontFace::~FontFace() = default;

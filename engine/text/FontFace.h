@@ -10,6 +10,8 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 class Font;
@@ -50,17 +52,15 @@ public:
     static constexpr int kMinPixelSize = 1;
     static constexpr int kMaxPixelSize = 512;
 
-    // A face from the bytes of a TrueType/OpenType file (or collection, with faceIndex); null and an error
-    // text when FreeType cannot read it.
-    static std::shared_ptr<FontFace> FromBytes(std::vector<std::uint8_t> bytes, int faceIndex = 0,
-                                               std::string* error = nullptr);
-    static std::shared_ptr<FontFace> FromShared(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
-                                                int faceIndex = 0, std::string* error = nullptr);
+    // A face from the bytes of a TrueType/OpenType file (or collection, with faceIndex); fails when
+    // FreeType cannot read it.
+    static Result<std::shared_ptr<FontFace>> FromBytes(std::vector<std::uint8_t> bytes, int faceIndex = 0);
+    static Result<std::shared_ptr<FontFace>> FromShared(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                                                        int faceIndex = 0);
     // The face of a font asset, made once per font data and shared by every text that uses it; null (and one
     // error in the log) when the bytes are not a font.
     static std::shared_ptr<FontFace> Of(const Font& font);
-    static std::shared_ptr<FontFace> FromFile(const std::string& path, int faceIndex = 0,
-                                              std::string* error = nullptr);
+    static Result<std::shared_ptr<FontFace>> FromFile(const std::string& path, int faceIndex = 0);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;

@@ -39,9 +39,7 @@ std::string WeChatFiles::Write(const std::string& hostPath, const std::string& d
     if (!local) return reason;
     std::error_code ec;
     if (!fs::is_directory(fs::path(*local).parent_path(), ec)) return "no such file or directory, open " + hostPath;
-    std::string error;
-    if (!engine::WriteFileAtomically(*local, data, &error)) return error;
-    return {};
+    return engine::WriteFileAtomically(*local, data).error();
 }
 
 std::string WeChatFiles::Access(const std::string& hostPath) const {

@@ -43,12 +43,10 @@ bool WeChatStorage::Save(const std::map<std::string, std::string>& items, std::s
     std::filesystem::create_directories(dataDir_ + "/wechat", ec);
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [k, v] : items) doc[k] = v;
-    std::string error;
-    if (!engine::WriteFileAtomically(path(), doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), &error)) {
-        if (reason) *reason = error;
-        return false;
-    }
-    return true;
+    const engine::Status written =
+        engine::WriteFileAtomically(path(), doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (!written && reason) *reason = written.error();
+    return written.ok();
 }
 
 bool WeChatStorage::Set(const std::string& key, const std::string& value, std::string* reason) {

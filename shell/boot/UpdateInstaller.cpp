@@ -117,8 +117,9 @@ bool UpdateInstaller::CopyOutTmpFile(const std::vector<std::string>& names, std:
     };
     // The verified copies reach the disk first (one flush for the batch), so no target is replaced by a copy
     // that a power loss could still take back.
-    std::string error;
-    if (!names.empty() && !engine::SyncFileSystem(tmpDir_, &error)) return fail(names.front(), error);
+    if (!names.empty()) {
+        if (const engine::Status synced = engine::SyncFileSystem(tmpDir_); !synced) return fail(names.front(), synced.error());
+    }
     const std::set<std::string, std::less<>> movedWhole = MoveNewFolders(names);
     // One rename per file and nothing else: each target folder is made once, a missing copy is found by
     // the rename itself.
@@ -152,13 +153,18 @@ bool UpdateInstaller::CopyOutTmpFile(const std::vector<std::string>& names, std:
             const bool full = ec == std::errc::no_space_on_device;
             return fail(name, (full ? "Disk full. " : "") + engine::Format("{0}: {1}", target, ec.message()));
         }
-        if (!engine::SyncFileSystem(beside, &error) || !engine::ReplaceFile(beside, target, false, &error)) {
+        engine::Status moved = engine::SyncFileSystem(beside);
+        if (moved) moved = engine::ReplaceFile(beside, target, false);
+        if (!moved) {
+            const std::string error = moved.error();
             fs::remove(beside, ec);
             return fail(name, error);
         }
     }
     // The renames reach the disk before the list that names the new files does.
-    if (!names.empty() && !engine::SyncFileSystem(outDir_, &error)) return fail(names.front(), error);
+    if (!names.empty()) {
+        if (const engine::Status synced = engine::SyncFileSystem(outDir_); !synced) return fail(names.front(), synced.error());
+    }
     return true;
 }
 
@@ -181,9 +187,11 @@ bool UpdateInstaller::WriteFileList(const std::vector<std::string>& installed) {
     std::string error;
     const std::string text = FileList::Write(entries);
     const auto bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    if (DataWriter(outDir_).Open(writer, "filelist.txt", kInstallSuffix, &error) && writer.Write(bytes, &error) &&
-        writer.Commit(true, &error)) {
-        return true;
+    if (DataWriter(outDir_).Open(writer, "filelist.txt", kInstallSuffix, &error)) {
+        engine::Status written = writer.Write(bytes);
+        if (written) written = writer.Commit(true);
+        if (written) return true;
+        error = written.error();
     }
     ReportWriteError("WriteFileList: " + error);
     return false;

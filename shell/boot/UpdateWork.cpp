@@ -120,7 +120,7 @@ UpdateSnapshot UpdateWork::Progress() const {
 // ---------------------------------------------------------------- creation
 
 void UpdateWork::Awake() {
-    instance_ = this;
+    globals_.instance = this;
     engine::Object::DontDestroyOnLoad(gameObject());
     engine::Screen::sleepTimeout(engine::SleepTimeout::NeverSleep);
     // The platform side calls back by object name; its handler comes with the platform glue.

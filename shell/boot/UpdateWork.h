@@ -36,11 +36,22 @@ namespace vorn {
 
 class LoadingView;
 
+class UpdateWork;
+
+// What outlives one UpdateWork: the process's current one (the Android side sends its messages to it) and
+// whether the update was stopped for good.
+struct UpdateWorkGlobals {
+    engine::Ref<UpdateWork> instance;
+    bool isStopUpdate = false;
+};
+
 class UpdateWork : public engine::Behaviour {
 public:
-    static UpdateWork* Instance() { return instance_.get(); }
-    static bool IsStopUpdate() { return isStopUpdate_; }
-    static void IsStopUpdate(bool value) { isStopUpdate_ = value; }
+    static UpdateWork* Instance() { return globals_.instance.get(); }
+    static bool IsStopUpdate() { return globals_.isStopUpdate; }
+    static void IsStopUpdate(bool value) { globals_.isStopUpdate = value; }
+    // Forgets the instance and the stop flag (a new process's state).
+    static void ResetState() { globals_ = UpdateWorkGlobals{}; }
     static constexpr int LoadMaxNumWWW = DownloadQueue::kMaxInFlight;
 
     UpdateWork();
@@ -216,8 +227,7 @@ private:
     void ReportLocalFailure(const std::string& url, const std::string& error);
     void ReportBadNumber(std::string_view key, std::string_view value);
 
-    static inline engine::Ref<UpdateWork> instance_;
-    static inline bool isStopUpdate_ = false;
+    static inline UpdateWorkGlobals globals_;
 };
 
 }  // namespace vorn

@@ -88,10 +88,9 @@ bool UpdateWork::IsCompleteManifest(const std::string& path, TmpDownload& body) 
     if (!fs::is_regular_file(temp, ec) || fs::file_size(temp, ec) > kMaxManifestBytes) return false;
     std::ifstream in(temp, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string error;
-    auto bundle = engine::AssetBundle::LoadFromMemory(std::move(bytes), &error);
+    auto bundle = engine::AssetBundle::LoadFromMemory(std::move(bytes));
     if (!bundle) return false;
-    bundle->Unload(true);
+    (*bundle)->Unload(true);
     return true;
 }
 

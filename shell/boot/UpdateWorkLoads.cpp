@@ -177,8 +177,7 @@ std::shared_ptr<engine::AssetBundle> UpdateWork::BundleFromRequest(const engine:
         std::vector<std::uint8_t> bytes = BodyBytes(www);
         const std::size_t size = bytes.size();
         if (isLocal && FirstUtil::XorKey() != 0) FirstUtil::SimpleXor(bytes, FirstUtil::XorKey());
-        std::string error;
-        bundle = engine::AssetBundle::LoadFromMemory(std::move(bytes), &error);
+        bundle = engine::AssetBundle::LoadFromMemory(std::move(bytes)).value_or(nullptr);
         if (!bundle) failure = engine::Format("WWW Download Exception:{0} The File Size:{1}", url, size);
         else if (logSuccess) FirstUtil::WriteLog(engine::Format("WWW Download Ok:{0} The File Size:{1}", url, size));
     }
@@ -220,9 +219,8 @@ std::shared_ptr<engine::Texture2D> UpdateWork::getWebTex(std::unique_ptr<engine:
     } else {
         auto candidate = std::make_shared<engine::Texture2D>();
         const std::vector<std::uint8_t> bytes = BodyBytes(*www);
-        std::string error;
-        if (candidate->LoadImage(bytes, &error)) texture = std::move(candidate);
-        else ReportLocalFailure(www->url(), "image cannot be decoded: " + error);
+        if (const engine::Status loaded = candidate->LoadImage(bytes); loaded) texture = std::move(candidate);
+        else ReportLocalFailure(www->url(), "image cannot be decoded: " + loaded.error());
     }
     Dispose(www);
     return texture;

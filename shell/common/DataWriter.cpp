@@ -24,6 +24,12 @@ std::span<const std::uint8_t> AsBytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+// The writer's callers take the reason through an out-parameter for now.
+bool Passed(const engine::Status& status, std::string* error) {
+    if (!status && error) *error = status.error();
+    return status.ok();
+}
+
 bool Refuse(std::string* error, std::string_view path) {
     if (error) *error = std::string(path) + " is outside the data directory";
     return false;
@@ -65,7 +71,7 @@ bool DataWriter::WriteFull(const std::string& full, std::span<const std::uint8_t
         if (error) *error = "Could not find a part of the path: " + full;
         return false;
     }
-    return engine::WriteFileAtomically(full, bytes, error);
+    return Passed(engine::WriteFileAtomically(full, bytes), error);
 }
 
 bool DataWriter::Write(std::string_view relative, std::span<const std::uint8_t> bytes, Folders folders,
@@ -86,8 +92,8 @@ bool DataWriter::WriteTexts(std::span<const TextFile> files, bool flush, std::st
     std::vector<std::unique_ptr<engine::AtomicFileWriter>> writers;
     for (const TextFile& file : files) {
         auto writer = std::make_unique<engine::AtomicFileWriter>();
-        if (!Open(*writer, file.name, kBatchSuffix, error) || !writer->Write(AsBytes(file.text), error) ||
-            !writer->Close(flush, error)) {
+        if (!Open(*writer, file.name, kBatchSuffix, error) || !Passed(writer->Write(AsBytes(file.text)), error) ||
+            !Passed(writer->Close(flush), error)) {
             return false;
         }
         writers.push_back(std::move(writer));
@@ -98,7 +104,7 @@ bool DataWriter::WriteTexts(std::span<const TextFile> files, bool flush, std::st
         bool lastInFolder = true;
         for (std::size_t j = i + 1; j < writers.size() && lastInFolder; ++j)
             lastInFolder = fs::path(writers[j]->path()).parent_path() != folder;
-        if (!writers[i]->Commit(flush && lastInFolder, error)) return false;
+        if (!Passed(writers[i]->Commit(flush && lastInFolder), error)) return false;
     }
     return true;
 }
@@ -113,7 +119,7 @@ bool DataWriter::Open(engine::AtomicFileWriter& writer, std::string_view relativ
                       std::string* error) const {
     const auto full = PathOf(relative);
     if (!full) return Refuse(error, relative);
-    return writer.Open(*full, tempSuffix, error);
+    return Passed(writer.Open(*full, tempSuffix), error);
 }
 
 }  // namespace vorn

@@ -20,6 +20,13 @@ struct MainLuaEntry {
     using ScriptDic = std::map<std::string, std::shared_ptr<engine::TextAsset>, std::less<>>;
     // The scripts the resource manager hands to the host (MainLua.LuaDic), kept until the host serves them.
     static inline ScriptDic LuaDic;
+
+    // No callbacks and no scripts waiting: a new process's state.
+    static void ResetState() {
+        AndroidCallBack = nullptr;
+        LuaAlert = nullptr;
+        LuaDic.clear();
+    }
 };
 
 }  // namespace vorn

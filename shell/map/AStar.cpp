@@ -80,30 +80,28 @@ bool AStar::BlockLoadedCb(const std::string* text, int mapId) {
         LogError("找不到阻挡资源!");
         return false;
     }
-    return LoadText(*text, mapId);
+    return LoadText(*text, mapId).ok();
 }
 
-bool AStar::LoadText(std::string_view text, int mapId, std::string* error) {
-    GridAsset grid;
-    std::string message;
-    bool ok = GridAssetParser::Parse(text, grid, message);
+engine::Status AStar::LoadText(std::string_view text, int mapId) {
+    const engine::Result<GridAsset> parsed = GridAssetParser::Parse(text);
+    if (!parsed) {
+        LogError(parsed.error());
+        return engine::Fail(parsed.error());
+    }
+    const GridAsset& grid = *parsed;
     std::vector<MapCell> cells;
     std::vector<std::uint8_t> flags;
     const std::size_t paddedWidth = static_cast<std::size_t>(grid.width) + 2 * PAD;
-    if (ok) {
-        try {
-            cells.resize(static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height));
-            flags.assign(paddedWidth * (static_cast<std::size_t>(grid.height) + 2 * PAD), 0);
-        } catch (const std::bad_alloc&) {
-            message = "walk grid too large for memory: width:" + std::to_string(grid.width) +
-                      " height:" + std::to_string(grid.height);
-            ok = false;
-        }
-    }
-    if (!ok) {
+    try {
+        cells.resize(static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height));
+        flags.assign(paddedWidth * (static_cast<std::size_t>(grid.height) + 2 * PAD), 0);
+    } catch (const std::bad_alloc&) {
+        // Memory is the one failure of this load that only shows as an exception.
+        const std::string message = "walk grid too large for memory: width:" + std::to_string(grid.width) +
+                                    " height:" + std::to_string(grid.height);
         LogError(message);
-        if (error != nullptr) *error = message;
-        return false;
+        return engine::Fail(message);
     }
     for (int y = 0; y < grid.height; ++y) {
         for (int x = 0; x < grid.width; ++x) {
@@ -126,7 +124,7 @@ bool AStar::LoadText(std::string_view text, int mapId, std::string* error) {
     _height = grid.height;
     const auto budget = Host().searchBudget;
     _searchBudget = budget != nullptr ? budget() : DEFAULT_SEARCH_BUDGET;
-    return true;
+    return {};
 }
 
 // ---- coordinates ----

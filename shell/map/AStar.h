@@ -3,6 +3,7 @@
 // (through the native "astar" module). This class and the module use nothing of the engine but its
 // header-only value types, so the same sources also build the stand-alone Lua module astar.so.
 #include "engine/core/Math.h"
+#include "engine/core/Result.h"
 #include "shell/common/Singleton.h"
 #include "shell/map/BlockType.h"
 #include "shell/map/MapCell.h"
@@ -55,8 +56,8 @@ public:
     bool Load(const std::string& path, int mapId);
     // Parses a loaded grid asset (nullptr: nothing was loaded).
     bool BlockLoadedCb(const std::string* text, int mapId);
-    // Parses grid text directly; on failure logs, keeps the previous grid, and gives the log line in error.
-    bool LoadText(std::string_view text, int mapId, std::string* error = nullptr);
+    // Parses grid text directly; on failure logs, keeps the previous grid, and fails with the log line.
+    engine::Status LoadText(std::string_view text, int mapId);
 
     // ---- coordinates ----
     // Cell index of a world position, clamped into the grid; x and z receive the clamped column and row.

@@ -79,7 +79,9 @@ int l_LoadText(lua_State* L) {
     std::string error;
     bool ok = false;
     try {
-        ok = Grid().LoadText(std::string_view(text, len), mapId, &error);
+        const engine::Status loaded = Grid().LoadText(std::string_view(text, len), mapId);
+        ok = loaded.ok();
+        error = loaded.error();
     } catch (const std::exception&) {
         error = "walk grid could not be loaded";
     }

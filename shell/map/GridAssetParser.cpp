@@ -37,7 +37,7 @@ std::string Shown(std::string_view field, bool parsed, int value) {
 
 }  // namespace
 
-bool GridAssetParser::Parse(std::string_view text, GridAsset& out, std::string& error) {
+engine::Result<GridAsset> GridAssetParser::Parse(std::string_view text) {
     std::string_view fields[3];
     std::size_t count = 0;
     std::string_view rest = text;
@@ -61,20 +61,15 @@ bool GridAssetParser::Parse(std::string_view text, GridAsset& out, std::string& 
 
     if (!widthOk || !heightOk || width <= 0 || height <= 0 || count < 3 ||
         static_cast<long long>(data.size()) != cells) {
-        error = "阻挡宽高和数据数不匹配! width:" + Shown(fields[0], widthOk, width) +
-                " height:" + Shown(count >= 2 ? fields[1] : std::string_view(), heightOk, height) +
-                " length: " + std::to_string(data.size());
-        return false;
+        return engine::Fail("阻挡宽高和数据数不匹配! width:" + Shown(fields[0], widthOk, width) +
+                            " height:" + Shown(count >= 2 ? fields[1] : std::string_view(), heightOk, height) +
+                            " length: " + std::to_string(data.size()));
     }
     if (cells > MAX_CELL_LEN) {
-        error = "walk grid too large: width:" + std::to_string(width) + " height:" + std::to_string(height) +
-                " (at most " + std::to_string(MAX_CELL_LEN) + " cells)";
-        return false;
+        return engine::Fail("walk grid too large: width:" + std::to_string(width) + " height:" +
+                            std::to_string(height) + " (at most " + std::to_string(MAX_CELL_LEN) + " cells)");
     }
-    out.width = width;
-    out.height = height;
-    out.data = data;
-    return true;
+    return GridAsset{width, height, data};
 }
 
 }  // namespace vorn

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
+
 namespace vorn {
 
 struct GridAsset {
@@ -18,8 +20,8 @@ public:
     // Grids above this many cells are refused: the grid and its search tables cost about 40 bytes a cell.
     static constexpr long long MAX_CELL_LEN = 1LL << 24;
 
-    // True with `out` filled when the text is a usable grid; otherwise false with `error` set to the log line.
-    static bool Parse(std::string_view text, GridAsset& out, std::string& error);
+    // The grid when the text is a usable one; otherwise fails with the log line as the message.
+    static engine::Result<GridAsset> Parse(std::string_view text);
 };
 
 }  // namespace vorn

@@ -34,10 +34,6 @@ std::string_view TrimChars(std::string_view s, std::string_view chars) {
 
 }  // namespace
 
-bool MapTypeAttribute::_loaded = false;
-std::vector<std::string> MapTypeAttribute::_names;
-std::vector<int> MapTypeAttribute::_types;
-
 void MapTypeAttribute::Init() {
     if (_loaded) return;
     _loaded = true;
@@ -96,10 +92,6 @@ int MapTypeAttribute::GetDefaultIndex(int mapType) {
     return -1;
 }
 
-void MapTypeAttribute::Clear() {
-    _loaded = false;
-    _names.clear();
-    _types.clear();
-}
+void MapTypeAttribute::Clear() { state_ = MapTypeAttributeState{}; }
 
 }  // namespace vorn

@@ -6,6 +6,12 @@
 
 namespace vorn {
 
+struct MapTypeAttributeState {
+    bool loaded = false;
+    std::vector<std::string> names;
+    std::vector<int> types;
+};
+
 class MapTypeAttribute {
 public:
     // Relative to the editor's data folder.
@@ -18,15 +24,16 @@ public:
     static int GetMapTypeByIdx(int idx);
     // Position of the first entry with that type, -1 when none.
     static int GetDefaultIndex(int mapType);
-    // Forgets both lists so that the next call reads the file again.
+    // Forgets both lists so that the next call reads the file again (also a new process's state).
     static void Clear();
 
 private:
     static void Parse(const std::string& gb2312Text);
 
-    static bool _loaded;
-    static std::vector<std::string> _names;
-    static std::vector<int> _types;
+    static inline MapTypeAttributeState state_;
+    static inline bool& _loaded = state_.loaded;
+    static inline std::vector<std::string>& _names = state_.names;
+    static inline std::vector<int>& _types = state_.types;
 };
 
 }  // namespace vorn

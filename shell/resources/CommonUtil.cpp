@@ -43,7 +43,7 @@ std::shared_ptr<engine::Shader> ShaderOf(const LoadedObject& o, const std::strin
     if (auto shader = std::dynamic_pointer_cast<engine::Shader>(o)) return shader;
     auto bundle = std::dynamic_pointer_cast<engine::AssetBundle>(o);
     if (!bundle) return nullptr;
-    return std::dynamic_pointer_cast<engine::Shader>(bundle->LoadAsset(fs::path(path).stem().string()));
+    return std::dynamic_pointer_cast<engine::Shader>(bundle->LoadAsset(fs::path(path).stem().string()).value_or(nullptr));
 }
 
 std::shared_ptr<engine::Shader> LoadedShader(const std::string& path) {

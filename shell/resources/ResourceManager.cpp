@@ -106,6 +106,8 @@ std::string ResourceManager::MissingBundleNote(const std::string& bundle) {
 
 void ResourceManager::ResetState() {
     state_ = ResourceManagerState{};
+    // A quit seen by an earlier run must not keep a new process's resource manager from being made.
+    applicationQuitting = false;
 }
 
 void ResourceManager::OnDestroy() {
@@ -161,7 +163,7 @@ LoadedObject ResourceManager::Deliverable(const LoadedObject& stored, const Load
     auto bundle = std::dynamic_pointer_cast<engine::AssetBundle>(stored);
     if (!bundle || type != 0) return stored;
     if (bundle->isStreamedSceneAssetBundle()) return bundle;
-    return bundle->LoadAsset(FileNameWithoutExtension(info.orialPath));
+    return bundle->LoadAsset(FileNameWithoutExtension(info.orialPath)).value_or(nullptr);
 }
 
 // ---------------------------------------------------------------- loading
@@ -391,7 +393,7 @@ LoadedObject ResourceManager::LoadExistsObject(const std::string& path, bool sho
             if (isT(*loaded->second)) return loaded->second;
             if (auto b = std::dynamic_pointer_cast<engine::AssetBundle>(loaded->second)) {
                 auto asset = b->LoadAsset(FileNameWithoutExtension(path));
-                if (asset && isT(*asset)) return asset;
+                if (asset && isT(**asset)) return *asset;
             }
         }
     }

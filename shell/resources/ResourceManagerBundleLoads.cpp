@@ -123,7 +123,7 @@ engine::Routine ResourceManager::LoadWebAB(LoadResourceInfo info) {
         const std::string crc = FirstUtil::CrcText(bytes);
         if (crc == info.needCRC) {
             const bool written = WriteOutFile(info.loadPath, bytes);
-            if (auto bundle = engine::AssetBundle::LoadFromMemory(std::move(bytes))) ParseAb(bundle, info, stored);
+            if (auto bundle = engine::AssetBundle::LoadFromMemory(std::move(bytes))) ParseAb(*bundle, info, stored);
             if (written) {
                 serverFileDic.erase(name);
                 sdFileDic[name] = info.needCRC;
@@ -145,7 +145,7 @@ engine::Routine ResourceManager::LoadWebAB(LoadResourceInfo info) {
 void ResourceManager::ParseAb(const std::shared_ptr<engine::AssetBundle>& bundle, const LoadResourceInfo& info,
                               LoadedObject& stored) {
     const bool takeAsset = info.type == 0 && !bundle->isStreamedSceneAssetBundle();
-    std::shared_ptr<engine::Asset> asset = takeAsset ? bundle->LoadAsset(info.name) : nullptr;
+    std::shared_ptr<engine::Asset> asset = takeAsset ? bundle->LoadAsset(info.name).value_or(nullptr) : nullptr;
     stored = asset ? LoadedObject(asset) : LoadedObject(bundle);
     haveLoadDic.try_emplace(info.vornDepedencePath, stored);
     // The asset lives on without its bundle.

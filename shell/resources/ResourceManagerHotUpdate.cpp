@@ -186,8 +186,9 @@ void ResourceManager::WriteFileList() {
     std::string error;
     // Every file the list names is made durable before the list itself replaces the old one (one flush of
     // the file system for all files stored since the last rewrite).
-    if (engine::SyncFileSystem(out.root(), &error) &&
-        out.WriteText("filelist.txt", FileList::Write(entries), DataWriter::Folders::MustExist, &error)) {
+    if (const engine::Status synced = engine::SyncFileSystem(out.root()); !synced) {
+        error = synced.error();
+    } else if (out.WriteText("filelist.txt", FileList::Write(entries), DataWriter::Folders::MustExist, &error)) {
         return;
     }
     ShowDiskFull(error);

@@ -133,9 +133,9 @@ void ResourceManager::ParseLua(LoadedObject o, const std::string& path) {
     if (received) {
         auto bytes = received->bytes();
         Util::_MaskData(bytes);
-        std::string error;
-        bundle = engine::AssetBundle::LoadFromMemory(std::move(bytes), &error);
-        if (!bundle) Log::Error(engine::Format("{0}: {1}", path, error));
+        auto opened = engine::AssetBundle::LoadFromMemory(std::move(bytes));
+        if (opened) bundle = std::move(opened).value();
+        else Log::Error(engine::Format("{0}: {1}", path, opened.error()));
     }
     if (!bundle) {
         // Without its scripts the game cannot start: the start-up stops here with the message on screen.

@@ -97,9 +97,8 @@ void CaptureScreen::LateUpdate() {
     }
     (void)engine::render::RenderScreen();  // also fills the active render texture
     const std::string name = engine::Format("frame{0:0000}.png", static_cast<int>(_idx));
-    std::string error;
-    if (!_rt->image.WritePng((std::filesystem::path(savePath) / name).string(), &error))
-        Log::Error("CaptureScreen: " + error);
+    if (const engine::Status written = _rt->image.WritePng((std::filesystem::path(savePath) / name).string()); !written)
+        Log::Error("CaptureScreen: " + written.error());
     _idx += 1;
 }
 

@@ -53,13 +53,12 @@ std::pair<std::string, std::string> MotionText::AtlasAndName(const std::string& 
 
 std::shared_ptr<engine::Sprite> MotionText::GetMotionSprite(const std::string& motionKey) {
     const auto [atlas, name] = AtlasAndName(motionKey);
-    m_motion_sprite = AtlasUtil::GetSprite(atlas, name);
-    if (!m_motion_sprite) {
+    const auto sprite = AtlasUtil::GetSprite(atlas, name);
+    if (!sprite) {
         Log::Error("MontionText图集路径错误:" + atlas + "," + name);
         return nullptr;
     }
-    return engine::Sprite::Create(m_motion_sprite->sharedTexture(), m_motion_sprite->rect(), {0.5f, 0.5f},
-                                  m_motion_sprite->pixelsPerUnit());
+    return engine::Sprite::Create(sprite->sharedTexture(), sprite->rect(), {0.5f, 0.5f}, sprite->pixelsPerUnit());
 }
 
 std::string MotionText::GetOccupy(int occupyCount, int index) {

@@ -41,8 +41,7 @@ public:
     // Placeholders longer than this are cut to it (a huge sprite or scale must not make a huge text).
     static constexpr int MAX_OCCUPY_COUNT = 4096;
 
-    static inline std::shared_ptr<engine::Sprite> m_motion_sprite;
-    static inline float _deleteLineScale = 0.8f;
+    static constexpr float _deleteLineScale = 0.8f;
 
     std::string typeName() const override { return "MotionText"; }
 

@@ -54,13 +54,12 @@ int MotionTextChat::GetLineIndex(const std::vector<engine::UILineInfo>& lines, i
 }
 
 std::shared_ptr<engine::Sprite> MotionTextChat::GetMotionSprite(const std::string& motionKey) {
-    m_motion_sprite = AtlasUtil::GetSprite(std::string(ChatAtlasName), motionKey);
-    if (!m_motion_sprite) {
+    const auto sprite = AtlasUtil::GetSprite(std::string(ChatAtlasName), motionKey);
+    if (!sprite) {
         Log::Error("MontionTextChat图集路径错误:" + motionKey);
         return nullptr;
     }
-    return engine::Sprite::Create(m_motion_sprite->sharedTexture(), m_motion_sprite->rect(), {0.5f, 0.5f},
-                                  m_motion_sprite->pixelsPerUnit());
+    return engine::Sprite::Create(sprite->sharedTexture(), sprite->rect(), {0.5f, 0.5f}, sprite->pixelsPerUnit());
 }
 
 std::string MotionTextChat::GetOccupyByWidth(float spriteWidth) const {
@@ -81,7 +80,6 @@ std::string MotionTextChat::OnMatchMotionKey(const MarkupMatch& match) {
         Log::Error("MontionTextChat图集路径错误:" + key);
         return key;
     }
-    m_motion_sprite = sprite;
     m_motionList.push_back(key);
     return GetOccupyByWidth(sprite->rect().width);
 }

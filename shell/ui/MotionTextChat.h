@@ -37,8 +37,6 @@ public:
     static constexpr int MAX_OCCUPY_COUNT = 1024;
     static constexpr int EMOTICON_FPS = 8;
 
-    static inline std::shared_ptr<engine::Sprite> m_motion_sprite;
-
     std::string typeName() const override { return "MotionTextChat"; }
 
     int motionFontSize = 20;

@@ -1,4 +1,5 @@
 #include "integration/StartupRoad.h"
+#include "support/ResultAssert.h"
 
 #include <zlib.h>
 
@@ -175,9 +176,9 @@ void StartupRoad::Prepare(nlohmann::json rules) {
     newVersion_ = FirstLine(ReadText(packed_ / "cdn" / "version.txt"));
     ASSERT_FALSE(newVersion_.empty());
     {
-        std::string error;
-        const auto package = engine::ZipArchive::Open((packed_ / "package.apk").string(), &error);
-        ASSERT_TRUE(package) << error;
+        auto packageOpened = engine::ZipArchive::Open((packed_ / "package.apk").string());
+        ASSERT_OK(packageOpened);
+        auto package = packageOpened.value_or(nullptr);
         const auto version = package->Read("assets/version.txt");
         ASSERT_TRUE(version);
         packVersion_ = FirstLine(std::string(version->begin(), version->end()));
@@ -280,7 +281,7 @@ FileList StartupRoad::ServerList() const {
 }
 
 FileList StartupRoad::PackageList() const {
-    const auto package = engine::ZipArchive::Open((packed_ / "package.apk").string());
+    const auto package = engine::ZipArchive::Open((packed_ / "package.apk").string()).value_or(nullptr);
     if (!package) return {};
     const auto text = package->Read("assets/filelist.txt");
     return text ? ParseFileList(std::string(text->begin(), text->end())) : FileList{};

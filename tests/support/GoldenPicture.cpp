@@ -24,11 +24,9 @@ testing::AssertionResult MatchesGolden(const engine::render::RgbaImage& picture,
     const std::string path = std::string(VORN_SOURCE_DIR) + "/" + relativePath;
     if (std::getenv("VORN_UPDATE_GOLDEN") && !picture.WritePng(path))
         return testing::AssertionFailure() << "cannot write " << path;
-    engine::render::RgbaImage expected;
-    std::string error;
-    if (!engine::render::RgbaImage::ReadPng(path, expected, &error))
-        return testing::AssertionFailure() << relativePath << ": " << error;
-    return SimilarPictures(picture, expected, tolerance, maxOff) << " (" << relativePath << ")";
+    const auto expected = engine::render::RgbaImage::ReadPng(path);
+    if (!expected) return testing::AssertionFailure() << relativePath << ": " << expected.error();
+    return SimilarPictures(picture, *expected, tolerance, maxOff) << " (" << relativePath << ")";
 }
 
 }  // namespace vorn::test

@@ -13,14 +13,19 @@
 #include "hosts/android/AndroidHost.h"
 #include "hosts/fmod/FmodStandIn.h"
 #include "shell/common/CommonVar.h"
+#include "shell/common/FirstLang.h"
 #include "shell/common/FirstResource.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/GameDefine.h"
 #include "shell/common/GameSetting.h"
 #include "shell/common/Global.h"
 #include "shell/common/Log.h"
+#include "shell/boot/UpdateWork.h"
 #include "shell/host/LuaCallCSharpUtil.h"
+#include "shell/common/MainLuaEntry.h"
+#include "shell/host/MainControl.h"
 #include "shell/host/MainLua.h"
+#include "shell/map/MapTypeAttribute.h"
 #include "shell/map/MonsterTypeAttribute.h"
 #include "shell/net/NetHost.h"
 #include "shell/platform/WXAudioUtil.h"
@@ -48,12 +53,15 @@ void ResetProcessState() {
     MonsterTypeAttribute::Clear();
     GrayUtil::state() = {};
     FirstResource::ResetState();
+    FirstLang::Clear();
     GameDefine::ResetState();
     GameSetting::ResetState();
     Global::ResetState();
     Log::ResetState();
     CommonVar::ResetState();
     MainLua::ResetState();
+    MainLuaEntry::ResetState();
+    MainControl::SetGameFont = nullptr;
     LuaCallCSharpUtil::ResetState();
     ResourceManager::ResetState();
     CommonUtil::ResetState();
@@ -62,6 +70,8 @@ void ResetProcessState() {
     RecordMsg::ResetState();
     NetHost::Reset();
     ZephSDK::ZephSDK::ResetState();
+    UpdateWork::ResetState();
+    MapTypeAttribute::Clear();
     ZephSDK::ResetWeChatAdapterState();
     WXAudioUtil::ResetState();
     hosts::AndroidHost::Get().Reset();

@@ -31,9 +31,9 @@ std::vector<MapCell> LineCells(MapCell a, MapCell b) {
 }
 
 engine::Result<GridRoute> FindRoute(std::string_view gridText, MapCell start, MapCell goal, SeekStatus seek) {
-    GridAsset asset;
-    std::string error;
-    if (!GridAssetParser::Parse(gridText, asset, error)) return engine::Fail(error);
+    const auto parsed = GridAssetParser::Parse(gridText);
+    if (!parsed) return engine::Fail(parsed.error());
+    const GridAsset& asset = *parsed;
     GridRoute route;
     route.width = asset.width;
     route.height = asset.height;
@@ -44,7 +44,7 @@ engine::Result<GridRoute> FindRoute(std::string_view gridText, MapCell start, Ma
             return engine::Fail(fmt::format("({},{}) is outside the {} x {} grid", end._x, end._y, route.width,
                                             route.height));
     AStar& finder = AStar::Instance();
-    if (!finder.LoadText(gridText, 0, &error)) return engine::Fail(error);
+    if (const engine::Status loaded = finder.LoadText(gridText, 0); !loaded) return engine::Fail(loaded.error());
     if (const std::vector<MapCell>* path = finder.GetPath(start, goal, seek)) route.waypoints = *path;
     MapCell from = start;
     for (const MapCell& waypoint : route.waypoints) {

@@ -70,9 +70,8 @@ int main(int argc, char** argv) {
     }
     const auto image =
         vorn::grid::RenderGrid(route->width, route->height, route->blockTypes, cell, route->cells, start, goal);
-    std::string error;
-    if (!image.WritePng(out, &error)) {
-        std::fprintf(stderr, "vorn-grid: %s\n", error.c_str());
+    if (const engine::Status written = image.WritePng(out); !written) {
+        std::fprintf(stderr, "vorn-grid: %s\n", written.error().c_str());
         return kExitOutput;
     }
     if (route->waypoints.empty()) {

@@ -167,9 +167,8 @@ bool AssetImporter::Import(const std::string& file, std::vector<ImportedAsset>& 
 
 bool AssetImporter::ImportImage(const std::string& file, const std::string& name, const std::vector<std::uint8_t>& bytes,
                                 std::vector<ImportedAsset>& out, std::string* error) {
-    std::string why;
-    auto image = engine::ImageCodec::Decode(bytes, &why);
-    if (!image) return Fail(error, file + ": " + why);
+    auto image = engine::ImageCodec::Decode(bytes);
+    if (!image) return Fail(error, file + ": " + image.error());
     AssetValue tex;
     tex.Set("image", bytes);
     out.push_back({name, AssetType::Texture2D, std::move(tex)});
@@ -205,8 +204,9 @@ bool AssetImporter::ImportImage(const std::string& file, const std::string& name
         spriteOf(name.substr(0, name.size() - AssetName(file).size()) + s["name"].get<std::string>(), v.Find("rect") ? *v.Find("rect") : AssetValue(),
                  v.Find("pivot") ? *v.Find("pivot") : Numbers({0.5, 0.5}), v.GetNumber("pixelsPerUnit", ppu),
                  v.Find("border") ? *v.Find("border") : Numbers({0, 0, 0, 0}));
-        if (!engine::AssetCodec::Decode(AssetType::Sprite, out.back().name, out.back().payload, nullptr, &why)) {
-            return Fail(error, sidecar + ": " + why);
+        if (auto sprite = engine::AssetCodec::Decode(AssetType::Sprite, out.back().name, out.back().payload, nullptr);
+            !sprite) {
+            return Fail(error, sidecar + ": " + sprite.error());
         }
     }
     return true;
@@ -228,8 +228,9 @@ bool AssetImporter::ImportJson(const std::string& file, const std::string& name,
         case AssetType::GameObject: NormaliseTemplate(v, name); break;
         default: break;
     }
-    std::string why;
-    if (!engine::AssetCodec::Decode(type, name, v, nullptr, &why)) return Fail(error, file + ": " + why);
+    if (auto decoded = engine::AssetCodec::Decode(type, name, v, nullptr); !decoded) {
+        return Fail(error, file + ": " + decoded.error());
+    }
     dependencies_.insert(reader.dependencies().begin(), reader.dependencies().end());
     out.push_back({name, type, std::move(v)});
     return true;

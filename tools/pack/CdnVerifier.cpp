@@ -98,9 +98,8 @@ void CdnVerifier::VerifyVersion(const fs::path& root, const std::string& version
         auto bytes = ReadAll(root / script);
         if (!bytes) continue;
         ContentMask::Mask(*bytes, mask_.multiplier, mask_.increment);
-        std::string why;
-        auto layout = engine::AssetBundleFormat::Parse(*bytes, &why);
-        if (!layout) problems.push_back(version + "/" + script + " does not unmask into a bundle: " + why);
+        auto layout = engine::AssetBundleFormat::Parse(*bytes);
+        if (!layout) problems.push_back(version + "/" + script + " does not unmask into a bundle: " + layout.error());
         else if (layout->bundleName != script) problems.push_back(version + "/" + script + " is named " + layout->bundleName);
     }
     if (!lists["filelist.txt"].count(platform_)) {
@@ -109,15 +108,17 @@ void CdnVerifier::VerifyVersion(const fs::path& root, const std::string& version
     }
     auto bytes = ReadAll(root / platform_);
     std::string why;
-    std::optional<engine::BundleLayout> layout;
-    if (bytes) layout = engine::AssetBundleFormat::Parse(*bytes, &why);
     std::shared_ptr<engine::AssetBundleManifest> manifest;
-    if (layout) {
-        for (const auto& e : layout->entries) {
+    if (bytes) {
+        auto layout = engine::AssetBundleFormat::Parse(*bytes);
+        if (!layout) why = layout.error();
+        for (const auto& e : layout ? layout->entries : std::vector<engine::BundleEntryInfo>{}) {
             if (e.type != engine::AssetType::AssetBundleManifest) continue;
-            auto raw = engine::AssetBundleFormat::ReadEntry(*bytes, e, &why);
-            auto value = raw ? engine::AssetValue::Decode(*raw, &why) : std::nullopt;
-            if (value) manifest = engine::AssetBundleManifest::Decode(*value, &why);
+            auto raw = engine::AssetBundleFormat::ReadEntry(*bytes, e);
+            auto value = raw ? engine::AssetValue::Decode(*raw) : engine::Fail(raw.error());
+            auto decoded = value ? engine::AssetBundleManifest::Decode(*value) : engine::Fail(value.error());
+            if (decoded) manifest = *decoded;
+            else why = decoded.error();
         }
     }
     if (!manifest) {

@@ -63,9 +63,8 @@ std::optional<std::vector<std::uint8_t>> ContentBuilder::BuildBundle(const Sourc
         std::vector<ImportedAsset> assets;
         if (!importer.Import(file, assets, error)) return std::nullopt;
         for (const auto& a : assets) {
-            std::string why;
-            if (!writer.Add(a.name, a.type, a.payload, spec.compress, &why)) {
-                Fail(error, spec.name + ": " + file + ": " + why);
+            if (const engine::Status added = writer.Add(a.name, a.type, a.payload, spec.compress); !added) {
+                Fail(error, spec.name + ": " + file + ": " + added.error());
                 return std::nullopt;
             }
         }
@@ -95,9 +94,9 @@ bool ContentBuilder::BuildScripts(const SourceTree& tree, const FileSink& sink, 
         if (!bytes) return false;
         engine::AssetValue v;
         v.Set("bytes", std::move(*bytes));
-        std::string why;
-        if (!(isConfig ? config : main).Add(module, engine::AssetType::TextAsset, v, true, &why)) {
-            return Fail(error, file + ": " + why);
+        if (const engine::Status added = (isConfig ? config : main).Add(module, engine::AssetType::TextAsset, v, true);
+            !added) {
+            return Fail(error, file + ": " + added.error());
         }
     }
     for (auto* w : {&main, &config}) {
@@ -177,7 +176,11 @@ bool ContentBuilder::Build(const SourceTree& tree, const FileSink& sink, std::st
     }
     engine::AssetBundleWriter m(d_.platform);
     m.salt(engine::AssetBundleWriter::SaltFor(d_.platform, d_.seed));
-    m.Add(engine::AssetBundleManifest::kAssetName, engine::AssetType::AssetBundleManifest, manifest.Encode());
+    if (const engine::Status added =
+            m.Add(engine::AssetBundleManifest::kAssetName, engine::AssetType::AssetBundleManifest, manifest.Encode());
+        !added) {
+        return Fail(error, d_.platform + ": " + added.error());
+    }
     if (!take({d_.platform, m.Build(), true, true, true}, error)) return false;
     for (const auto& file : d_.contentFiles) {
         auto bytes = tree.Read(file, error);
@@ -229,7 +232,10 @@ std::optional<std::vector<std::uint8_t>> ContentBuilder::BuildStore(const Source
     engine::AssetValue version;
     const std::string text = VersionText::PackageText(d_.packageVersion);
     version.Set("bytes", engine::AssetValue::Bytes(text.begin(), text.end()));
-    w.Add("packVersion", engine::AssetType::TextAsset, version);
+    if (const engine::Status added = w.Add("packVersion", engine::AssetType::TextAsset, version); !added) {
+        Fail(error, "built-in store: " + added.error());
+        return std::nullopt;
+    }
     if (!d_.resourcesFolder.empty()) {
         const std::string root = Prefix(d_.resourcesFolder);
         AssetImporter importer(tree, engine::Resources::kStoreBundleName);
@@ -242,9 +248,8 @@ std::optional<std::vector<std::uint8_t>> ContentBuilder::BuildStore(const Source
             std::vector<ImportedAsset> assets;
             if (!importer.Import(file, assets, error, dir)) return std::nullopt;
             for (const auto& a : assets) {
-                std::string why;
-                if (!w.Add(a.name, a.type, a.payload, true, &why)) {
-                    Fail(error, "built-in store: " + file + ": " + why);
+                if (const engine::Status added = w.Add(a.name, a.type, a.payload, true); !added) {
+                    Fail(error, "built-in store: " + file + ": " + added.error());
                     return std::nullopt;
                 }
             }

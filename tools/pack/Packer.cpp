@@ -155,16 +155,17 @@ PackOutcome Packer::WritePackage(const SourceTree& tree, const fs::path& path, L
 
     fs::create_directories(path.parent_path(), ec);
     engine::ZipWriter zip;
-    bool written = zip.Create(path.string(), error);
+    engine::Status written = zip.Create(path.string());
     for (auto& [name, entry] : entries) {
         if (!written) break;
-        written = entry.onDisk ? zip.AddFile(name, (staging / name).string(), entry.compress, error)
-                               : zip.Add(name, entry.bytes, entry.compress, error);
+        written = entry.onDisk ? zip.AddFile(name, (staging / name).string(), entry.compress)
+                               : zip.Add(name, entry.bytes, entry.compress);
         // The writer keeps its own copy of in-memory entries until it closes.
         std::vector<std::uint8_t>().swap(entry.bytes);
     }
-    written = written && zip.Close(error);
+    if (written) written = zip.Close();
     cleanUp();
+    if (!written && error) *error = written.error();
     return written ? PackOutcome::Ok : PackOutcome::OutputError;
 }
 

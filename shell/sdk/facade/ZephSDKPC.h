@@ -13,8 +13,8 @@ namespace ZephSDK {
 
 class ZephSDKPC {
 public:
-    static inline std::string VERSION = "1.1.9";
-    static inline std::string BUILD = "20220707";
+    static inline const std::string VERSION = "1.1.9";
+    static inline const std::string BUILD = "20220707";
 
     static void init(std::shared_ptr<ZephParam> param, ZephBack callback);
     static std::shared_ptr<ZephParam> getInitParam();

@@ -26,11 +26,10 @@ TEST(InputScript, RejectsBadLinesWithTheirNumber) {
     };
     for (auto& c : cases) {
         engine::InputScript s;
-        std::string error;
-        const bool ok = s.Parse(c.text, &error);
-        EXPECT_EQ(ok, std::string(c.error).empty()) << c.text;
-        if (!ok) {
-            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        const engine::Status parsed = s.Parse(c.text);
+        EXPECT_EQ(parsed.ok(), std::string(c.error).empty()) << c.text;
+        if (!parsed) {
+            EXPECT_NE(parsed.error().find(c.error), std::string::npos) << parsed.error();
         }
     }
 }
@@ -41,7 +40,7 @@ TEST(InputScript, DrivesTouchPhasesFrameByFrame) {
     o.virtualStep = 0.1;
     engine::Player player(o);
     auto script = std::make_shared<engine::InputScript>();
-    ASSERT_TRUE(script->Parse("at 0.1 down 10 20\nat 0.2 move 30 20\nat 0.4 up\nframe 6 fingers 5 100 100\n", nullptr));
+    ASSERT_TRUE(script->Parse("at 0.1 down 10 20\nat 0.2 move 30 20\nat 0.4 up\nframe 6 fingers 5 100 100\n"));
     player.SetInputScript(script);
     std::vector<engine::TouchPhase> phases;
     for (int f = 1; f <= 5; ++f) {

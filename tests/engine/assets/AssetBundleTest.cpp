@@ -17,6 +17,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/io/ByteReader.h"
+#include "support/ResultAssert.h"
 
 using namespace engine;
 using vorn_test::BuildBundle;
@@ -77,9 +78,9 @@ TEST(AssetBundleTest, EveryAssetTypeRoundTrips) {
     for (bool compress : {false, true}) {
         auto bytes = BuildBundle("lib/all.ab", EveryType(), compress);
         ASSERT_FALSE(bytes.empty());
-        std::string error;
-        auto b = AssetBundle::LoadFromMemory(bytes, &error);
-        ASSERT_TRUE(b) << error;
+        auto bOpened = AssetBundle::LoadFromMemory(bytes);
+        ASSERT_OK(bOpened);
+        auto b = bOpened.value_or(nullptr);
         EXPECT_EQ(b->name(), "lib/all.ab");
         EXPECT_FALSE(b->isStreamedSceneAssetBundle());
 
@@ -155,7 +156,7 @@ TEST(AssetBundleTest, EveryAssetTypeRoundTrips) {
 
         EXPECT_EQ(b->LoadAllAssets().size(), 11u);
         EXPECT_EQ(b->LoadAllAssets<Material>().size(), 2u);
-        EXPECT_EQ(b->LoadAsset("LuaStart"), text) << "loading twice gives the same object";
+        EXPECT_EQ(b->LoadAsset("LuaStart").value_or(nullptr), text) << "loading twice gives the same object";
         EXPECT_EQ(b->LoadAsset<TextAsset>("luastart"), text) << "names also match ignoring case";
         EXPECT_FALSE(b->LoadAsset<Texture2D>("LuaStart")) << "a name of another type is not found";
         b->Unload(false);
@@ -165,7 +166,7 @@ TEST(AssetBundleTest, EveryAssetTypeRoundTrips) {
 TEST(AssetBundleTest, UnloadWithObjectsDestroysThemWithoutKeepsThem) {
     BundleGuard guard;
     auto bytes = BuildBundle("lib/u.ab", EveryType());
-    auto b = AssetBundle::LoadFromMemory(bytes);
+    auto b = AssetBundle::LoadFromMemory(bytes).value_or(nullptr);
     ASSERT_TRUE(b);
     auto kept = b->LoadAsset<Sprite>("icon_gold");
     Ref<Sprite> handle(kept.get());
@@ -175,7 +176,7 @@ TEST(AssetBundleTest, UnloadWithObjectsDestroysThemWithoutKeepsThem) {
     EXPECT_FALSE(b->LoadAsset("LuaStart")) << "nothing more loads from an unloaded bundle";
     EXPECT_FALSE(AssetBundle::FindLoaded("lib/u.ab"));
 
-    auto again = AssetBundle::LoadFromMemory(bytes);
+    auto again = AssetBundle::LoadFromMemory(bytes).value_or(nullptr);
     ASSERT_TRUE(again) << "the name is free again";
     auto sprite = again->LoadAsset<Sprite>("icon_gold");
     Ref<Sprite> second(sprite.get());
@@ -188,10 +189,12 @@ TEST(AssetBundleTest, UnloadWithObjectsDestroysThemWithoutKeepsThem) {
 TEST(AssetBundleTest, SecondBundleOfTheSameNameIsRefused) {
     BundleGuard guard;
     auto bytes = BuildBundle("lib/dup.ab", {std::make_shared<TextAsset>("a", std::string_view("x"))});
-    auto first = AssetBundle::LoadFromMemory(bytes);
+    auto first = AssetBundle::LoadFromMemory(bytes).value_or(nullptr);
     ASSERT_TRUE(first);
     std::string error;
-    EXPECT_FALSE(AssetBundle::LoadFromMemory(bytes, &error));
+    const auto refused = AssetBundle::LoadFromMemory(bytes);
+    EXPECT_FALSE(refused.ok());
+    error = refused.error();
     EXPECT_NE(error.find("already loaded"), std::string::npos);
     first.reset();  // dropping the last holder unloads it
     EXPECT_TRUE(AssetBundle::LoadFromMemory(bytes));
@@ -210,15 +213,15 @@ TEST(AssetBundleTest, ReferencesIntoADependencyResolveWhileItIsLoaded) {
     auto mainBytes = BuildBundle("ui/main.ab", {sprite}, true, false, namer);
 
     {
-        auto lone = AssetBundle::LoadFromMemory(mainBytes);
+        auto lone = AssetBundle::LoadFromMemory(mainBytes).value_or(nullptr);
         ASSERT_TRUE(lone);
         auto s = lone->LoadAsset<Sprite>("icon");
         ASSERT_TRUE(s) << "a missing dependency leaves the reference empty, the asset still loads";
         EXPECT_FALSE(s->texture());
         lone->Unload(true);
     }
-    auto dep = AssetBundle::LoadFromMemory(depBytes);
-    auto main = AssetBundle::LoadFromMemory(mainBytes);
+    auto dep = AssetBundle::LoadFromMemory(depBytes).value_or(nullptr);
+    auto main = AssetBundle::LoadFromMemory(mainBytes).value_or(nullptr);
     ASSERT_TRUE(dep && main);
     auto s = main->LoadAsset<Sprite>("icon");
     ASSERT_TRUE(s);
@@ -230,7 +233,7 @@ TEST(AssetBundleTest, SceneBundleServesNoAssets) {
     TemplateNode root;
     root.name = "Map01";
     auto bytes = BuildBundle("scenes/map01.ab", {std::make_shared<ObjectTemplate>(root)}, true, /*scene=*/true);
-    auto b = AssetBundle::LoadFromMemory(bytes);
+    auto b = AssetBundle::LoadFromMemory(bytes).value_or(nullptr);
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->isStreamedSceneAssetBundle());
     EXPECT_EQ(b->GetAllScenePaths(), (std::vector<std::string>{"Map01"}));
@@ -270,7 +273,9 @@ TEST_F(AssetBundleFileTest, AsyncOpenFromFileAndItsFailures) {
 
     std::ofstream(dir_ / "text.ab") << "<html>404</html>";
     std::string error;
-    EXPECT_FALSE(AssetBundle::LoadFromFile((dir_ / "text.ab").string(), &error));
+    const auto refused = AssetBundle::LoadFromFile((dir_ / "text.ab").string());
+    EXPECT_FALSE(refused.ok());
+    error = refused.error();
     EXPECT_NE(error.find("magic"), std::string::npos) << error;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetValue.h"
+#include "support/ResultAssert.h"
 
 using engine::AssetRef;
 using engine::AssetType;
@@ -23,9 +24,8 @@ TEST(AssetValueTest, EveryKindRoundTrips) {
     list.Push(AssetRef{"lib/atlas/a_atlas.ab", "icon", AssetType::Sprite});
     v.Set("list", std::move(list));
     const auto bytes = v.Encode();
-    std::string error;
-    auto back = AssetValue::Decode(bytes, &error);
-    ASSERT_TRUE(back) << error;
+    auto back = AssetValue::Decode(bytes);
+    ASSERT_OK(back);
     EXPECT_EQ(*back, v);
     EXPECT_EQ(back->GetInt("int"), -1234567890123);
     EXPECT_EQ(back->GetString("text"), "请求错误的路径");
@@ -58,7 +58,9 @@ TEST(AssetValueTest, HostileEncodingsAreRefused) {
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(AssetValue::Decode(c.bytes, &error)) << c.what;
+        const auto refused = AssetValue::Decode(c.bytes);
+        EXPECT_FALSE(refused.ok()) << c.what;
+        error = refused.error();
         EXPECT_FALSE(error.empty()) << c.what;
     }
 }

@@ -49,7 +49,7 @@ TEST(BundleCorruptionTest, EveryChangedByteAfterTheSaltIsRefused) {
             for (std::uint8_t flip : {0x01, 0x80}) {
                 auto bad = full;
                 bad[i] ^= flip;
-                auto b = AssetBundle::LoadFromMemory(bad);
+                auto b = AssetBundle::LoadFromMemory(bad).value_or(nullptr);
                 EXPECT_FALSE(b) << "byte " << i << " ^ " << int(flip);
                 if (b) b->Unload(true);
             }
@@ -85,7 +85,9 @@ TEST(BundleCorruptionTest, HostileTablesWithValidChecksumsAreRefused) {
         c.patch(f);
         FixTableCrc(f);
         std::string error;
-        EXPECT_FALSE(AssetBundle::LoadFromMemory(f, &error)) << c.what;
+        const auto refused = AssetBundle::LoadFromMemory(f);
+        EXPECT_FALSE(refused.ok()) << c.what;
+        error = refused.error();
         EXPECT_FALSE(error.empty()) << c.what;
     }
 }
@@ -96,10 +98,12 @@ TEST(BundleCorruptionTest, CompressedEntryThatDoesNotFillItsSizeLoadsAsNothing) 
         auto f = OneEntry(true);
         Put(f, kSize, lie, 8);
         FixTableCrc(f);
-        auto b = AssetBundle::LoadFromMemory(f);
+        auto b = AssetBundle::LoadFromMemory(f).value_or(nullptr);
         ASSERT_TRUE(b) << "sizes are checked when the entry is read";
         std::string error;
-        EXPECT_FALSE(b->LoadAsset("a", AssetType::Any, &error)) << lie;
+        const auto refused = b->LoadAsset("a", AssetType::Any);
+        EXPECT_FALSE(refused.ok()) << lie;
+        error = refused.error();
         EXPECT_NE(error.find("decompress"), std::string::npos) << error;
         b->Unload(true);
     }
@@ -129,7 +133,9 @@ TEST(BundleCorruptionTest, DuplicateEntriesAndBadNamesAreRefusedByTheWriterAndTh
     f[second + 2] = 'p';
     FixTableCrc(f);
     std::string error;
-    EXPECT_FALSE(AssetBundle::LoadFromMemory(f, &error));
+    const auto refused = AssetBundle::LoadFromMemory(f);
+    EXPECT_FALSE(refused.ok());
+    error = refused.error();
     EXPECT_NE(error.find("duplicate"), std::string::npos) << error;
 }
 
@@ -150,10 +156,12 @@ TEST(BundleCorruptionTest, AnEntryWhosePayloadIsNotItsTypeLoadsAsNothing) {
     hollowTexture.Set("height", 8192);
     hollowTexture.Set("rgba", AssetValue::Bytes{1, 2, 3, 4});
     ASSERT_TRUE(w.Add("h", AssetType::Texture2D, hollowTexture));
-    auto b = AssetBundle::LoadFromMemory(w.Build());
+    auto b = AssetBundle::LoadFromMemory(w.Build()).value_or(nullptr);
     ASSERT_TRUE(b);
     std::string error;
-    EXPECT_FALSE(b->LoadAsset("f", AssetType::Any, &error));
+    const auto refused = b->LoadAsset("f", AssetType::Any);
+    EXPECT_FALSE(refused.ok());
+    error = refused.error();
     EXPECT_NE(error.find("font"), std::string::npos) << error;
     EXPECT_FALSE(b->LoadAsset("t"));
     EXPECT_FALSE(b->LoadAsset("h"));

@@ -21,8 +21,7 @@ inline std::vector<std::uint8_t> BuildBundle(const std::string& bundleName,
     w.salt(engine::AssetBundleWriter::SaltFor(bundleName, 7));
     w.sceneBundle(scene);
     for (const auto& a : assets) {
-        std::string error;
-        if (!w.Add(a->name(), a->assetType(), engine::AssetCodec::Encode(*a, namer), compress, &error)) return {};
+        if (!w.Add(a->name(), a->assetType(), engine::AssetCodec::Encode(*a, namer), compress)) return {};
     }
     return w.Build();
 }

@@ -6,6 +6,7 @@
 
 #include "engine/assets/ImageCodec.h"
 #include "engine/assets/Texture2D.h"
+#include "support/ResultAssert.h"
 
 using engine::ImageCodec;
 using engine::Texture2D;
@@ -65,8 +66,7 @@ TEST(ImageCodecTest, PngRoundTripKeepsEveryPixelAndRowOrder) {
     ASSERT_TRUE(png);
     EXPECT_EQ(ImageCodec::Detect(*png), ImageCodec::Format::Png);
     Texture2D t;
-    std::string error;
-    ASSERT_TRUE(t.LoadImage(*png, &error)) << error;
+    ASSERT_OK(t.LoadImage(*png));
     EXPECT_EQ(t.width(), 37);
     EXPECT_EQ(t.height(), 11);
     EXPECT_EQ(t.pixels(), px);
@@ -80,8 +80,7 @@ TEST(ImageCodecTest, PngRoundTripKeepsEveryPixelAndRowOrder) {
 TEST(ImageCodecTest, JpegDecodesToOpaqueRgba) {
     const auto jpg = FlatJpeg(24, 16, 200, 40, 90);
     Texture2D t;
-    std::string error;
-    ASSERT_TRUE(t.LoadImage(jpg, &error)) << error;
+    ASSERT_OK(t.LoadImage(jpg));
     EXPECT_EQ(t.width(), 24);
     EXPECT_EQ(t.height(), 16);
     const auto c = t.GetPixel32(12, 8);
@@ -119,7 +118,9 @@ TEST(ImageCodecTest, DamagedOrOversizedImagesLeaveTheTextureAlone) {
     };
     for (std::size_t i = 0; i < bad.size(); ++i) {
         std::string error;
-        EXPECT_FALSE(t.LoadImage(bad[i], &error)) << "case " << i;
+        const auto refused = t.LoadImage(bad[i]);
+        EXPECT_FALSE(refused.ok()) << "case " << i;
+        error = refused.error();
         EXPECT_FALSE(error.empty()) << "case " << i;
         EXPECT_EQ(t.width(), 2);
         EXPECT_EQ(t.GetPixel32(1, 1), (engine::Color32{1, 2, 3, 4}));

@@ -42,7 +42,7 @@ TEST(ManifestTest, ManifestBundleRoundTripsAndNamesItsAsset) {
     auto m = std::make_shared<AssetBundleManifest>();
     m->AddBundle("x.ab", {"y.ab"});
     m->AddBundle("y.ab");
-    auto bundle = AssetBundle::LoadFromMemory(vorn_test::BuildBundle("Android", {m}));
+    auto bundle = AssetBundle::LoadFromMemory(vorn_test::BuildBundle("Android", {m})).value_or(nullptr);
     ASSERT_TRUE(bundle);
     EXPECT_EQ(bundle->GetAllAssetNames(), (Names{"AssetBundleManifest"}));
     auto back = bundle->LoadAsset<AssetBundleManifest>(AssetBundleManifest::kAssetName);

@@ -8,6 +8,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/io/ZipWriter.h"
+#include "support/ResultAssert.h"
 
 using namespace engine;
 
@@ -45,8 +46,7 @@ std::vector<std::uint8_t> Store(const std::string& name = Resources::kStoreBundl
 }
 
 TEST_F(ResourcesTest, LoadsByPathFromTheStoreInThePackage) {
-    std::string error;
-    ASSERT_TRUE(Resources::Mount(Package(Store()), &error)) << error;
+    ASSERT_OK(Resources::Mount(Package(Store())));
     auto version = Resources::Load<TextAsset>("packVersion");
     ASSERT_TRUE(version);
     EXPECT_EQ(version->text(), "version=1.0.000\n");
@@ -62,16 +62,20 @@ TEST_F(ResourcesTest, LoadsByPathFromTheStoreInThePackage) {
 
 TEST_F(ResourcesTest, MissingOrWrongStoreLeavesNothingMounted) {
     std::string error;
-    EXPECT_FALSE(Resources::Mount((dir_ / "none.zip").string(), &error));
-    EXPECT_FALSE(Resources::Mount(Package(Store(), "assets/other.ab"), &error));
+    EXPECT_FALSE(Resources::Mount((dir_ / "none.zip").string()));
+    const auto refused = Resources::Mount(Package(Store(), "assets/other.ab"));
+    EXPECT_FALSE(refused.ok());
+    error = refused.error();
     EXPECT_NE(error.find("no entry"), std::string::npos) << error;
     EXPECT_FALSE(Resources::isMounted());
     EXPECT_FALSE(Resources::Load("packVersion"));
-    EXPECT_FALSE(Resources::MountBundle(Store("lib/other.ab"), &error));
+    const auto refused2 = Resources::MountBundle(Store("lib/other.ab"));
+    EXPECT_FALSE(refused2.ok());
+    error = refused2.error();
     EXPECT_NE(error.find("named"), std::string::npos);
     auto damaged = Store();
     damaged[40] ^= 1;
-    EXPECT_FALSE(Resources::MountBundle(damaged, &error));
+    EXPECT_FALSE(Resources::MountBundle(damaged));
     EXPECT_FALSE(Resources::isMounted());
 }
 

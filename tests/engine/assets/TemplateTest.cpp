@@ -115,7 +115,7 @@ TEST_F(TemplateTest, InstantiateBuildsTheTreeWithFieldsSetBeforeAwake) {
     tex->name("atlas");
     auto sprite = Sprite::Create(tex, Rect{0, 0, 4, 4});
     sprite->name("icon");
-    auto bundle = AssetBundle::LoadFromMemory(vorn_test::BuildBundle("ui/panel.ab", {tex, sprite, PanelTemplate()}));
+    auto bundle = AssetBundle::LoadFromMemory(vorn_test::BuildBundle("ui/panel.ab", {tex, sprite, PanelTemplate()})).value_or(nullptr);
     ASSERT_TRUE(bundle);
     auto tmpl = bundle->LoadAsset<ObjectTemplate>("Panel");
     ASSERT_TRUE(tmpl);
@@ -170,7 +170,7 @@ TEST_F(TemplateTest, InstanceKeepsItsAssetsAfterTheBundleAndTemplateAreGone) {
     sprite->name("icon");
     GameObject* go = nullptr;
     {
-        auto bundle = AssetBundle::LoadFromMemory(vorn_test::BuildBundle("ui/panel.ab", {tex, sprite, PanelTemplate()}));
+        auto bundle = AssetBundle::LoadFromMemory(vorn_test::BuildBundle("ui/panel.ab", {tex, sprite, PanelTemplate()})).value_or(nullptr);
         ASSERT_TRUE(bundle);
         go = TemplateInstantiator::Instantiate(bundle->LoadAsset<ObjectTemplate>("Panel"));
         bundle->Unload(false);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/io/AtomicFile.h"
+#include "support/ResultAssert.h"
 
 namespace {
 
@@ -21,17 +22,19 @@ std::string Read(const fs::path& p) {
 TEST(AtomicFile, ReplacesWholeFilesAndLeavesNoTemporaryBehind) {
     const fs::path dir = fs::temp_directory_path() / ("vorn-atomic-" + std::to_string(std::random_device{}()));
     const fs::path target = dir / "deep/er/file.txt";
-    std::string error;
-    ASSERT_TRUE(engine::WriteFileAtomically(target.string(), std::string_view("first version"), &error)) << error;
-    ASSERT_TRUE(engine::WriteFileAtomically(target.string(), std::string_view("second"), &error)) << error;
+    for (const std::string_view text : {"first version", "second"}) {
+        const engine::Status written = engine::WriteFileAtomically(target.string(), text);
+        ASSERT_TRUE(written.ok()) << written.error();
+    }
     EXPECT_EQ(Read(target), "second");
     int entries = 0;
     for ([[maybe_unused]] auto& e : fs::directory_iterator(target.parent_path())) ++entries;
     EXPECT_EQ(entries, 1);
     // A folder where the file should be: refused with a reason, nothing else touched.
     fs::create_directories(dir / "blocked");
-    EXPECT_FALSE(engine::WriteFileAtomically((dir / "blocked").string(), std::string_view("x"), &error));
-    EXPECT_FALSE(error.empty());
+    const engine::Status blocked = engine::WriteFileAtomically((dir / "blocked").string(), std::string_view("x"));
+    EXPECT_FALSE(blocked.ok());
+    EXPECT_FALSE(blocked.error().empty());
     EXPECT_TRUE(fs::is_directory(dir / "blocked"));
     fs::remove_all(dir);
 }
@@ -41,18 +44,17 @@ TEST(AtomicFile, AnEmptySuffixWritesInPlaceAndAnUncommittedFileGoes) {
     const std::string kept = (dir / "new/folder/kept.bin").string();
     const std::string dropped = (dir / "new/folder/dropped.bin").string();
     const std::uint8_t bytes[] = {1, 2, 3};
-    std::string error;
     {
         engine::AtomicFileWriter writer;
-        ASSERT_TRUE(writer.Open(kept, "", &error)) << error;  // the missing folders are made
-        ASSERT_TRUE(writer.Write(bytes, &error)) << error;
+        ASSERT_OK(writer.Open(kept, ""));  // the missing folders are made
+        ASSERT_OK(writer.Write(bytes));
         EXPECT_EQ(writer.tempPath(), kept);
-        ASSERT_TRUE(writer.Commit(false, &error)) << error;
+        ASSERT_OK(writer.Commit(false));
     }
     {
         engine::AtomicFileWriter writer;
-        ASSERT_TRUE(writer.Open(dropped, "", &error)) << error;
-        ASSERT_TRUE(writer.Write(bytes, &error)) << error;
+        ASSERT_OK(writer.Open(dropped, ""));
+        ASSERT_OK(writer.Write(bytes));
     }
     EXPECT_EQ(Read(kept), std::string("\1\2\3", 3));
     EXPECT_FALSE(fs::exists(dropped));

@@ -251,13 +251,13 @@ TEST(WebSocketAddressTest, ParsesWebSocketUrls) {
         {"wss://game.vorn.test/s1\n", false},
     };
     for (const auto& c : cases) {
-        engine::WebSocketAddress a;
-        std::string error;
-        ASSERT_EQ(engine::WebSocketAddress::Parse(c.url, {}, a, error), c.ok) << c.url << " " << error;
+        const auto parsed = engine::WebSocketAddress::Parse(c.url, {});
+        ASSERT_EQ(parsed.ok(), c.ok) << c.url << " " << parsed.error();
         if (!c.ok) {
-            EXPECT_FALSE(error.empty());
+            EXPECT_FALSE(parsed.error().empty());
             continue;
         }
+        const engine::WebSocketAddress& a = *parsed;
         EXPECT_EQ(a.secure, c.secure) << c.url;
         EXPECT_EQ(a.host, c.host) << c.url;
         EXPECT_EQ(a.port, c.port) << c.url;
@@ -280,9 +280,9 @@ TEST(WebSocketAddressTest, ConnectToRedirectsOnlyTheNamedHostAndPort) {
         {"ws://other.vorn.test/", "other.vorn.test", 80, false},
     };
     for (const auto& c : cases) {
-        engine::WebSocketAddress a;
-        std::string error;
-        ASSERT_TRUE(engine::WebSocketAddress::Parse(c.url, rules, a, error)) << c.url;
+        const auto parsed = engine::WebSocketAddress::Parse(c.url, rules);
+        ASSERT_TRUE(parsed) << c.url << " " << parsed.error();
+        const engine::WebSocketAddress& a = *parsed;
         EXPECT_EQ(a.connectHost, c.connectHost) << c.url;
         EXPECT_EQ(a.connectPort, c.connectPort) << c.url;
         EXPECT_EQ(a.hostIsAddress, c.hostIsAddress) << c.url;

@@ -11,6 +11,7 @@
 #include "engine/io/SafePath.h"
 #include "engine/io/ZipArchive.h"
 #include "engine/io/ZipWriter.h"
+#include "support/ResultAssert.h"
 
 namespace fs = std::filesystem;
 using engine::ZipArchive;
@@ -38,9 +39,9 @@ protected:
                    bool compress = true) {
         ZipWriter w;
         std::string error;
-        EXPECT_TRUE(w.Create((dir_ / file).string(), &error)) << error;
-        for (const auto& [name, data] : entries) EXPECT_TRUE(w.Add(name, Bytes(data), compress, &error)) << error;
-        EXPECT_TRUE(w.Close(&error)) << error;
+        EXPECT_OK(w.Create((dir_ / file).string()));
+        for (const auto& [name, data] : entries) EXPECT_OK(w.Add(name, Bytes(data), compress));
+        EXPECT_OK(w.Close());
         return dir_ / file;
     }
 
@@ -51,8 +52,9 @@ TEST_F(ZipArchiveTest, ReadsEntriesListsAndSizes) {
     const std::string big(100000, 'x');
     auto path = Write("a.zip", {{"assets/Android/lib/a.ab", "bundle"}, {"assets/filelist.txt", big}, {"empty", ""}});
     std::string error;
-    auto zip = ZipArchive::Open(path.string(), &error);
-    ASSERT_TRUE(zip) << error;
+    auto zipOpened = ZipArchive::Open(path.string());
+    ASSERT_OK(zipOpened);
+    auto zip = zipOpened.value_or(nullptr);
     EXPECT_EQ(zip->EntryNames(), (std::vector<std::string>{"assets/Android/lib/a.ab", "assets/filelist.txt", "empty"}));
     EXPECT_EQ(zip->EntrySize("assets/filelist.txt"), big.size());
     EXPECT_EQ(zip->Read("assets/Android/lib/a.ab"), Bytes("bundle"));
@@ -60,19 +62,23 @@ TEST_F(ZipArchiveTest, ReadsEntriesListsAndSizes) {
     EXPECT_EQ(zip->Read("empty"), Bytes(""));
     EXPECT_TRUE(zip->Contains("empty"));
     EXPECT_FALSE(zip->Contains("assets/missing"));
-    EXPECT_FALSE(zip->Read("assets/missing", &error));
+    const auto refused = zip->Read("assets/missing");
+    EXPECT_FALSE(refused.ok());
+    error = refused.error();
     EXPECT_NE(error.find("no entry"), std::string::npos);
     EXPECT_FALSE(zip->EntrySize("Assets/filelist.txt"));  // names are case-sensitive
-    EXPECT_FALSE(zip->Read("assets/filelist.txt", &error, 1000)) << "limit must be enforced";
+    EXPECT_FALSE(zip->Read("assets/filelist.txt", 1000)) << "limit must be enforced";
 }
 
 TEST_F(ZipArchiveTest, MissingOrBrokenArchiveIsRefused) {
     std::string error;
-    EXPECT_FALSE(ZipArchive::Open((dir_ / "none.zip").string(), &error));
+    const auto refused = ZipArchive::Open((dir_ / "none.zip").string());
+    EXPECT_FALSE(refused.ok());
+    error = refused.error();
     EXPECT_FALSE(error.empty());
     std::ofstream(dir_ / "junk.zip") << "this is not a zip archive at all";
-    EXPECT_FALSE(ZipArchive::Open((dir_ / "junk.zip").string(), &error));
-    EXPECT_FALSE(ZipArchive::OpenMemory(Bytes("PK\x03\x04 truncated"), &error));
+    EXPECT_FALSE(ZipArchive::Open((dir_ / "junk.zip").string()));
+    EXPECT_FALSE(ZipArchive::OpenMemory(Bytes("PK\x03\x04 truncated")));
 }
 
 TEST_F(ZipArchiveTest, DamagedEntryDataFailsItsCrc) {
@@ -83,9 +89,12 @@ TEST_F(ZipArchiveTest, DamagedEntryDataFailsItsCrc) {
     ASSERT_NE(pos, bytes.end());
     pos[5] ^= 0x40;
     std::string error;
-    auto zip = ZipArchive::OpenMemory(bytes, &error);
-    ASSERT_TRUE(zip) << error;
-    EXPECT_FALSE(zip->Read("data.bin", &error));
+    auto zipOpened = ZipArchive::OpenMemory(bytes);
+    ASSERT_OK(zipOpened);
+    auto zip = zipOpened.value_or(nullptr);
+    const auto refused = zip->Read("data.bin");
+    EXPECT_FALSE(refused.ok());
+    error = refused.error();
     EXPECT_NE(error.find("damaged"), std::string::npos) << error;
 }
 
@@ -102,17 +111,19 @@ TEST_F(ZipArchiveTest, AnEntryFromAFileMatchesTheSameEntryFromMemory) {
                                         fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
     ZipWriter w;
     std::string error;
-    ASSERT_TRUE(w.Create((dir_ / "file.zip").string(), &error)) << error;
-    ASSERT_TRUE(w.Add("x/a.txt", Bytes("alpha"), true, &error)) << error;
-    ASSERT_TRUE(w.AddFile("x/b.txt", (dir_ / "b.txt").string(), true, &error)) << error;
-    EXPECT_FALSE(w.AddFile("../b.txt", (dir_ / "b.txt").string(), true, &error));
-    ASSERT_TRUE(w.Close(&error)) << error;
+    ASSERT_OK(w.Create((dir_ / "file.zip").string()));
+    ASSERT_OK(w.Add("x/a.txt", Bytes("alpha"), true));
+    ASSERT_OK(w.AddFile("x/b.txt", (dir_ / "b.txt").string(), true));
+    const auto refused = w.AddFile("../b.txt", (dir_ / "b.txt").string(), true);
+    EXPECT_FALSE(refused.ok());
+    error = refused.error();
+    ASSERT_OK(w.Close());
     EXPECT_EQ(ReadFile(dir_ / "file.zip"), ReadFile(a));
 
     ZipWriter missing;
-    ASSERT_TRUE(missing.Create((dir_ / "missing.zip").string(), &error)) << error;
-    ASSERT_TRUE(missing.AddFile("x/gone.txt", (dir_ / "gone.txt").string(), true, &error));
-    EXPECT_FALSE(missing.Close(&error)) << "a file that is not there fails the archive";
+    ASSERT_OK(missing.Create((dir_ / "missing.zip").string()));
+    ASSERT_OK(missing.AddFile("x/gone.txt", (dir_ / "gone.txt").string(), true));
+    EXPECT_FALSE(missing.Close()) << "a file that is not there fails the archive";
 }
 
 TEST_F(ZipArchiveTest, WriterRefusesNamesThatLeaveTheArchiveRoot) {
@@ -129,7 +140,7 @@ TEST_F(ZipArchiveTest, ConcurrentReadsReturnTheRightData) {
     std::vector<std::pair<std::string, std::string>> entries;
     for (int i = 0; i < 16; ++i) entries.emplace_back("f" + std::to_string(i), std::string(20000 + i, char('a' + i)));
     auto path = Write("t.zip", entries);
-    auto zip = ZipArchive::Open(path.string());
+    auto zip = ZipArchive::Open(path.string()).value_or(nullptr);
     ASSERT_TRUE(zip);
     std::atomic<int> bad{0};
     std::vector<std::thread> threads;

@@ -26,6 +26,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "support/GoldenPicture.h"
+#include "support/ResultAssert.h"
 
 namespace engine::render {
 namespace {
@@ -150,11 +151,12 @@ TEST_F(CanvasRender, ScreenshotAfterTheRequestedFrameOrAtTheEnd) {
         EXPECT_FALSE(atTen.taken());
         EXPECT_TRUE(atTen.Finish());  // the run ended before frame 10
     }
-    RgbaImage a, b;
-    ASSERT_TRUE(RgbaImage::ReadPng(early, a));
-    ASSERT_TRUE(RgbaImage::ReadPng(late, b));
-    EXPECT_EQ(a.At(80, 24), (Color32{255, 255, 255, 255}));
-    EXPECT_EQ(b.At(80, 24), (Color32{0, 255, 0, 255}));
+    const auto a = RgbaImage::ReadPng(early);
+    const auto b = RgbaImage::ReadPng(late);
+    ASSERT_OK(a);
+    ASSERT_OK(b);
+    EXPECT_EQ(a->At(80, 24), (Color32{255, 255, 255, 255}));
+    EXPECT_EQ(b->At(80, 24), (Color32{0, 255, 0, 255}));
     std::filesystem::remove_all(dir);
 }
 
@@ -171,7 +173,7 @@ TEST_F(CanvasRender, GoldenImageAndTextLine) {
     auto* tinted = Add<RawImage>(canvas, "Raw", {-56, 0}, {20, 20});
     tinted->color({0, 0, 0, 0.5f});
     auto* text = Add<Text>(canvas, "Label", {24, 0}, {104, 24});
-    text->fontFace(FontFace::FromFile(std::string(VORN_SOURCE_DIR) + "/tests/fixtures/fonts/DejaVuSans-subset.ttf"));
+    text->fontFace(FontFace::FromFile(std::string(VORN_SOURCE_DIR) + "/tests/fixtures/fonts/DejaVuSans-subset.ttf").value_or(nullptr));
     text->fontSize(16);
     text->alignment(TextAnchor::MiddleLeft);
     text->text("Vorn <color=#ffcc00>UI</color> ok");
@@ -180,12 +182,11 @@ TEST_F(CanvasRender, GoldenImageAndTextLine) {
     const std::string golden = std::string(VORN_SOURCE_DIR) + "/tests/fixtures/render/canvas_image_text.png";
     // VORN_UPDATE_GOLDEN=1 rewrites the golden picture (look at it before committing).
     if (std::getenv("VORN_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(picture.WritePng(golden));
+        ASSERT_OK(picture.WritePng(golden));
     }
-    RgbaImage expected;
-    std::string error;
-    ASSERT_TRUE(RgbaImage::ReadPng(golden, expected, &error)) << error;
-    EXPECT_TRUE(SimilarPictures(picture, expected, 8, 4));
+    const auto expected = RgbaImage::ReadPng(golden);
+    ASSERT_OK(expected);
+    EXPECT_TRUE(SimilarPictures(picture, *expected, 8, 4));
     // The picture is right where it matters, golden or not: the sprite's corners and the half-dark middle.
     EXPECT_EQ(picture.At(5, 5), (Color32{255, 0, 0, 255}));     // top-left of the sprite
     EXPECT_EQ(picture.At(42, 42), (Color32{255, 255, 255, 255}));  // bottom-right
@@ -205,9 +206,9 @@ TEST_F(CanvasRender, GoldenImageAndTextLine) {
     // A screenshot writes the same picture.
     const std::string shot = std::filesystem::temp_directory_path() / "vorn_ui_screenshot.png";
     ASSERT_TRUE(CaptureScreen(shot));
-    RgbaImage written;
-    ASSERT_TRUE(RgbaImage::ReadPng(shot, written, &error)) << error;
-    EXPECT_EQ(written.width(), 160);
+    const auto written = RgbaImage::ReadPng(shot);
+    ASSERT_OK(written);
+    EXPECT_EQ(written->width(), 160);
     std::filesystem::remove(shot);
     EXPECT_FALSE(CaptureScreen("/nonexistent-dir/x.png"));
 }

@@ -6,15 +6,15 @@
 #include "engine/text/FontFace.h"
 #include "engine/text/RichText.h"
 #include "engine/text/TextGenerator.h"
+#include "support/ResultAssert.h"
 
 namespace engine {
 namespace {
 
 std::shared_ptr<FontFace> LoadFont(const char* file) {
-    std::string error;
-    auto face = FontFace::FromFile(std::string(VORN_SOURCE_DIR) + "/tests/fixtures/fonts/" + file, 0, &error);
-    EXPECT_TRUE(face) << error;
-    return face;
+    auto face = FontFace::FromFile(std::string(VORN_SOURCE_DIR) + "/tests/fixtures/fonts/" + file);
+    EXPECT_OK(face);
+    return face.value_or(nullptr);
 }
 
 std::shared_ptr<FontFace> Latin() {
@@ -44,11 +44,11 @@ std::vector<int> LineStarts(const TextGenerator& gen) {
 float Advance(char32_t c, int px = 20) { return Latin()->Glyph(c, px, FontStyle::Normal).advance; }
 
 TEST(FontFace, RejectsBytesThatAreNoFont) {
-    std::string error;
-    EXPECT_EQ(FontFace::FromBytes({}, 0, &error), nullptr);
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(FontFace::FromBytes({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'}, 0, &error), nullptr);
-    EXPECT_EQ(FontFace::FromFile("/nonexistent/font.ttf", 0, &error), nullptr);
+    for (const auto& refused : {FontFace::FromBytes({}), FontFace::FromBytes({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'}),
+                                FontFace::FromFile("/nonexistent/font.ttf")}) {
+        EXPECT_FALSE(refused.ok());
+        EXPECT_FALSE(refused.error().empty());
+    }
 }
 
 TEST(FontFace, GlyphMetricsScaleWithSizeAndStyle) {

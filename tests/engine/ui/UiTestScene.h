@@ -16,7 +16,7 @@
 namespace engine::test {
 
 inline std::shared_ptr<FontFace> TestFont() {
-    static auto face = FontFace::FromFile(std::string(VORN_SOURCE_DIR) + "/tests/fixtures/fonts/DejaVuSans-subset.ttf");
+    static auto face = FontFace::FromFile(std::string(VORN_SOURCE_DIR) + "/tests/fixtures/fonts/DejaVuSans-subset.ttf").value_or(nullptr);
     return face;
 }
 

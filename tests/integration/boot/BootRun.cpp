@@ -1,4 +1,5 @@
 #include "BootRun.h"
+#include "support/ResultAssert.h"
 
 #include <unistd.h>
 
@@ -50,7 +51,7 @@ std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end
 std::vector<std::uint8_t> Bundle(const std::string& name, const std::vector<std::shared_ptr<engine::Asset>>& assets) {
     engine::AssetBundleWriter w(name);
     w.salt(engine::AssetBundleWriter::SaltFor(name, 7));
-    for (const auto& a : assets) w.Add(a->name(), a->assetType(), engine::AssetCodec::Encode(*a));
+    for (const auto& a : assets) EXPECT_OK(w.Add(a->name(), a->assetType(), engine::AssetCodec::Encode(*a)));
     return w.Build();
 }
 
@@ -138,10 +139,10 @@ std::string BootRun::MainRoot(const std::string& sub) const {
 void BootRun::WritePackage(const std::string& packagePath, const BootPackage& package) {
     engine::ZipWriter zip;
     ASSERT_TRUE(zip.Create(packagePath));
-    zip.Add("assets/filelist.txt", Bytes(package.fileList));
-    zip.Add("assets/gameDefine.txt", Bytes(package.gameDefine));
-    zip.Add("assets/Priority.txt", Bytes(""));
-    for (const auto& [name, text] : package.extraFiles) zip.Add("assets/" + name, Bytes(text));
+    EXPECT_OK(zip.Add("assets/filelist.txt", Bytes(package.fileList)));
+    EXPECT_OK(zip.Add("assets/gameDefine.txt", Bytes(package.gameDefine)));
+    EXPECT_OK(zip.Add("assets/Priority.txt", Bytes("")));
+    for (const auto& [name, text] : package.extraFiles) EXPECT_OK(zip.Add("assets/" + name, Bytes(text)));
     if (package.withLoadingView) {
         engine::TemplateNode root;
         root.name = "LoadingView";
@@ -154,15 +155,14 @@ void BootRun::WritePackage(const std::string& packagePath, const BootPackage& pa
         }
         auto view = std::make_shared<engine::ObjectTemplate>(root);
         view->name("LoadingView");
-        zip.Add("assets/Android/firstui/loadingview.ab", Bundle("firstui/loadingview", {view}), false);
+        EXPECT_OK(zip.Add("assets/Android/firstui/loadingview.ab", Bundle("firstui/loadingview", {view}), false));
     }
     auto version = std::make_shared<engine::TextAsset>("packVersion", std::string_view(package.version));
     auto lang = std::make_shared<engine::TextAsset>("firstLang", std::string_view(package.firstLang));
     auto define = std::make_shared<engine::TextAsset>("gameDefine", std::string_view(package.gameDefine));
-    zip.Add(engine::Resources::kStoreEntry, Bundle(engine::Resources::kStoreBundleName, {version, lang, define}),
-            false);
-    std::string error;
-    ASSERT_TRUE(zip.Close(&error)) << error;
+    EXPECT_OK(zip.Add(engine::Resources::kStoreEntry,
+                      Bundle(engine::Resources::kStoreBundleName, {version, lang, define}), false));
+    ASSERT_OK(zip.Close());
 }
 
 void BootRun::Start(const BootPackage& package, const std::string& scenario) {
@@ -172,8 +172,8 @@ void BootRun::Start(const BootPackage& package, const std::string& scenario) {
     auto& facts = engine::Application::facts();
     facts.packagePath = packagePath;
     facts.persistentDataPath = (caseDir_ / "data").string();
+    ASSERT_OK(engine::Resources::Mount(packagePath));
     std::string error;
-    ASSERT_TRUE(engine::Resources::Mount(packagePath, &error)) << error;
     if (!scenario.empty()) {
         ASSERT_TRUE(hosts::AndroidHost::Get().LoadScenarioText(scenario, error)) << error;
     }

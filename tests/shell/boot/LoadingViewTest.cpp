@@ -29,6 +29,7 @@
 #include "shell/common/TxtConfig.h"
 #include "shell/telemetry/FirstRecordMsg.h"
 #include "shell/ui/UGUIClickHandler.h"
+#include "support/ResultAssert.h"
 
 namespace vorn {
 namespace {
@@ -119,9 +120,6 @@ int RecordsWithCode(int code) {
 class LoadingViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FirstUtil::ResetState();
-        FirstLang::Clear();
-        FirstRecordMsg::msgCacheList.clear();
         FirstLang::Apply(
             "FIRST_MSG_22=安装包版本：\nFIRST_MSG_23=资源版本：\nFIRST_MSG_24=本次更新大小：\nFIRST_MSG_30=正在检查更新\n"
             "FIRST_MSG_31=首次进入\nFIRST_MSG_32=修复\nFIRST_MSG_33=line1\nFIRST_MSG_34=line2\nFIRST_MSG_15=提示\n"
@@ -129,11 +127,6 @@ protected:
         FirstUtil::PackVersion = "1.0.9";
         FirstUtil::OutVersion = "1.0.12";
         engine::Screen::SetSize(1080, 2340);
-    }
-    void TearDown() override {
-        FirstLang::Clear();
-        FirstRecordMsg::msgCacheList.clear();
-        FirstUtil::ResetState();
     }
 };
 
@@ -304,15 +297,14 @@ protected:
             auto box = AlertBoxTemplate();
             engine::AssetBundleWriter w("firstui/firstalertbox");
             w.salt(engine::AssetBundleWriter::SaltFor("firstui/firstalertbox", 3));
-            w.Add(box->name(), box->assetType(), engine::AssetCodec::Encode(*box));
+            ASSERT_OK(w.Add(box->name(), box->assetType(), engine::AssetCodec::Encode(*box)));
             bundle = w.Build();
-            zip.Add("assets/Android/firstui/firstalertbox.ab", bundle, false);
+            ASSERT_OK(zip.Add("assets/Android/firstui/firstalertbox.ab", bundle, false));
         } else {
             static const std::vector<std::uint8_t> none{'x'};
-            zip.Add("assets/Android/other.txt", none, false);
+            ASSERT_OK(zip.Add("assets/Android/other.txt", none, false));
         }
-        std::string error;
-        ASSERT_TRUE(zip.Close(&error)) << error;
+        ASSERT_OK(zip.Close());
         engine::Application::facts().packagePath = path;
         engine::Application::facts().persistentDataPath = (dir_ / "data").string();
         FirstUtil::ResetState();

@@ -16,6 +16,7 @@
 #include "shell/common/FirstUtil.h"
 #include "shell/host/LuaCallCSharpUtil.h"
 #include "shell/resources/ResourceManager.h"
+#include "support/ResultAssert.h"
 
 namespace vorn::test {
 namespace {
@@ -45,8 +46,6 @@ protected:
     void TearDown() override {
         LuaHostFixture::TearDown();
         engine::AssetBundle::UnloadAllAssetBundles(true);
-        ResourceManager::ResetState();
-        engine::Application::facts().persistentDataPath.clear();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
@@ -54,9 +53,9 @@ protected:
     // A downloaded bundle holding the given assets.
     static void AddBundle(const std::string& bundleName, const std::vector<const engine::Asset*>& assets) {
         engine::AssetBundleWriter writer(bundleName);
-        for (const auto* a : assets) writer.Add(a->name(), a->assetType(), engine::AssetCodec::Encode(*a));
+        for (const auto* a : assets) ASSERT_OK(writer.Add(a->name(), a->assetType(), engine::AssetCodec::Encode(*a)));
         const auto bytes = writer.Build();
-        ASSERT_TRUE(engine::WriteFileAtomically(FirstUtil::OutDir() + bundleName, bytes));
+        ASSERT_TRUE(engine::WriteFileAtomically(FirstUtil::OutDir() + bundleName, bytes).ok());
         ResourceManager::sdFileDic[bundleName] = FirstUtil::CrcText(bytes);
     }
 

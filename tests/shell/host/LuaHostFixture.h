@@ -29,8 +29,9 @@ class LuaHostFixture : public ::testing::Test {
 protected:
     static constexpr double kStep = 1.0 / 64;  // exact in binary, so clock values compare exactly
 
+    // The holders the host uses (its script table, the entries, the quit flag, the network host) start as
+    // in a new process: the test main resets them after every test.
     void SetUp() override {
-        ResetState();
         engine::Debug::SetConsoleQuiet(true);
         sub_ = engine::Debug::Subscribe([this](const std::string& c, const std::string& s, engine::LogType t) {
             logs.push_back({c, s, t});
@@ -45,15 +46,6 @@ protected:
         engine::World::Get().Reset();
         sub_ = {};
         engine::Debug::SetConsoleQuiet(false);
-        ResetState();
-    }
-    static void ResetState() {
-        engine::World::Get().Reset();
-        MainLua::LuaDic.clear();
-        CommonVar::IsQuitApp = false;
-        MainLuaEntry::AndroidCallBack = nullptr;
-        MainLuaEntry::LuaAlert = nullptr;
-        NetHost::Reset();
     }
 
     static void Script(const std::string& name, const std::string& text) {

@@ -49,7 +49,6 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "out/lua");
         auto& facts = engine::Application::facts();
-        savedFacts_ = facts;
         facts.persistentDataPath = dir_.string();
         facts.packagePath = (dir_ / "missing-package.zip").string();
         FirstUtil::ResetState();
@@ -61,12 +60,6 @@ protected:
     }
     void TearDown() override {
         LuaHostFixture::TearDown();
-        MainControl::SetGameFont = nullptr;
-        ResourceManager::ResetState();
-        FirstUtil::ResetState();
-        FirstResource::ResetState();
-        GameDefine::ResetState();
-        engine::Application::facts() = savedFacts_;
         fs::remove_all(dir_);
     }
     // A masked script bundle in the out directory, listed in the boot's out list.
@@ -80,7 +73,6 @@ protected:
     }
 
     fs::path dir_;
-    engine::ApplicationFacts savedFacts_;
 };
 
 TEST_F(MainControlTest, GameStartHandsOverTheBootStateAndStartsTheLuaHostWhenTheScriptsAreIn) {
@@ -91,7 +83,7 @@ TEST_F(MainControlTest, GameStartHandsOverTheBootStateAndStartsTheLuaHostWhenThe
     FirstUtil::OutVersion = "1.0.7";
     FirstUtil::IsShowLog = false;
     FirstUtil::FontAb = engine::AssetBundle::LoadFromMemory(
-        BundleBytes("lib/ttffont/gamefont.ab", AssetType::Font, "data", {{"gamefont", "not really a font"}}));
+        BundleBytes("lib/ttffont/gamefont.ab", AssetType::Font, "data", {{"gamefont", "not really a font"}})).value_or(nullptr);
     ASSERT_TRUE(FirstUtil::FontAb);
     FirstResource::_appFileDic = std::make_shared<FirstResource::FileDic>(FirstResource::FileDic{{"ui/main.ab", "12345678"}});
     FirstResource::_fileSizeDic["ui/main.ab"] = 3;

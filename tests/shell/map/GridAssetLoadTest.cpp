@@ -1,5 +1,6 @@
 // Grid assets loaded by path from the built-in resource store.
 #include "MapTestGrid.h"
+#include "support/ResultAssert.h"
 
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/assets/AssetCodec.h"
@@ -23,12 +24,9 @@ std::vector<std::uint8_t> Store(const std::vector<std::shared_ptr<engine::Asset>
 TEST(GridAssetLoad, LoadsTextAssetsByPathAndRefusesTheRest) {
     auto bg = std::make_shared<engine::Texture2D>(2, 2);
     bg->name("Map/picture");
-    std::string error;
-    ASSERT_TRUE(engine::Resources::MountBundle(
+    ASSERT_OK(engine::Resources::MountBundle(
         Store({std::make_shared<engine::TextAsset>("Map/1001", std::string_view("3,2,010234")),
-               std::make_shared<engine::TextAsset>("Map/bad", std::string_view("3,2,0102")), bg}),
-        &error))
-        << error;
+               std::make_shared<engine::TextAsset>("Map/bad", std::string_view("3,2,0102")), bg})));
     AStar& grid = AStar::Instance();
     test::ErrorLog log;
     ASSERT_TRUE(grid.Load("Map/1001", 1001));

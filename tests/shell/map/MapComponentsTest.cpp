@@ -167,20 +167,13 @@ protected:
         root_ = std::filesystem::temp_directory_path() / ("maptype_" + std::to_string(::getpid()));
         std::filesystem::create_directories(root_ / "a" / "b" / "Data");
         std::filesystem::create_directories(root_ / "ExcelConfig");
-        savedDataPath_ = engine::Application::facts().packagePath;
         engine::Application::facts().packagePath = (root_ / "a" / "b" / "Data").string();
-        MapTypeAttribute::Clear();
     }
-    void TearDown() override {
-        engine::Application::facts().packagePath = savedDataPath_;
-        MapTypeAttribute::Clear();
-        std::filesystem::remove_all(root_);
-    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
     void Write(const std::string& bytes) {
         std::ofstream(root_ / "ExcelConfig" / "MapType.txt", std::ios::binary) << bytes;
     }
     std::filesystem::path root_;
-    std::string savedDataPath_;
 };
 
 TEST_F(MapTypeList, ReadsGb2312EntriesOnceUntilCleared) {

@@ -17,6 +17,7 @@
 #include "shell/map/LightMapInfo.h"
 #include "shell/map/MonsterTypeAttribute.h"
 #include "shell/map/ObjInfo.h"
+#include "support/ResultAssert.h"
 
 namespace vorn {
 namespace {
@@ -135,8 +136,7 @@ std::vector<std::uint8_t> StoreWithTemplate(const std::string& path) {
 }
 
 TEST_F(MapObjectsTest, InitShowsTheConfiguredModelOrNamesTheKind) {
-    std::string error;
-    ASSERT_TRUE(engine::Resources::MountBundle(StoreWithTemplate("Monster/wolf"), &error)) << error;
+    ASSERT_OK(engine::Resources::MountBundle(StoreWithTemplate("Monster/wolf")));
     engine::GameObject* go = engine::GameObject::Create("placed");
     auto* info = go->AddComponent<ObjInfo>();
     engine::GameObject::Create("old model", go->transform());

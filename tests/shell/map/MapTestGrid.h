@@ -17,8 +17,8 @@ inline std::string GridText(const std::vector<std::string>& rows) {
 
 inline AStar& LoadRows(const std::vector<std::string>& rows, int mapId = 1) {
     AStar& grid = AStar::Instance();
-    std::string error;
-    if (!grid.LoadText(GridText(rows), mapId, &error)) throw std::runtime_error("test grid refused: " + error);
+    if (const engine::Status loaded = grid.LoadText(GridText(rows), mapId); !loaded)
+        throw std::runtime_error("test grid refused: " + loaded.error());
     return grid;
 }
 

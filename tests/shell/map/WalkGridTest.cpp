@@ -52,11 +52,11 @@ TEST(WalkGrid, MalformedAssetsAreLoggedAndKeepThePreviousGrid) {
         SCOPED_TRACE(c.text);
         ASSERT_TRUE(grid.LoadText("2,2,0120", 7));
         ErrorLog log;
-        std::string error;
-        EXPECT_FALSE(grid.LoadText(c.text, 8, &error));
+        const engine::Status refused = grid.LoadText(c.text, 8);
+        EXPECT_FALSE(refused.ok());
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_EQ(log.lines[0], c.logged);
-        EXPECT_EQ(error, c.logged);
+        EXPECT_EQ(refused.error(), c.logged);
         EXPECT_EQ(grid.Width(), 2);
         EXPECT_EQ(grid.MapId(), 7);
         EXPECT_EQ(grid.BlockTypeAt(1, 0), 1);

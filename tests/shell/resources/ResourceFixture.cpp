@@ -1,4 +1,5 @@
 #include "ResourceFixture.h"
+#include "support/ResultAssert.h"
 
 #include <fstream>
 #include <random>
@@ -55,15 +56,9 @@ void ResourceFixture::TearDown() {
     if (server_) {
         engine::Debug::SetConsoleQuiet(false);
         server_.reset();
-        GameDefine::LoadRootPath.clear();
-        FirstUtil::LoadRootPathBakHost.reset();
-        engine::Settings::ResetToDefaults();
     }
     player_.reset();
     engine::AssetBundle::UnloadAllAssetBundles(true);
-    ResourceManager::ResetState();
-    MainLua::LuaDic.clear();
-    engine::Application::facts().persistentDataPath.clear();
     std::error_code ec;
     fs::remove_all(dir_, ec);
 }
@@ -73,13 +68,13 @@ std::vector<std::uint8_t> ResourceFixture::MakeBundle(const std::string& bundleN
     engine::AssetBundleWriter writer(bundleName);
     for (const auto& name : texts) {
         engine::TextAsset asset(name, bundleName + ":" + name);
-        writer.Add(name, engine::AssetType::TextAsset, engine::AssetCodec::Encode(asset));
+        EXPECT_OK(writer.Add(name, engine::AssetType::TextAsset, engine::AssetCodec::Encode(asset)));
     }
     return writer.Build();
 }
 
 std::string ResourceFixture::AddDownloadedBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    EXPECT_TRUE(engine::WriteFileAtomically(FirstUtil::OutDir() + name, bytes));
+    EXPECT_TRUE(engine::WriteFileAtomically(FirstUtil::OutDir() + name, bytes).ok());
     const std::string crc = FirstUtil::CrcText(bytes);
     ResourceManager::sdFileDic[name] = crc;
     return crc;
@@ -94,7 +89,7 @@ std::vector<std::uint8_t> ResourceFixture::ManifestBundle(
     engine::AssetBundleManifest manifest;
     for (const auto& [bundle, deps] : graph) manifest.AddBundle(bundle, deps);
     engine::AssetBundleWriter writer("Android");
-    writer.Add(engine::AssetBundleManifest::kAssetName, engine::AssetType::AssetBundleManifest, manifest.Encode());
+    EXPECT_OK(writer.Add(engine::AssetBundleManifest::kAssetName, engine::AssetType::AssetBundleManifest, manifest.Encode()));
     return writer.Build();
 }
 

@@ -32,7 +32,6 @@ protected:
         RecordMsg::ResetState();
     }
     void TearDown() override {
-        RecordMsg::ResetState();
         engine::PlayerPrefs::Close();
         fs::remove_all(dir_);
     }

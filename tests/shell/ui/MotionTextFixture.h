@@ -29,12 +29,12 @@
 namespace vorn::test {
 
 inline std::shared_ptr<engine::FontFace> LatinFont() {
-    static auto face = engine::FontFace::FromFile(std::string(VORN_SOURCE_DIR) + "/tests/fixtures/fonts/DejaVuSans-subset.ttf");
+    static auto face = engine::FontFace::FromFile(std::string(VORN_SOURCE_DIR) + "/tests/fixtures/fonts/DejaVuSans-subset.ttf").value_or(nullptr);
     return face;
 }
 inline std::shared_ptr<engine::FontFace> CjkFont() {
     static auto face =
-        engine::FontFace::FromFile(std::string(VORN_SOURCE_DIR) + "/tests/fixtures/fonts/WenQuanYiMicroHei-subset.ttf");
+        engine::FontFace::FromFile(std::string(VORN_SOURCE_DIR) + "/tests/fixtures/fonts/WenQuanYiMicroHei-subset.ttf").value_or(nullptr);
     return face;
 }
 

@@ -25,10 +25,6 @@ protected:
         AddAtlas("common", {SolidSprite("gold", 24, 24, {255, 200, 0, 255}), SolidSprite("tall", 16, 40, {0, 0, 255, 255})});
         AddAtlas("line", {SolidSprite("line_common_white", 4, 2, {255, 255, 255, 255})});
     }
-    void TearDown() override {
-        MotionText::m_motion_sprite.reset();
-        MotionTextFixture::TearDown();
-    }
     MotionText* Motion(const std::string& markup, float width) {
         text_ = MakeText({width, 280}, 20, LatinFont());
         text_->text(markup);

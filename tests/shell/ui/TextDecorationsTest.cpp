@@ -43,7 +43,7 @@ protected:
         auto* rt = go->AddComponent<engine::RectTransform>();
         rt->sizeDelta(size);
         auto* text = go->AddComponent<engine::Text>();
-        text->fontFace(engine::FontFace::FromFile(std::string(VORN_SOURCE_DIR) + "/tests/fixtures/fonts/DejaVuSans-subset.ttf"));
+        text->fontFace(engine::FontFace::FromFile(std::string(VORN_SOURCE_DIR) + "/tests/fixtures/fonts/DejaVuSans-subset.ttf").value_or(nullptr));
         text->fontSize(18);
         text->alignment(engine::TextAnchor::MiddleCenter);
         text->text(s);

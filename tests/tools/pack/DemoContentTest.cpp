@@ -38,6 +38,7 @@
 #include "shell/map/AStarLuaModule.h"
 #include "shell/common/Util.h"
 #include "tools/pack/PackCommand.h"
+#include "support/ResultAssert.h"
 
 namespace {
 
@@ -81,10 +82,9 @@ protected:
         vorn::FirstLang::Clear();
     }
     static std::shared_ptr<AssetBundle> Open(const std::string& name, const std::string& version = "1.0.000") {
-        std::string error;
-        auto bundle = AssetBundle::LoadFromFile((dir_ / "out/cdn" / version / (name + ".ab")).string(), &error);
-        EXPECT_TRUE(bundle) << name << ": " << error;
-        return bundle;
+        auto bundle = AssetBundle::LoadFromFile((dir_ / "out/cdn" / version / (name + ".ab")).string());
+        EXPECT_TRUE(bundle) << name << ": " << bundle.error();
+        return bundle.value_or(nullptr);
     }
     static fs::path dir_;
 };
@@ -194,18 +194,16 @@ TEST_F(DemoContentTest, ScriptsOfBothVersionsDefineTheHostGlobalsAndFindTheRoute
             const std::string text = ReadText(dir_ / "out/cdn" / version / name);
             std::vector<std::uint8_t> bytes(text.begin(), text.end());
             vorn::Util::_MaskData(bytes);
-            std::string error;
-            auto bundle = AssetBundle::LoadFromMemory(std::move(bytes), &error);
-            ASSERT_TRUE(bundle) << name << ": " << error;
-            for (auto& script : bundle->LoadAllAssets<engine::TextAsset>()) scripts[script->name()] = script->text();
-            bundle->Unload(false);
+            auto bundle = AssetBundle::LoadFromMemory(std::move(bytes));
+            ASSERT_TRUE(bundle) << name << ": " << bundle.error();
+            for (auto& script : (*bundle)->LoadAllAssets<engine::TextAsset>()) scripts[script->name()] = script->text();
+            (*bundle)->Unload(false);
         }
         ASSERT_TRUE(scripts.contains("LuaStart"));
         ASSERT_TRUE(scripts.contains("config.item"));
 
         // The walk grid comes from the package's built-in store.
-        std::string mountError;
-        ASSERT_TRUE(engine::Resources::Mount((dir_ / "out/package.apk").string(), &mountError)) << mountError;
+        ASSERT_OK(engine::Resources::Mount((dir_ / "out/package.apk").string()));
         std::vector<std::string> lines;
         auto subscription = engine::Debug::Subscribe([&](const std::string& text, const std::string&, engine::LogType) {
             lines.push_back(text);

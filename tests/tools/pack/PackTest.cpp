@@ -24,6 +24,7 @@
 #include "shell/common/content/FileList.h"
 #include "tools/pack/CdnVerifier.h"
 #include "tools/pack/PackCommand.h"
+#include "support/ResultAssert.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -102,11 +103,11 @@ TEST_F(PackTest, ListsCarryZlibCrcsAndKilobyteSizesOfTheFiles) {
 
 TEST_F(PackTest, MaskedScriptBundlesUnmaskIntoBundlesThatOpen) {
     auto masked = ReadFile(Cdn("1.0.001") / "lua/lua_main.ab");
-    std::string error;
-    EXPECT_FALSE(AssetBundle::LoadFromMemory(masked, &error)) << "the file on the CDN is masked";
+    EXPECT_FALSE(AssetBundle::LoadFromMemory(masked)) << "the file on the CDN is masked";
     vorn::Util::_MaskData(masked);
-    auto main = AssetBundle::LoadFromMemory(masked, &error);
-    ASSERT_TRUE(main) << error;
+    auto mainOpened = AssetBundle::LoadFromMemory(masked);
+    ASSERT_OK(mainOpened);
+    auto main = mainOpened.value_or(nullptr);
     EXPECT_EQ(main->name(), "lua/lua_main.ab");
     auto start = main->LoadAsset<TextAsset>("LuaStart");
     ASSERT_TRUE(start);
@@ -116,8 +117,9 @@ TEST_F(PackTest, MaskedScriptBundlesUnmaskIntoBundlesThatOpen) {
 
     auto config = ReadFile(Cdn("1.0.000") / "lua/lua_config.ab");
     vorn::Util::_MaskData(config);
-    auto cfg = AssetBundle::LoadFromMemory(config, &error);
-    ASSERT_TRUE(cfg) << error;
+    auto cfgOpened = AssetBundle::LoadFromMemory(config);
+    ASSERT_OK(cfgOpened);
+    auto cfg = cfgOpened.value_or(nullptr);
     auto item = cfg->LoadAsset<TextAsset>("config.item");
     ASSERT_TRUE(item);
     EXPECT_NE(item->text().find("金币"), std::string::npos);
@@ -128,17 +130,21 @@ TEST_F(PackTest, MaskedScriptBundlesUnmaskIntoBundlesThatOpen) {
 
 TEST_F(PackTest, ContentBundlesHoldWhatTheSourcesDescribe) {
     std::string error;
-    auto manifestBundle = AssetBundle::LoadFromFile((Cdn("1.0.001") / "Android").string(), &error);
-    ASSERT_TRUE(manifestBundle) << error;
+    auto manifestBundleOpened = AssetBundle::LoadFromFile((Cdn("1.0.001") / "Android").string());
+    ASSERT_OK(manifestBundleOpened);
+    auto manifestBundle = manifestBundleOpened.value_or(nullptr);
     auto manifest = manifestBundle->LoadAsset<AssetBundleManifest>(AssetBundleManifest::kAssetName);
     ASSERT_TRUE(manifest);
     EXPECT_EQ(manifest->GetDirectDependencies("firstui/loadingview.ab"),
               std::vector<std::string>{"lib/atlas/common/common_atlas.ab"});
     EXPECT_TRUE(manifest->HasBundle("lua/lua_main.ab"));
 
-    auto atlas = AssetBundle::LoadFromFile((Cdn("1.0.001") / "lib/atlas/common/common_atlas.ab").string(), &error);
-    auto view = AssetBundle::LoadFromFile((Cdn("1.0.001") / "firstui/loadingview.ab").string(), &error);
-    ASSERT_TRUE(atlas && view) << error;
+    auto atlasOpened = AssetBundle::LoadFromFile((Cdn("1.0.001") / "lib/atlas/common/common_atlas.ab").string());
+    auto viewOpened = AssetBundle::LoadFromFile((Cdn("1.0.001") / "firstui/loadingview.ab").string());
+    ASSERT_OK(atlasOpened);
+    ASSERT_OK(viewOpened);
+    auto atlas = atlasOpened.value_or(nullptr);
+    auto view = viewOpened.value_or(nullptr);
     auto frame = atlas->LoadAsset<Sprite>("frame");
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->border(), (Vector4{4, 4, 4, 4}));
@@ -154,8 +160,11 @@ TEST_F(PackTest, ContentBundlesHoldWhatTheSourcesDescribe) {
     EXPECT_EQ(loading->Resolved({"lib/atlas/common/common_atlas.ab", "frame", AssetType::Sprite}), frame)
         << "a reference into the dependency resolves while it is loaded";
 
-    auto shaders = AssetBundle::LoadFromFile((Cdn("1.0.001") / "shader/ui/ui-default-gray.ab").string(), &error);
-    ASSERT_TRUE(shaders) << error;
+    auto shadersOpened = AssetBundle::LoadFromFile((Cdn("1.0.001") / "shader/ui/ui-default-gray.ab").string());
+
+    ASSERT_OK(shadersOpened);
+
+    auto shaders = shadersOpened.value_or(nullptr);
     auto gray = shaders->LoadAsset<Material>("gray");
     ASSERT_TRUE(gray && gray->shader());
     EXPECT_EQ(gray->shader()->name(), "UI/Default-Gray");
@@ -164,9 +173,9 @@ TEST_F(PackTest, ContentBundlesHoldWhatTheSourcesDescribe) {
 }
 
 TEST_F(PackTest, PackageArchiveHoldsTheListedFilesTextsAndStore) {
-    std::string error;
-    auto zip = ZipArchive::Open((Out() / "vorn-test.apk").string(), &error);
-    ASSERT_TRUE(zip) << error;
+    auto zipOpened = ZipArchive::Open((Out() / "vorn-test.apk").string());
+    ASSERT_OK(zipOpened);
+    auto zip = zipOpened.value_or(nullptr);
     auto list = zip->Read("assets/filelist.txt");
     ASSERT_TRUE(list);
     const auto parsed = vorn::FileList::Parse(std::string(list->begin(), list->end()));
@@ -184,7 +193,7 @@ TEST_F(PackTest, PackageArchiveHoldsTheListedFilesTextsAndStore) {
     ASSERT_TRUE(version);
     EXPECT_EQ(std::string(version->begin(), version->end()), "version=1.0.000\n");
 
-    ASSERT_TRUE(Resources::Mount((Out() / "vorn-test.apk").string(), &error)) << error;
+    ASSERT_OK(Resources::Mount((Out() / "vorn-test.apk").string()));
     auto packVersion = Resources::Load<TextAsset>("packVersion");
     ASSERT_TRUE(packVersion);
     EXPECT_EQ(packVersion->text(), "version=1.0.000\n");
@@ -206,10 +215,12 @@ TEST_F(PackTest, PackageBundlesOpenByTheirJarAddress) {
 
     std::string error;
     const std::string cdnFile = fs::absolute(Cdn("1.0.001") / "lib/anim/hero.ab").string();
-    EXPECT_TRUE(AssetBundle::LoadFromFile("file://" + cdnFile, &error)) << error;
-    EXPECT_FALSE(AssetBundle::LoadFromFile("jar:file://" + apk + "!/assets/Android/none.ab", &error));
+    EXPECT_OK(AssetBundle::LoadFromFile("file://" + cdnFile));
+    const auto refused = AssetBundle::LoadFromFile("jar:file://" + apk + "!/assets/Android/none.ab");
+    EXPECT_FALSE(refused.ok());
+    error = refused.error();
     EXPECT_NE(error.find("none.ab"), std::string::npos) << error;
-    EXPECT_FALSE(AssetBundle::LoadFromFile("jar:file://" + apk + ".missing!/assets/Android/Android", &error));
+    EXPECT_FALSE(AssetBundle::LoadFromFile("jar:file://" + apk + ".missing!/assets/Android/Android"));
 }
 
 TEST_F(PackTest, SameInputGivesTheSameBytes) {
@@ -352,9 +363,9 @@ TEST_F(PackGroupTest, EveryEntryOfTheFolderBecomesABundleInEachVersion) {
 
     EXPECT_EQ(ReadText(dir_ / "out/cdn/servers.txt"), "host=game.vorn.test\n") << "root files beside check.txt";
 
-    std::string error;
-    auto c = AssetBundle::LoadFromFile((dir_ / "out/cdn/1.0.001/lib/tiles/c.ab").string(), &error);
-    ASSERT_TRUE(c) << error;
+    auto cOpened = AssetBundle::LoadFromFile((dir_ / "out/cdn/1.0.001/lib/tiles/c.ab").string());
+    ASSERT_OK(cOpened);
+    auto c = cOpened.value_or(nullptr);
     auto part = c->LoadAsset<TextAsset>("part2");
     ASSERT_TRUE(part);
     EXPECT_EQ(part->text(), "c, two");
