@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/EditDistance.h"
+
 namespace engine {
 namespace {
 
@@ -24,21 +26,6 @@ std::string KindName(toml::node_type type) {
 
 bool Fits(toml::node_type given, toml::node_type declared) {
     return given == declared || (given == toml::node_type::integer && declared == toml::node_type::floating_point);
-}
-
-std::size_t EditDistance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
 }
 
 void CollectKeys(const toml::table& table, const std::string& prefix, std::vector<std::string>& into) {
@@ -63,7 +50,7 @@ std::string Suggest(const std::string& key, const std::vector<std::string>& decl
     for (const auto& candidate : declared) {
         const std::string_view candidateParent =
             candidate.find('.') == std::string::npos ? "" : std::string_view(candidate).substr(0, candidate.rfind('.'));
-        const std::size_t distance = EditDistance(Leaf(key), Leaf(candidate));
+        const std::size_t distance = engine::EditDistance(Leaf(key), Leaf(candidate));
         // Another table costs one more, so a spelling slip in the right table wins over a move.
         const std::size_t score = distance + (candidateParent == parent ? 0 : 1);
         if (distance <= 2 && distance * 3 < Leaf(key).size() + 3 && score < bestScore) {

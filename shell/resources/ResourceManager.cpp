@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "engine/core/EditDistance.h"
 #include "engine/core/Time.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/ComponentRegistry.h"
@@ -59,22 +60,6 @@ std::string ExtensionOf(std::string_view path) {
     return std::string(path.substr(dot));
 }
 
-// Edit distance, for the suggestion of a mistyped path.
-std::size_t Distance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
-
 }  // namespace
 
 std::string ResourceManager::BundleNameOf(std::string_view path) {
@@ -93,7 +78,7 @@ std::string ResourceManager::MissingBundleNote(const std::string& bundle) {
         for (const auto& [name, crc] : *dic) {
             const std::size_t gap = name.size() > bundle.size() ? name.size() - bundle.size() : bundle.size() - name.size();
             if (gap >= best) continue;
-            if (const std::size_t d = Distance(name, bundle); d < best || (d == best && name < nearest)) {
+            if (const std::size_t d = engine::EditDistance(name, bundle); d < best || (d == best && name < nearest)) {
                 best = d;
                 nearest = name;
             }
