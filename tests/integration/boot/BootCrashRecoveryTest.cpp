@@ -144,10 +144,11 @@ TEST_F(BootCrashRecovery, KilledAtRandomMomentsTheUpdateEndsWithTheServersVersio
         }
         const std::size_t toFetch = changed.size();
 
+        // Copies are written in place, so a kill mid-body leaves a partial one: only whole, right copies count.
         auto verifiedCopies = [&] {
             std::set<std::string> names;
             for (const auto& name : FilesBelow(tmp))
-                if (files.count(name)) names.insert(name);
+                if (files.count(name) && ReadWhole(tmp / name) == files[name]) names.insert(name);
             return names;
         };
         // Verified copies, also those an interrupted install already moved into out/.
