@@ -1,12 +1,14 @@
 #include "engine/io/WebSocket.h"
 
 #include "engine/core/FrameLoop.h"
+#include "engine/io/AdaptiveMutex.h"
 #include "engine/io/WebSocketAddress.h"
 #include "engine/log/Debug.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/ssl/host_name_verification.hpp>
 #include <boost/beast/core.hpp>
@@ -14,7 +16,10 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <openssl/ssl.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -35,6 +40,11 @@ namespace {
 // The sockets' I/O runs on one thread of its own that sleeps in the kernel until a socket is ready. What the
 // program sees (events, send results) is queued for the main thread, which drains the queue from Poll() once
 // per frame; the main thread never waits on a socket and never spins.
+// Both hand-overs are built so that neither thread is ever put to sleep on the other's lock: waking a thread
+// costs more than anything else in a round trip. Work for the sockets goes into an outbox and the I/O thread
+// is woken through an eventfd after the outbox is unlocked (posting to the io_context wakes it while Asio
+// still holds its queue lock, so the woken thread would block on that at once); a frame with nothing ready
+// costs one atomic load.
 class IoThread {
 public:
     static IoThread& Get() {
@@ -43,22 +53,36 @@ public:
     }
     asio::io_context& io() { return io_; }
 
-    void EnsureRunning() {
-        std::call_once(started_, [this] { thread_ = std::thread([this] { Run(); }); });
+    // From the main thread: runs `work` on the I/O thread, in the order given.
+    void Post(std::function<void()> work) {
+        std::call_once(started_, [this] { Start(); });
+        {
+            std::lock_guard lock(outboxMutex_);
+            outbox_.push_back(std::move(work));
+        }
+        if (!wakePending_.exchange(true)) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const auto written = ::write(wakeFd_, &one, sizeof one);
+        }
     }
 
     // From the I/O thread: an event for the main thread.
     void Deliver(std::function<void()> event) {
-        std::lock_guard lock(mutex_);
-        ready_.push_back(std::move(event));
+        {
+            std::lock_guard lock(mutex_);
+            ready_.push_back(std::move(event));
+        }
+        hasReady_.store(true, std::memory_order_release);
     }
 
     // On the main thread: runs what is ready, in the order it was queued.
     std::size_t Drain() {
-        std::deque<std::function<void()>> batch;
+        if (!hasReady_.load(std::memory_order_acquire)) return 0;
+        std::vector<std::function<void()>> batch;
         {
             std::lock_guard lock(mutex_);
             batch.swap(ready_);
+            hasReady_.store(false, std::memory_order_relaxed);
         }
         for (auto& event : batch) event();
         return batch.size();
@@ -74,7 +98,40 @@ private:
     // OpenSSL frees its state at exit, the per-thread state of a thread that is still running included only if
     // that thread stops first: started here, its exit hook runs after this object's destructor has joined the
     // thread, so the TLS state of the I/O thread is released.
-    IoThread() { OPENSSL_init_ssl(0, nullptr); }
+    IoThread() : wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), wake_(io_, wakeFd_) { OPENSSL_init_ssl(0, nullptr); }
+
+    // The engine log belongs to the main thread: the failure is reported from there.
+    void ReportFailure(std::exception_ptr e) {
+        Deliver([e] { Debug::LogException(e, "WebSocket I/O thread"); });
+    }
+
+    void Start() {
+        WaitForWork();
+        thread_ = std::thread([this] { Run(); });
+    }
+
+    void WaitForWork() {
+        wake_.async_wait(asio::posix::descriptor_base::wait_read, [this](error_code ec) {
+            if (ec) return;
+            std::uint64_t count = 0;
+            [[maybe_unused]] const auto read = ::read(wakeFd_, &count, sizeof count);
+            // Lowered before the outbox is taken: work posted from now on writes the eventfd again.
+            wakePending_.store(false);
+            std::vector<std::function<void()>> batch;
+            {
+                std::lock_guard lock(outboxMutex_);
+                batch.swap(outbox_);
+            }
+            WaitForWork();
+            for (auto& work : batch) {
+                try {
+                    work();
+                } catch (...) {
+                    ReportFailure(std::current_exception());
+                }
+            }
+        });
+    }
 
     void Run() {
         for (;;) {
@@ -82,18 +139,23 @@ private:
                 io_.run();
                 return;
             } catch (...) {
-                // The engine log belongs to the main thread: the failure is reported from there.
-                Deliver([e = std::current_exception()] { Debug::LogException(e, "WebSocket I/O thread"); });
+                ReportFailure(std::current_exception());
             }
         }
     }
 
     asio::io_context io_;
     asio::executor_work_guard<asio::io_context::executor_type> work_{io_.get_executor()};
+    const int wakeFd_;
+    asio::posix::stream_descriptor wake_;
     std::once_flag started_;
     std::thread thread_;
-    std::mutex mutex_;
-    std::deque<std::function<void()>> ready_;
+    AdaptiveMutex outboxMutex_;
+    std::vector<std::function<void()>> outbox_;
+    std::atomic<bool> wakePending_{false};
+    AdaptiveMutex mutex_;
+    std::vector<std::function<void()>> ready_;
+    std::atomic<bool> hasReady_{false};
 };
 
 asio::io_context& Context() { return IoThread::Get().io(); }
@@ -512,8 +574,7 @@ void WebSocket::OnMessage(MessageHandler handler) { session_->main->onMessage = 
 namespace {
 template <typename F>
 void OnIoThread(F&& work) {
-    IoThread::Get().EnsureRunning();
-    asio::post(Context(), std::forward<F>(work));
+    IoThread::Get().Post(std::forward<F>(work));
 }
 }  // namespace
 

@@ -87,6 +87,38 @@ TEST(WebSocketTest, OpensEchoesAndClosesOverWsAndWss) {
     }
 }
 
+// Many sends in one frame reach the socket thread together; they still go out, come back and complete in
+// the order they were given.
+TEST(WebSocketTest, ABurstOfSendsIsEchoedAndCompletedInOrder) {
+    wstest::WsTestServer server(true);
+    WebSocket ws("wss://127.0.0.1:" + std::to_string(server.port()) + "/echo", TrustingTestCa());
+    Recorder r;
+    r.Attach(ws);
+    ws.ConnectAsync();
+    ASSERT_TRUE(PollUntil([&] { return !r.events.empty(); }));
+    ASSERT_EQ(r.events.front(), "open") << r.error;
+    constexpr int kCount = 300;
+    std::vector<std::vector<std::uint8_t>> sent;
+    std::vector<int> completed;
+    for (int i = 0; i < kCount; ++i) {
+        // Sizes from 1 byte to a few kilobytes, each message marked with its number.
+        std::vector<std::uint8_t> message(1 + (i * 37) % 5000, static_cast<std::uint8_t>(i));
+        sent.push_back(message);
+        ws.SendAsync(std::move(message), [&completed, i](const std::string& error) {
+            EXPECT_EQ(error, "");
+            completed.push_back(i);
+        });
+    }
+    ASSERT_TRUE(PollUntil([&] { return r.messages.size() == kCount; }));
+    EXPECT_TRUE(r.messages == sent);
+    ASSERT_TRUE(PollUntil([&] { return completed.size() == kCount; }));
+    for (int i = 0; i < kCount; ++i) ASSERT_EQ(completed[i], i);
+    ws.CloseAsync(1000, "done");
+    ASSERT_TRUE(PollUntil([&] { return r.closed; }));
+    EXPECT_EQ(r.events.size(), 1u + kCount + 1u);
+    EXPECT_EQ(r.events.back(), "close");
+}
+
 TEST(WebSocketTest, VerifiesTheCertificateAndTheName) {
     wstest::WsTestServer server(true);
     const std::string port = std::to_string(server.port());
