@@ -305,7 +305,7 @@ void GameSdk::SubscribeMessage(const std::string& type) {
                 GameSdkConfig::state().subscribeMessageIsPoped = true;
                 SubscribeMessageReport(result);
             } else {
-                GameSdkCommon::DebugError("一次性订阅消息失败:" + r.errMsg);
+                GameSdkCommon::DebugError("一次性订阅消息失败:" + GameSdkWechat::HostResultJson(r));
             }
         });
     });

@@ -17,13 +17,6 @@ constexpr int kPaid = 1, kFailed = -1, kCancelled = -2;
 
 bool IsCancel(const engine::HostResult& r) { return r.errMsg.find("cancel") != std::string::npos; }
 
-std::string ResultJson(const engine::HostResult& r) {
-    ZephSDK::JSONTree t = ZephSDK::JSONTree::Object();
-    t.AddNew("errMsg", ZephSDK::JSONTree::String(r.errMsg));
-    t.AddNew("errCode", ZephSDK::JSONTree::Integer(r.errCode));
-    return t.ToString();
-}
-
 int IntOf(const ZephParam& p, std::string_view key, int fallback) { return p.get<std::int32_t>(key, fallback); }
 
 }  // namespace
@@ -73,10 +66,10 @@ void GameSdkPayMidas::dealPay() {
         if (r.ok) {
             self->midasCallback();
         } else {
-            GameSdkCommon::DebugError("米大师回调失败" + ResultJson(r));
+            GameSdkCommon::DebugError("米大师回调失败" + GameSdkWechat::HostResultJson(r));
             self->Done(IsCancel(r) ? kCancelled : kFailed, r.errMsg);
         }
-        GameSdkCommon::DebugLog("米大师回调完成" + ResultJson(r));
+        GameSdkCommon::DebugLog("米大师回调完成" + GameSdkWechat::HostResultJson(r));
     });
 }
 

@@ -47,7 +47,13 @@ public:
                               GameSdkResponse<Info>& out) {
         if (text.empty()) return GameSdkAnswer::Empty;
         if (!IsReadable(text)) return GameSdkAnswer::Unreadable;
-        out.fromJson(text);
+        try {
+            out.fromJson(text);
+        } catch (const std::exception& e) {
+            // Members that differ only in case collide in the record's open maps.
+            Refuse(e.what());
+            return GameSdkAnswer::Unreadable;
+        }
         const std::string why = Check(out.ret, out.msg, out.request_id, out.sessionid, out.sign, expectedRequestId);
         if (!why.empty()) {
             Refuse(why);

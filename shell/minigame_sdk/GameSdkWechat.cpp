@@ -13,13 +13,6 @@ namespace {
 
 using ZephSDK::JSONTree;
 
-std::string ResultJson(const engine::HostResult& r) {
-    JSONTree t = JSONTree::Object();
-    t.AddNew("errMsg", JSONTree::String(r.errMsg));
-    t.AddNew("errCode", JSONTree::Integer(r.errCode));
-    return t.ToString();
-}
-
 std::string ReferrerJson(const engine::HostLaunchOptions& o) {
     JSONTree t = JSONTree::Object();
     t.AddNew("appId", JSONTree::String(o.referrerAppId));
@@ -42,6 +35,13 @@ const GameSdkShareAppMessageResponseInfo& SetupShare() {
 }
 
 }  // namespace
+
+std::string GameSdkWechat::HostResultJson(const engine::HostResult& r) {
+    JSONTree t = JSONTree::Object();
+    t.AddNew("errMsg", JSONTree::String(r.errMsg));
+    t.AddNew("errCode", JSONTree::Integer(r.errCode));
+    return t.ToString();
+}
 
 engine::HostShareContent GameSdkWechat::ShareContent(const std::string& title, const std::string& imageUrl,
                                                    const std::string& query, const std::string& imagePreviewUrl) {
@@ -213,7 +213,7 @@ void GameSdkWechat::Login(GameSdkLoginParam gameSdkLoginParam, GameSdkBack<GameS
     ZephSDK::WxHost().Login([=](const engine::HostResult& r, const engine::HostLoginResult& login) {
         if (!r.ok) {
             Toast(r.errMsg, "error", GameSdkConfig::TOAST_DURATION);
-            GameSdkCommon::DebugError(ResultJson(r));
+            GameSdkCommon::DebugError(HostResultJson(r));
             call(failCallback, {});
             call(compCallback, {});
             return;

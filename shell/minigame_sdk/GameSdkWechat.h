@@ -33,6 +33,8 @@ public:
 
     static engine::HostShareContent ShareContent(const std::string& title, const std::string& imageUrl,
                                                  const std::string& query, const std::string& imagePreviewUrl = {});
+    // A host answer's text and number as JSON (for the log).
+    static std::string HostResultJson(const engine::HostResult& r);
     // Host dialogs (failures to show them are logged).
     static void Toast(const std::string& title, const std::string& icon, int durationMs);
     static void PayModal(const std::string& content);
