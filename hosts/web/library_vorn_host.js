@@ -2,82 +2,88 @@
 // requests, sockets and host operations; what the host answers is queued here and handed to C++ only when
 // C++ drains it (from the frame loop's pollers), so no C++ code runs from Node's event loop.
 // The host object is globalThis.vornHost (hosts/web/wx.js); `wx` is its API.
+
+// The bridge's state and helpers. emscripten copies library objects by their source text, which keeps
+// neither Maps nor method syntax, so the object is built by this function when the module starts.
+function vornBridgeSetup(b) {
+  b.nextId = 1;
+  b.http = new Map();    // id -> {task, stopped}
+  b.httpQueue = [];      // [id, event]
+  b.sockets = new Map(); // id -> task
+  b.wsQueue = [];
+  b.wxQueue = [];        // [id, ok, json]
+  b.listeners = new Map();
+  b.audios = new Map();
+  b.gives = new Map();
+  b.host = function () {
+    if (!globalThis.vornHost) throw new Error('no host: globalThis.vornHost is not set');
+    return globalThis.vornHost;
+  };
+  b.withBytes = function (bytes, fn) {
+    const size = bytes.length;
+    const ptr = _malloc(size || 1);
+    HEAPU8.set(bytes, ptr);
+    try {
+      return fn(ptr, size);
+    } finally {
+      _free(ptr);
+    }
+  };
+  b.withText = function (text, fn) {
+    const ptr = stringToNewUTF8(text);
+    try {
+      return fn(ptr);
+    } finally {
+      _free(ptr);
+    }
+  };
+  // "fs.readFile" -> the file system manager's readFile; "audio.play" -> play of an inner audio context;
+  // "login" -> wx.login. Bridge calls: "__env" (wx.env), "__give" (a share provider's content).
+  b.resolve = function (api) {
+    const wx = b.host().wx;
+    if (api.startsWith('fs.')) {
+      const fsm = wx.getFileSystemManager();
+      return fsm[api.slice(3)].bind(fsm);
+    }
+    if (api === '__env') return () => wx.env;
+    if (api === '__give') {
+      return (id, content) => {
+        const give = b.gives.get(id);
+        b.gives.delete(id);
+        if (give) give(content);
+      };
+    }
+    if (api.startsWith('audio.on:')) {
+      const ctx = b.audios.get(Number(api.slice(9)));
+      return (fn) => {
+        if (!ctx) return;
+        for (const event of ['Canplay', 'Play', 'Pause', 'Stop', 'Ended', 'Error']) ctx[`on${event}`](() => fn({ event }));
+      };
+    }
+    if (api === 'audio.create') {
+      return () => {
+        const id = b.nextId++;
+        b.audios.set(id, wx.createInnerAudioContext());
+        return id;
+      };
+    }
+    if (api === 'audio.set') return (id, key, value) => { b.audios.get(id)[key] = value; };
+    if (api === 'audio.destroy') {
+      return (id) => {
+        const ctx = b.audios.get(id);
+        b.audios.delete(id);
+        if (ctx) ctx.destroy();
+      };
+    }
+    if (api.startsWith('audio.')) return (id, ...rest) => b.audios.get(id)[api.slice(6)](...rest);
+    return wx[api];
+  };
+}
+
 mergeInto(LibraryManager.library, {
-  $vornBridge__deps: ['$UTF8ToString', '$stringToNewUTF8', 'malloc', 'free'],
-  $vornBridge: {
-    nextId: 1,
-    http: new Map(),    // id -> {task, queue, stopped}
-    httpQueue: [],      // [id, event]
-    sockets: new Map(), // id -> task
-    wsQueue: [],
-    wxQueue: [],        // [id, ok, json]
-    listeners: new Map(),
-    host() {
-      if (!globalThis.vornHost) throw new Error('no host: globalThis.vornHost is not set');
-      return globalThis.vornHost;
-    },
-    withBytes(bytes, fn) {
-      const size = bytes.length;
-      const ptr = _malloc(size || 1);
-      HEAPU8.set(bytes, ptr);
-      try {
-        return fn(ptr, size);
-      } finally {
-        _free(ptr);
-      }
-    },
-    withText(text, fn) {
-      const ptr = stringToNewUTF8(text);
-      try {
-        return fn(ptr);
-      } finally {
-        _free(ptr);
-      }
-    },
-    audios: new Map(),
-    gives: new Map(),
-    // "fs.readFile" -> the file system manager's readFile; "audio.play" -> play of an inner audio context;
-    // "login" -> wx.login. Bridge calls: "__env" (wx.env), "__give" (a share provider's content).
-    resolve(api) {
-      const wx = vornBridge.host().wx;
-      if (api.startsWith('fs.')) {
-        const fsm = wx.getFileSystemManager();
-        return fsm[api.slice(3)].bind(fsm);
-      }
-      if (api === '__env') return () => wx.env;
-      if (api === '__give') {
-        return (id, content) => {
-          const give = vornBridge.gives.get(id);
-          vornBridge.gives.delete(id);
-          if (give) give(content);
-        };
-      }
-      if (api.startsWith('audio.on:')) {
-        const ctx = vornBridge.audios.get(Number(api.slice(9)));
-        return (fn) => {
-          if (!ctx) return;
-          for (const event of ['Canplay', 'Play', 'Pause', 'Stop', 'Ended', 'Error']) ctx[`on${event}`](() => fn({ event }));
-        };
-      }
-      if (api === 'audio.create') {
-        return () => {
-          const id = vornBridge.nextId++;
-          vornBridge.audios.set(id, wx.createInnerAudioContext());
-          return id;
-        };
-      }
-      if (api === 'audio.set') return (id, key, value) => { vornBridge.audios.get(id)[key] = value; };
-      if (api === 'audio.destroy') {
-        return (id) => {
-          const ctx = vornBridge.audios.get(id);
-          vornBridge.audios.delete(id);
-          if (ctx) ctx.destroy();
-        };
-      }
-      if (api.startsWith('audio.')) return (id, ...rest) => vornBridge.audios.get(id)[api.slice(6)](...rest);
-      return wx[api];
-    },
-  },
+  $vornBridge__deps: ['$stringToNewUTF8', 'malloc', 'free'],
+  $vornBridge: {},
+  $vornBridge__postset: '(' + vornBridgeSetup.toString() + ')(vornBridge);',
 
   vorn_host_configure__deps: ['$vornBridge'],
   vorn_host_configure: function (json) {
