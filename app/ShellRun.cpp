@@ -129,7 +129,7 @@ int RunStatus(const CommandLine& cmd, long long frames, const engine::Player& pl
 ShellRun::ShellRun(std::unique_ptr<State> state) : state_(std::move(state)) {}
 ShellRun::~ShellRun() = default;
 
-double ShellRun::frameRate() const { return state_->fps; }
+double ShellRun::frameRate() const { return state_->cmd.virtualTime ? 0 : state_->fps; }
 
 std::unique_ptr<ShellRun> ShellRun::Start(const CommandLine& cmd, Pacing pacing, int& exitCode) {
     if (cmd.printSettingsReference) {

@@ -20,7 +20,8 @@ public:
     static std::unique_ptr<ShellRun> Start(const CommandLine& cmd, Pacing pacing, int& exitCode);
     ~ShellRun();
 
-    // The frame rate the run asks for (0: uncapped).
+    // The rate at which a caller that paces the frames calls Step: the run's frame rate, 0 (as fast as it
+    // can) when uncapped or on the virtual clock, whose frames do not wait for real time.
     double frameRate() const;
     // Runs one frame unless the run is over (quit, or the --frames / --seconds limit); false once it is.
     bool Step();
