@@ -1,7 +1,8 @@
 // The module's side of the Node host (an emscripten --js-library): the C++ backends call these to start
 // requests, sockets and host operations; what the host answers is queued here and handed to C++ only when
 // C++ drains it (from the frame loop's pollers), so no C++ code runs from Node's event loop.
-// The host object is globalThis.vornHost (hosts/web/wx.js); `wx` is its API.
+// The host object is globalThis.vornHost (hosts/web/wx.js); `wx` is its API. No object spread or rest
+// parameters: the JavaScript optimiser of this emscripten does not know them.
 
 // The bridge's state and helpers. emscripten copies library objects by their source text, which keeps
 // neither Maps nor method syntax, so the object is built by this function when the module starts.
@@ -75,7 +76,7 @@ function vornBridgeSetup(b) {
         if (ctx) ctx.destroy();
       };
     }
-    if (api.startsWith('audio.')) return (id, ...rest) => b.audios.get(id)[api.slice(6)](...rest);
+    if (api.startsWith('audio.')) return function (id) { const ctx = b.audios.get(id); return ctx[api.slice(6)].apply(ctx, Array.prototype.slice.call(arguments, 1)); };
     return wx[api];
   };
 }
@@ -130,7 +131,7 @@ mergeInto(LibraryManager.library, {
       const entry = vornBridge.http.get(id);
       if (!entry || entry.stopped) continue;
       if (e.kind === 'head') {
-        const lines = [`HTTP/1.1 ${e.status} ${e.reason}\r\n`, ...e.headers.map(([k, v]) => `${k}: ${v}\r\n`), '\r\n'].join('');
+        const lines = [`HTTP/1.1 ${e.status} ${e.reason}\r\n`].concat(e.headers.map(([k, v]) => `${k}: ${v}\r\n`), ['\r\n']).join('');
         const accepted = vornBridge.withText(lines, (p) => _vorn_http_head(id, p));
         if (!accepted) stop(id, entry);
       } else if (e.kind === 'data') {
@@ -156,7 +157,7 @@ mergeInto(LibraryManager.library, {
   vorn_host_ws_open: function (url, optionsJson) {
     const id = vornBridge.nextId++;
     const q = (kind, payload, code) => vornBridge.wsQueue.push([id, kind, payload, code]);
-    const task = vornBridge.host().wx.connectSocket({ url: UTF8ToString(url), ...JSON.parse(UTF8ToString(optionsJson)) });
+    const task = vornBridge.host().wx.connectSocket(Object.assign({ url: UTF8ToString(url) }, JSON.parse(UTF8ToString(optionsJson))));
     task.onOpen(() => q(0));
     task.onMessage(({ data }) => (typeof data === 'string' ? q(2, Buffer.from(data, 'utf8')) : q(1, data)));
     task.onError(({ errMsg }) => q(3, Buffer.from(errMsg, 'utf8')));
@@ -199,7 +200,7 @@ mergeInto(LibraryManager.library, {
     try {
       const fn = vornBridge.resolve(name);
       if (typeof fn !== 'function') throw new Error('not supported');
-      fn({ ...args, success: done(1), fail: done(0) });
+      fn(Object.assign({}, args, { success: done(1), fail: done(0) }));
     } catch (e) {
       done(0)({ errMsg: `${name}:fail ${e.message}` });
     }
@@ -212,7 +213,8 @@ mergeInto(LibraryManager.library, {
     try {
       const fn = vornBridge.resolve(name);
       if (typeof fn !== 'function') throw new Error('not supported');
-      out = { ok: true, value: fn(...(Array.isArray(args) ? args : [args])) ?? null };
+      const value = fn.apply(null, Array.isArray(args) ? args : [args]);
+      out = { ok: true, value: value === undefined ? null : value };
     } catch (e) {
       out = { ok: false, errMsg: `${name}:fail ${e.message.replace(new RegExp(`^${name}:fail `), '')}` };
     }
@@ -224,7 +226,7 @@ mergeInto(LibraryManager.library, {
     // A share provider answers with its content later: the host waits on a promise that "__give" settles.
     const providing = /^on(ShareAppMessage|ShareTimeline|AddToFavorites)$/.test(name);
     const fn = (res) => {
-      const event = res === undefined ? {} : { ...res };
+      const event = Object.assign({}, res);
       let promise;
       if (providing) {
         event.giveId = vornBridge.nextId++;
