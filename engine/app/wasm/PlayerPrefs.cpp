@@ -1,5 +1,5 @@
 // The WebAssembly build's preferences: each value is one item of the JavaScript host's storage
-// ("PlayerPrefs:" + key -> {"t": type, "v": value}), written with the host's synchronous storage call, which
+// ("PlayerPrefs:" + key -> {"t": type, "v": value}) below the data directory given to Open, written with the host's synchronous storage call, which
 // replaces the host's storage file atomically, so a value survives the process dying right after the call.
 // Before Open (or after Close) the values live in memory only and a warning is logged once, as natively.
 #include "engine/app/PlayerPrefs.h"
@@ -90,8 +90,10 @@ std::vector<std::string> StoredKeys() {
 
 }  // namespace
 
-bool PlayerPrefs::Open(const std::filesystem::path&) {
-    // The host keeps its storage below its own data directory; the directory names nothing more here.
+bool PlayerPrefs::Open(const std::filesystem::path& directory) {
+    // The host keeps its storage below the data directory it is given (the Player opens the preferences
+    // before anything else has told the host where that is).
+    vorn_host_configure(Json{{"dataDir", directory.string()}}.dump().c_str());
     Shared().persistent = HostSync("getStorageInfoSync", Json::array()).has_value();
     return Shared().persistent;
 }

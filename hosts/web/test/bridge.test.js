@@ -33,7 +33,7 @@ test('the backends reach the host and get its answers on their polls', { skip: !
     globalThis.vornHost = host;
     const module = await require(path.resolve(modulePath))({ noExitRuntime: true, print: () => {}, printErr: () => {} });
     const settings = `[net.http]\nca_file = "${certs.caFile}"\nresolve = ["cdn.vorn.test:${port}:127.0.0.1"]\n`;
-    assert.strictEqual(module.callMain([`https://cdn.vorn.test:${port}`, `wss://127.0.0.1:${port}/s1`, settings]), 0);
+    assert.strictEqual(module.callMain([`https://cdn.vorn.test:${port}`, `wss://127.0.0.1:${port}/s1`, settings, data]), 0);
     let frames = 0;
     await new Promise((resolve) => {
       const step = () => {

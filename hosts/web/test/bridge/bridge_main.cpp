@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     });
     g_socket->ConnectAsync();
 
-    Line(std::string("prefs open=") + (engine::PlayerPrefs::Open("/unused") ? "1" : "0"));
+    Line(std::string("prefs open=") + (engine::PlayerPrefs::Open(argc > 4 ? argv[4] : "") ? "1" : "0"));
     engine::PlayerPrefs::SetInt("n", 7);
     engine::PlayerPrefs::SetString("s", "text");
     Line("prefs n=" + std::to_string(engine::PlayerPrefs::GetInt("n")) + " s=" + engine::PlayerPrefs::GetString("s") +
