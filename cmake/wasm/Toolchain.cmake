@@ -12,10 +12,10 @@ set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/node-run" CACHE FIL
 # -fexceptions: the code base throws and catches; emscripten turns exceptions off by default.
 set(CMAKE_C_FLAGS_INIT "-mtail-call")
 set(CMAKE_CXX_FLAGS_INIT "-mtail-call -fexceptions")
-# Synchronous compilation: the asynchronous loader fetches the .wasm through node's fetch, which cannot
-# read a file path. The module grows its memory as the content needs it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT
-    "-mtail-call -fexceptions -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1")
+# (The compile flags reach the link line too.) Synchronous compilation: the asynchronous loader fetches the
+# .wasm through node's fetch, which cannot read a file path. The module grows its memory as the content
+# needs it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1")
 
 # Programs link the libraries whole (their components register themselves from static initialisers);
 # CMake knows no whole-archive link for this platform, wasm-ld takes the usual flags.
