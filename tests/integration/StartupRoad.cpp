@@ -203,7 +203,7 @@ void StartupRoad::Prepare(nlohmann::json rules) {
 std::vector<std::string> StartupRoad::ShellCommand() {
     // The wasm road: the same runs with vorn-shell as the WebAssembly module inside node on the JavaScript host.
     if (const char* module = std::getenv("VORN_ROAD_WASM"); module && *module)
-        return {"node", "--no-experimental-fetch", (fs::path(VORN_SOURCE_DIR) / "hosts" / "web" / "run.js").string(),
+        return {"/usr/bin/env", "node", "--no-experimental-fetch", (fs::path(VORN_SOURCE_DIR) / "hosts" / "web" / "run.js").string(),
                 module, "--"};
     return {VORN_SHELL};
 }
