@@ -2,8 +2,7 @@
 // requests, sockets and host operations; what the host answers is queued here and handed to C++ only when
 // C++ drains it (from the frame loop's pollers), so no C++ code runs from Node's event loop.
 // The host object is globalThis.vornHost (hosts/web/wx.js); `wx` is its API. No object spread, rest
-// parameters or destructuring: the JavaScript optimiser of this emscripten refuses the first two and its
-// minifier breaks destructuring (`for (const [a, b] of list)` came out as `for(;of list)`).
+// parameters or destructuring: the JavaScript optimiser of this emscripten mangles them.
 
 // The bridge's state and helpers. emscripten copies library objects by their source text, which keeps
 // neither Maps nor method syntax, so the object is built by this function when the module starts.
@@ -134,7 +133,7 @@ mergeInto(LibraryManager.library, {
       const entry = vornBridge.http.get(id);
       if (!entry || entry.stopped) continue;
       if (e.kind === 'head') {
-        const lines = [`HTTP/1.1 ${e.status} ${e.reason}\r\n`].concat(e.headers.map((kv) => `${kv[0]}: ${kv[1]}\r\n`), ['\r\n']).join('');
+        const lines = [`HTTP/1.1 ${e.status} ${e.reason}\r\n`].concat(e.headers.map((h) => `${h[0]}: ${h[1]}\r\n`), ['\r\n']).join('');
         const accepted = vornBridge.withText(lines, (p) => _vorn_http_head(id, p));
         if (!accepted) stop(id, entry);
       } else if (e.kind === 'data') {
@@ -163,10 +162,10 @@ mergeInto(LibraryManager.library, {
     const task = vornBridge.host().wx.connectSocket(Object.assign({ url: UTF8ToString(url) }, JSON.parse(UTF8ToString(optionsJson))));
     task.onOpen(() => q(0));
     task.onMessage((m) => (typeof m.data === 'string' ? q(2, Buffer.from(m.data, 'utf8')) : q(1, m.data)));
-    task.onError((m) => q(3, Buffer.from(m.errMsg, 'utf8')));
-    task.onClose((m) => {
+    task.onError((e) => q(3, Buffer.from(e.errMsg, 'utf8')));
+    task.onClose((c) => {
       vornBridge.sockets.delete(id);
-      q(4, Buffer.from(m.reason || '', 'utf8'), m.code);
+      q(4, Buffer.from(c.reason || '', 'utf8'), c.code);
     });
     vornBridge.sockets.set(id, task);
     return id;
