@@ -29,8 +29,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::file
             dup2(fd, 2);
             close(fd);
         }
-        // By PATH when the program is a bare name (node for the wasm road).
-        execvp(raw[0], raw.data());
+        execv(raw[0], raw.data());
         _exit(127);
     }
 }
