@@ -1,7 +1,8 @@
 // Whole-process driver for scripts/bench-background: the resource manager's in-game background download of
 // every file of a list (name, CRC text, size per line) from a content root, with N workers, on the real
 // clock at the given frame rate, while the frames are timed. Prints one JSON line: seconds from the start
-// to the end of the download (every file verified, stored in out/ and listed in out/filelist.txt), files
+// to the end of the download (every file verified, stored in out/ and listed in out/filelist.txt, and
+// "version.txt" and "initPack.txt" written), files
 // stored, frames, the frames' own work (p50, p99, max in ms: from the frame's clock advance to its late
 // phase, network completions inside the frame included) and how late frames started (p99, ms), with every
 // frame's figures for pooling over runs. Run it
@@ -20,6 +21,7 @@
 #include "engine/app/Player.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "shell/common/DataWriteQueue.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/GameDefine.h"
 #include "shell/common/content/FileList.h"
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
     engine::Application::facts().persistentDataPath = data;
     std::filesystem::create_directories(vorn::FirstUtil::OutDir());
     vorn::GameDefine::LoadRootPath = root + "{0}/";
+    vorn::FirstUtil::newVersion = "1.0.1";  // so the end writes "version.txt" and "initPack.txt" as in the game
     engine::PlayerOptions options;
     options.targetFrameRate = fps;
     engine::Player player(options);
@@ -90,7 +93,10 @@ int main(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     rm->StartHotUpdate(workers);
-    while (rm->isStartBaoWai && std::chrono::steady_clock::now() - start < std::chrono::minutes(10)) player.RunFrame();
+    // The end counts once the last list, "version.txt" and "initPack.txt" are written (on the write queue).
+    auto& writes = vorn::DataWriteQueue::Get();
+    while ((rm->isStartBaoWai || !writes.Idle()) && std::chrono::steady_clock::now() - start < std::chrono::minutes(10))
+        player.RunFrame();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     // How late each frame started against the pace (a frame is due 1/fps after the one before).
@@ -99,6 +105,9 @@ int main(int argc, char** argv) {
     for (std::size_t i = 1; i < clock->startSeconds.size(); ++i)
         lateMs.push_back(std::max(0.0, (clock->startSeconds[i] - clock->startSeconds[i - 1] - step) * 1000.0));
     const auto stored = static_cast<long long>(vorn::ResourceManager::sdFileDic.size());
+    std::ifstream written(vorn::FirstUtil::OutDir() + "filelist.txt", std::ios::binary);
+    const auto listed = vorn::FileList::Parse(std::string((std::istreambuf_iterator<char>(written)),
+                                                          std::istreambuf_iterator<char>())).entries.size();
     std::string work, late;
     for (const double ms : clock->workMs) work += (work.empty() ? "" : ", ") + std::to_string(ms);
     for (const double ms : lateMs) late += (late.empty() ? "" : ", ") + std::to_string(ms);
@@ -108,5 +117,5 @@ int main(int argc, char** argv) {
                 seconds, entries.size(), stored, clock->workMs.size(), Percentile(clock->workMs, 0.5),
                 Percentile(clock->workMs, 0.99), Percentile(clock->workMs, 1.0), Percentile(lateMs, 0.99), work.c_str(),
                 late.c_str());
-    return stored == static_cast<long long>(entries.size()) && !rm->isStartBaoWai ? 0 : 1;
+    return stored == static_cast<long long>(entries.size()) && listed == entries.size() && !rm->isStartBaoWai ? 0 : 1;
 }

@@ -19,6 +19,7 @@
 
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/core/Object.h"
+#include "engine/core/Result.h"
 #include "engine/io/WWWForm.h"
 #include "engine/routine/Routine.h"
 #include "shell/common/SingletonSpawningComponent.h"
@@ -94,7 +95,7 @@ public:
     static std::string GetErrorInfo(const engine::WebRequest& request, std::string_view keyInfo);
     bool WriteOutFile(const std::string& path, std::span<const std::uint8_t> bytes);
     // A text file in the writable directory, written as ASCII ("?" for anything else); the folder must
-    // exist. Failures are logged and reported, not thrown.
+    // exist. Failures are logged and reported, not thrown. Written now, after the writes still queued.
     void WriteOutText(const std::string& path, std::string_view text);
     // "0" into "initPack.txt": the next start checks the file lists again.
     void ResetInitPack() { WriteOutText("initPack.txt", "0"); }
@@ -133,11 +134,13 @@ public:
     void StartHotUpdate(int workerNum);
     // Writes the file list and runs the completion check.
     void LoadUpdateComplete();
-    // Rewrites "filelist.txt" (atomically) from sdFileDic.
+    // Rewrites "filelist.txt" (atomically) from sdFileDic, on the data write queue's thread (the list
+    // as it is now; a failure is reported in a later frame).
     void WriteFileList();
     // True while a worker is fetching the name (the bundle loader waits for it instead of fetching it too).
     bool IsHotUpdateLoading(std::string_view name) const { return hotUpdateLoading_.contains(name); }
     void OnApplicationQuit() override;
+    void Update() override { TakeInQueuedWrites(); }
 
     // ---- state, public for the scripts' API and tests ----
     std::map<std::string, LoadResourceInfo, std::less<>> ResourceInfos;
@@ -212,6 +215,11 @@ private:
                             engine::WebRequest& request);
     void LoadUpdateAssetEnd(const std::string& name, HotUpdateResult result);
     void CheckHotUpdateComplete();
+    // WriteOutText through the data write queue, after the writes asked for before it.
+    void QueueOutText(const std::string& path, std::string_view text);
+    void OutTextWritten(const std::string& path, const engine::Status& written);
+    // Reports the queued writes that have finished (each frame).
+    void TakeInQueuedWrites();
     // The bundle loader has, is loading or waits to load the file (then it stores it itself).
     bool BundleLoaderWants(std::string_view name) const;
     void StopHotUpdateTransfers();

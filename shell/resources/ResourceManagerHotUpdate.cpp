@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/app/Player.h"
 #include "engine/core/Settings.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/StreamedFileDownload.h"
 #include "engine/io/WebRequest.h"
 #include "engine/text/Format.h"
+#include "shell/common/DataWriteQueue.h"
 #include "shell/common/DataWriter.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/Log.h"
@@ -169,10 +171,11 @@ void ResourceManager::CheckHotUpdateComplete() {
     if (updateInfo.CurrCount < updateInfo.AllCount) return;
     isStartBaoWai = false;
     if (!FirstUtil::newVersion) return;
-    WriteOutText("version.txt", "version=" + *FirstUtil::newVersion);
+    // Queued behind the list's rewrite, so they reach the disk only once the list names every stored file.
+    QueueOutText("version.txt", "version=" + *FirstUtil::newVersion);
     // "1" tells the next start that all content is present, so it skips the list check; a file given up
     // is still missing, so then the lists are checked again and the file fetched.
-    if (serverFileDic.empty()) WriteOutText("initPack.txt", "1");
+    if (serverFileDic.empty()) QueueOutText("initPack.txt", "1");
 }
 
 void ResourceManager::WriteFileList() {
@@ -182,24 +185,40 @@ void ResourceManager::WriteFileList() {
         const auto size = fileSizeDic.find(name);
         entries.push_back({name, crc, size == fileSizeDic.end() ? 0 : size->second});
     }
-    const DataWriter out = DataWriter::Out();
-    std::string error;
-    // Every file the list names is made durable before the list itself replaces the old one (one flush of
-    // the file system for all files stored since the last rewrite).
-    if (const engine::Status synced = engine::SyncFileSystem(out.root()); !synced) {
-        error = synced.error();
-    } else if (out.WriteText("filelist.txt", FileList::Write(entries), DataWriter::Folders::MustExist, &error)) {
-        return;
-    }
-    ShowDiskFull(error);
-    Log::Exception(std::runtime_error(error));
-    RecordEntry::Error(RecordType::WriteFileError, ":::ExceMessage:" + error + "Write Error:filelist.txt" +
-                                                        ":::Stack:" + "ResourceManager.WriteFileList");
+    // On the write queue's thread: the flush of the file system takes milliseconds when the disk is calm and
+    // tens of them when it is busy. A newer list replaces one still waiting there.
+    auto write = [out = DataWriter::Out(), text = FileList::Write(entries)]() -> engine::Status {
+        // Every file the list names is made durable before the list itself replaces the old one (one flush
+        // of the file system for all files stored since the last rewrite; they were all stored before this
+        // list was asked for).
+        if (engine::Status synced = engine::SyncFileSystem(out.root()); !synced) return synced;
+        std::string error;
+        if (!out.WriteText("filelist.txt", text, DataWriter::Folders::MustExist, &error)) return engine::Fail(error);
+        return {};
+    };
+    engine::Ref<ResourceManager> self(this);
+    DataWriteQueue::Get().Submit("filelist.txt", std::move(write), [self](const engine::Status& written) {
+        if (written) return;
+        if (self) self->ShowDiskFull(written.error());
+        Log::Exception(std::runtime_error(written.error()));
+        RecordEntry::Error(RecordType::WriteFileError, ":::ExceMessage:" + written.error() +
+                                                           "Write Error:filelist.txt" + ":::Stack:" +
+                                                           "ResourceManager.WriteFileList");
+    });
+}
+
+void ResourceManager::TakeInQueuedWrites() {
+    auto& queue = DataWriteQueue::Get();
+    if (queue.Idle()) return;
+    // On the virtual clock every write asked for is seen one frame later, however busy the disk is.
+    const engine::Player* player = engine::Player::current();
+    queue.TakeInFinished(player && player->options().virtualClock);
 }
 
 void ResourceManager::OnApplicationQuit() {
     // Files finished since the last rewrite are known at the next start.
     if (isStartBaoWai) WriteFileList();
+    DataWriteQueue::Get().Finish();
 }
 
 void ResourceManager::StopHotUpdateTransfers() {
