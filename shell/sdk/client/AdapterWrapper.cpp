@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "shell/sdk/core/ZephParsedCopy.h"
+
 namespace ZephSDK {
 namespace {
 constexpr int kBaseLevels = 5;
@@ -35,13 +37,13 @@ AdapterWrapper::MethodFindRet AdapterWrapper::FindMethod(std::string_view apiNam
     return found;
 }
 
-AdapterWrapper::InvokeResult AdapterWrapper::Invoke(std::string_view apiName, const ZephText& jsonStr) {
+AdapterWrapper::InvokeResult AdapterWrapper::Invoke(std::string_view apiName, const ZephParam& call) {
     InvokeResult r;
     if (apiName.empty()) return r;
     const AdapterOp* op = FindMethod(apiName).method;
     if (op == nullptr) return r;
     r.isSupport = true;
-    ZephParam param(jsonStr);
+    ZephParam param = ZephParsedCopy::Make(call);
     r.result = op->call(*_impl, param);
     return r;
 }

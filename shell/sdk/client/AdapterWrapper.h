@@ -28,7 +28,8 @@ public:
     std::string ToString() const;
     MethodFindRet FindMethod(std::string_view apiName);
     bool IsSupport(std::string_view apiName) { return !apiName.empty() && FindMethod(apiName).method != nullptr; }
-    InvokeResult Invoke(std::string_view apiName, const ZephText& jsonStr);
+    // The operation gets its own copy of the call's parameters, read as their text would read.
+    InvokeResult Invoke(std::string_view apiName, const ZephParam& call);
     void SetInvoker(ZephInvoker* invoker);
     const std::shared_ptr<ZephPCAbsAdapter>& adapter() const { return _impl; }
 

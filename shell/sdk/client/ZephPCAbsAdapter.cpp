@@ -15,7 +15,11 @@ void ZephPCAbsAdapter::DoCallback(const ZephParam& param, std::int32_t code, con
     if (ZephPCLog::IsVerbose())
         ZephPCLog::Log("#back -> code: " + std::to_string(code) + ", msg: " + msg.value_or("") +
                        ", data: " + (data ? ZephPCLog::Masked(data->toJson()) : std::string("null")));
-    OnCallbackDefault(ZephSDKClientPCImpl::ResultToJsonStr(&param, code, msg, data));
+    if (_invoker == nullptr) {
+        OnCallbackDefault(ZephSDKClientPCImpl::ResultToJsonStr(&param, code, msg, data));  // logs the cancel
+        return;
+    }
+    ZephSDKClientPCImpl::Answer(*_invoker, param, code, msg, data);
 }
 
 void ZephPCAbsAdapter::OnCallbackDefault(const std::string& jsonStr) {

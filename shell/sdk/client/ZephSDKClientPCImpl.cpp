@@ -9,7 +9,9 @@
 #include "shell/sdk/client/ZephGlobalData.h"
 #include "shell/sdk/client/ZephPCLog.h"
 #include "shell/sdk/client/ZephSDKWrapper.h"
+#include "shell/sdk/core/ZephCompactWriter.h"
 #include "shell/sdk/core/ZephInvoker.h"
+#include "shell/sdk/core/ZephParsedCopy.h"
 
 namespace ZephSDK {
 namespace {
@@ -130,43 +132,41 @@ ZephBack ZephSDKClientPCImpl::GetInitBackWrapper(ZephBack back) {
 }
 
 ZephText ZephSDKClientPCImpl::invoke(std::string_view apiName, const ZephText& jsonStr) {
+    return invokeWithParam(apiName, ZephParam(jsonStr));
+}
+
+ZephText ZephSDKClientPCImpl::invokeWithParam(std::string_view apiName, const ZephParam& param) {
+    // What the adapters read: the parameters as their text would give them.
+    ZephParam call = ZephParsedCopy::Make(param);
     if (apiName.empty()) {
         ZephParam empty;
-        DoCallback(jsonStr, -1, std::string("apiName is null or empty"), &empty);
+        DoCallback(call, -1, std::string("apiName is null or empty"), &empty);
         return std::nullopt;
     }
-    ZephText callText = jsonStr;
     const bool persistent = StartsWithIgnoreCase(apiName, "setcallback") ||
                             (StartsWithIgnoreCase(apiName, "set") && EndsWithIgnoreCase(apiName, "listener"));
-    std::optional<ZephParam> param;
-    if (persistent || apiName == "init") {
-        param.emplace(jsonStr);
-        if (persistent) {
-            param->put(ZephParam::KEY_KEEP, std::string("true"));
-            callText = param->toJson();
-        }
-    }
+    if (persistent) call.put(ZephParam::KEY_KEEP, std::string("true"));
     if (apiName == "setCallbackInitState") {
         ZephPCLog::LogAlways("invoke setCallbackInitState");
-        initChecker().CheckInitState([this, callText](std::int32_t code, const ZephText& msg, const ZephText& dataStr) {
+        initChecker().CheckInitState([this, call](std::int32_t code, const ZephText& msg, const ZephText& dataStr) {
             if (!ZephPCLog::CanWriteLog())
                 ZephPCLog::LogAlways("setCallbackInitState back, code: " + std::to_string(code) + ", msg: " + msg.value_or(""));
             const ZephParam data(dataStr);
-            DoCallback(callText, code, msg, &data);
+            DoCallback(call, code, msg, &data);
         });
         return std::string();
     }
-    if (apiName == "init") DoBeforeInvokeInit(*param);
-    return InvokeReal(apiName, callText);
+    if (apiName == "init") DoBeforeInvokeInit(call);
+    return InvokeReal(apiName, call);
 }
 
-ZephText ZephSDKClientPCImpl::InvokeReal(std::string_view apiName, const ZephText& jsonStr) {
-    if (ZephPCLog::IsVerbose()) ZephPCLog::Log("#invoke -> " + std::string(apiName) + ": " + ZephPCLog::Masked(jsonStr.value_or("")));
+ZephText ZephSDKClientPCImpl::InvokeReal(std::string_view apiName, const ZephParam& call) {
+    if (ZephPCLog::IsVerbose()) ZephPCLog::Log("#invoke -> " + std::string(apiName) + ": " + ZephPCLog::Masked(call.toJson()));
     std::string name(apiName);
     const std::string inject = name + "Inject";
     for (auto& w : _implList) {
         if (!w->IsSupport(inject)) continue;
-        if (ZephParam(jsonStr).get<bool>("disableInject", false)) {
+        if (call.get<bool>("disableInject", false)) {
             ZephPCLog::Log("#has Inject api, but config param[\"disableInject\"] = \"true\"; not turn to invoke " + name);
         } else {
             name = inject;
@@ -178,23 +178,22 @@ ZephText ZephSDKClientPCImpl::InvokeReal(std::string_view apiName, const ZephTex
     bool supported = false;
     for (std::size_t i = 0; i < _implList.size(); ++i) {
         // By index: an adapter's operation may wrap more adapters.
-        auto r = _implList[i]->Invoke(name, jsonStr);
+        auto r = _implList[i]->Invoke(name, call);
         if (!r.isSupport) continue;
         supported = true;
         if (r.result && !r.result->empty()) result = std::move(r.result);
     }
     if (!supported) {
         ZephParam empty;
-        DoCallback(jsonStr, -2, "not support api: " + std::string(apiName), &empty);
+        DoCallback(call, -2, "not support api: " + std::string(apiName), &empty);
     }
     return result;
 }
 
-void ZephSDKClientPCImpl::DoCallback(const ZephText& paramJsonStr, std::int32_t code, const ZephText& msg,
+void ZephSDKClientPCImpl::DoCallback(const ZephParam& call, std::int32_t code, const ZephText& msg,
                                      const ZephEntity* data) {
     if (_invoker == nullptr) return;
-    const ZephParam param(paramJsonStr);
-    _invoker->onCallbackDefault(ResultToJsonStr(&param, code, msg, data));
+    Answer(*_invoker, call, code, msg, data);
 }
 
 bool ZephSDKClientPCImpl::isSupport(std::string_view apiName) {
@@ -225,6 +224,28 @@ std::string ZephSDKClientPCImpl::ResultToJsonStr(const ZephParam* param, std::in
     }
     out += '}';
     return out;
+}
+
+void ZephSDKClientPCImpl::Answer(ZephInvoker& invoker, const ZephParam& call, std::int32_t code, const ZephText& msg,
+                                 const ZephEntity* data) {
+    // Texts that the JSON writer would mend (bytes that are not UTF-8) take the JSON road, as does data
+    // whose reading back is more than a copy.
+    auto plain = [](const ZephText& t) { return !t || ZephCompactWriter::IsStrictUtf8(*t); };
+    const ZephText id = call.get(ZephParam::KEY_ID);
+    const ZephText keep = call.get(ZephParam::KEY_KEEP);
+    if (plain(id) && plain(keep) && plain(msg)) {
+        if (!id) return;  // nothing can be matched
+        ZephParam dataRead;
+        if (data == nullptr) {
+            invoker.onCallbackParts(id, keep, code, msg, std::nullopt);
+            return;
+        }
+        if (ZephParsedCopy::TryMake(*data, dataRead)) {
+            invoker.onCallbackParts(id, keep, code, msg, dataRead.toJson());
+            return;
+        }
+    }
+    invoker.onCallbackDefault(ResultToJsonStr(&call, code, msg, data));
 }
 
 }  // namespace ZephSDK

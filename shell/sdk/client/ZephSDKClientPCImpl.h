@@ -36,15 +36,23 @@ public:
     static void DoAfterInitFinish();
     static ZephBack GetInitBackWrapper(ZephBack back);
 
+    // The parameters' text is read once; every adapter gets its own copy of what it says.
     ZephText invoke(std::string_view apiName, const ZephText& jsonStr) override;
-    ZephText InvokeReal(std::string_view apiName, const ZephText& jsonStr);
-    void DoCallback(const ZephText& paramJsonStr, std::int32_t code, const ZephText& msg, const ZephEntity* data);
+    // In the process the parameters are not written out: the adapters read copies of them made as reading
+    // their text would make them (ZephParsedCopy).
+    ZephText invokeWithParam(std::string_view apiName, const ZephParam& param) override;
+    ZephText InvokeReal(std::string_view apiName, const ZephParam& call);
+    void DoCallback(const ZephParam& call, std::int32_t code, const ZephText& msg, const ZephEntity* data);
     bool isSupport(std::string_view apiName) override;
     bool setCallbackDefault(std::string_view, std::string_view) override { return false; }
 
     // {"code", "msg" (when not null), "data" (when not null), "_id_" and "_keep_" copied from the call}.
     static std::string ResultToJsonStr(const ZephParam* param, std::int32_t code, const ZephText& msg,
                                        const ZephEntity* data);
+    // Hands the answer of the call `call` to the dispatcher as parts where they read the same as the result
+    // JSON would (no text but the data's, written once), else as that JSON.
+    static void Answer(ZephInvoker& invoker, const ZephParam& call, std::int32_t code, const ZephText& msg,
+                       const ZephEntity* data);
 
     std::size_t WrappedCount() const { return _implList.size(); }
 

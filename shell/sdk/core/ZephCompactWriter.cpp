@@ -8,8 +8,6 @@
 namespace ZephSDK {
 namespace {
 
-// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF), as the node tree's writer
-// accepts it; anything else goes through the node tree, which replaces bad bytes.
 bool ValidUtf8(std::string_view s) {
     std::size_t i = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
@@ -146,6 +144,8 @@ bool WriteEntity(const ZephEntity& e, std::string& out) {
 }
 
 }  // namespace
+
+bool ZephCompactWriter::IsStrictUtf8(std::string_view text) { return ValidUtf8(text); }
 
 bool ZephCompactWriter::TryWrite(const ZephEntity& entity, std::string& out) { return WriteEntity(entity, out); }
 

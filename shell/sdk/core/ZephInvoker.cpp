@@ -59,7 +59,7 @@ ZephText ZephInvoker::invoke(std::string_view apiName, ZephParam* param, ZephBac
         param->put(ZephParam::KEY_ID, id);
     }
     if (!_client) return std::nullopt;
-    return _client->invoke(apiName, param->toJson());
+    return _client->invokeWithParam(apiName, *param);
 }
 
 bool ZephInvoker::setCallbackDefault(std::string_view callbackFuncName, std::string_view callbackObjectName) {
@@ -70,15 +70,19 @@ bool ZephInvoker::setCallbackDefault(std::string_view callbackFuncName, std::str
 void ZephInvoker::onCallbackDefault(const ZephText& jsonStr) {
     if (!jsonStr || jsonStr->empty()) return;
     ZephResult result(jsonStr);
-    ZephText id = result.get(ZephParam::KEY_ID);
+    onCallbackParts(result.get(ZephParam::KEY_ID), result.get(ZephParam::KEY_KEEP), result.code, result.msg,
+                    result.data ? ZephText(result.data->toJson()) : std::nullopt, result.get(ZephParam::KEY_API));
+}
+
+void ZephInvoker::onCallbackParts(const ZephText& id, const ZephText& keep, std::int32_t code, const ZephText& msg,
+                                  const ZephText& data, const ZephText& apiName) {
     if (!id) return;
     ZephBack callback;
     if (auto it = _backs.find(*id); it != _backs.end()) callback = it->second.Callback;
-    if (!CaseFold::Equals(result.get(ZephParam::KEY_KEEP).value_or(""), "true")) _backs.erase(*id);
+    if (!CaseFold::Equals(keep.value_or(""), "true")) _backs.erase(*id);
     if (!callback) return;
-    ZephText data = result.data ? ZephText(result.data->toJson()) : std::nullopt;
-    if (ObserveOnCallback) ObserveOnCallback(result.get(ZephParam::KEY_API), result.code, result.msg, data);
-    callback(result.code, result.msg, data);
+    if (ObserveOnCallback) ObserveOnCallback(apiName, code, msg, data);
+    callback(code, msg, data);
 }
 
 void ZephInvoker::RemoveBack(const std::string& id) { _backs.erase(id); }

@@ -38,6 +38,10 @@ public:
     ZephText invoke(std::string_view apiName, ZephParam* param, ZephBack callback);
     bool setCallbackDefault(std::string_view callbackFuncName, std::string_view callbackObjectName);
     void onCallbackDefault(const ZephText& jsonStr);
+    // One answer already taken apart, as an in-process client gives it: the call's "_id_" and "_keep_",
+    // the code, message and data text (what onCallbackDefault reads out of result JSON).
+    void onCallbackParts(const ZephText& id, const ZephText& keep, std::int32_t code, const ZephText& msg,
+                         const ZephText& data, const ZephText& apiName = std::nullopt);
     void RemoveBack(const std::string& id);
     // Local time in 100 ns ticks since 0001-01-01, "_", a random number 1000000..1999999.
     virtual std::string CreateCallbackId();

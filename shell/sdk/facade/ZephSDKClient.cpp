@@ -68,6 +68,10 @@ ZephText ZephSDKClient::invoke(std::string_view apiName, const ZephText& jsonStr
     return _target->invoke(apiName, jsonStr);
 }
 
+ZephText ZephSDKClient::invokeWithParam(std::string_view apiName, const ZephParam& param) {
+    return _target->invokeWithParam(apiName, param);
+}
+
 bool ZephSDKClient::isSupport(std::string_view apiName) { return _target->isSupport(apiName); }
 
 bool ZephSDKClient::setCallbackDefault(std::string_view callbackFuncName, std::string_view callbackObjectName) {

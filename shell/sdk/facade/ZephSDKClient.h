@@ -26,6 +26,7 @@ public:
     ZephSDKClient();
 
     ZephText invoke(std::string_view apiName, const ZephText& jsonStr) override;
+    ZephText invokeWithParam(std::string_view apiName, const ZephParam& param) override;
     bool isSupport(std::string_view apiName) override;
     bool setCallbackDefault(std::string_view callbackFuncName, std::string_view callbackObjectName) override;
     void setInvoker(ZephInvoker* invoker) override;

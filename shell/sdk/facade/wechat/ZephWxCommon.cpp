@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <typeinfo>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/text/Str.h"
 #include "shell/sdk/client/ZephGlobalData.h"
 #include "shell/sdk/client/ZephPCAbsPlatformAdapter.h"
@@ -16,6 +14,7 @@
 #include "shell/sdk/core/ZephMd5.h"
 #include "shell/sdk/facade/ZephSDK.h"
 #include "shell/sdk/facade/wechat/WxHost.h"
+#include "shell/sdk/facade/wechat/WxSystemInfo.h"
 
 namespace ZephSDK {
 namespace {
@@ -43,25 +42,8 @@ bool ZephWxCommon::IsSupport(std::string_view apiName) {
     return _invoker != nullptr ? _invoker->isSupport(apiName) : ZephSDK::isSupport(apiName);
 }
 
-std::string ZephWxCommon::SystemInfoJson(const engine::HostSystemInfo& i) {
-    nlohmann::ordered_json j = {{"brand", i.brand},
-                                {"model", i.model},
-                                {"pixelRatio", i.pixelRatio},
-                                {"screenWidth", i.screenWidth},
-                                {"screenHeight", i.screenHeight},
-                                {"windowWidth", i.windowWidth},
-                                {"windowHeight", i.windowHeight},
-                                {"statusBarHeight", i.statusBarHeight},
-                                {"language", i.language},
-                                {"version", i.version},
-                                {"system", i.system},
-                                {"platform", i.platform},
-                                {"SDKVersion", i.SDKVersion},
-                                {"benchmarkLevel", i.benchmarkLevel}};
-    if (i.safeArea)
-        j["safeArea"] = {{"left", i.safeArea->left},     {"right", i.safeArea->right}, {"top", i.safeArea->top},
-                         {"bottom", i.safeArea->bottom}, {"width", i.safeArea->width}, {"height", i.safeArea->height}};
-    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+std::string ZephWxCommon::SystemInfoJson(const engine::HostSystemInfo& info) {
+    return WxSystemInfo::From(info).toJson();
 }
 
 engine::HostSystemInfo ZephWxCommon::GetWXSystemInfo() {

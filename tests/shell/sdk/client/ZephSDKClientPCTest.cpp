@@ -1,6 +1,7 @@
 // The mini-game client: adapters found by API name, the init flow, the init state, answers and codes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,54 @@ TEST_F(MiniGameClient, ResultJsonCarriesIdAndKeepOnly) {
     ZephParam none;
     EXPECT_EQ(ZephSDKClientPCImpl::ResultToJsonStr(&none, 1, std::nullopt, nullptr), "{\"code\":1}");
     EXPECT_EQ(ZephSDKClientPCImpl::ResultToJsonStr(nullptr, 1, std::nullopt, nullptr), "");
+}
+
+// An answer handed over as parts reaches its callback exactly as its result JSON would: same code, message
+// and data text, same keeping; texts the JSON writer would mend take the JSON road.
+TEST_F(MiniGameClient, AnswersInTheProcessReadAsTheirResultJsonWould) {
+    struct Silent : ZephClient {
+        ZephText invoke(std::string_view, const ZephText&) override { return std::nullopt; }
+        bool isSupport(std::string_view) override { return true; }
+        bool setCallbackDefault(std::string_view, std::string_view) override { return false; }
+    };
+    ZephInvoker silent(std::make_unique<Silent>());
+    struct Case {
+        ZephText msg;
+        std::function<void(ZephParam&)> data;  // null: no data
+        const char* keep;
+    };
+    const Case cases[] = {
+        {std::nullopt, nullptr, nullptr},
+        {std::string(""), [](ZephParam&) {}, nullptr},
+        {std::string("中\"文"), [](ZephParam& d) { d.put("a", std::string("b")); d.putObj("n", std::int32_t{7}); }, "TRUE"},
+        {std::string("ok"), [](ZephParam& d) { d.putObj("r", std::make_shared<ZephParam>()); d.putObj("b", true); }, "false"},
+        {std::string("ok"), [](ZephParam& d) { d.putObj("f", 0.1); }, nullptr},
+        {std::string("bad \xff"), [](ZephParam& d) { d.put("x", std::string("bad \xfe")); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::vector<Got> parts, json;
+        ZephParam viaParts, viaJson;
+        if (c.keep) viaParts.put("_keep_", std::string(c.keep)), viaJson.put("_keep_", std::string(c.keep));
+        // Two names: a kept callback registered again under its name replaces the first.
+        silent.invoke("callA", &viaParts, Back(parts));
+        silent.invoke("callB", &viaJson, Back(json));
+        ZephParam data;
+        if (c.data) c.data(data);
+        const ZephEntity* d = c.data ? &data : nullptr;
+        const std::size_t pending = silent.PendingCount();
+        for (int i = 0; i < 2; ++i) {
+            ZephSDKClientPCImpl::Answer(silent, viaParts, 1, c.msg, d);
+            silent.onCallbackDefault(ZephSDKClientPCImpl::ResultToJsonStr(&viaJson, 1, c.msg, d));
+        }
+        ASSERT_EQ(parts.size(), json.size()) << c.msg.value_or("<null>");
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_EQ(parts[i].msg, json[i].msg);
+            EXPECT_EQ(parts[i].data, json[i].data);
+        }
+        const bool kept = c.keep && std::string_view(c.keep) == "TRUE";
+        EXPECT_EQ(parts.size(), kept ? 2u : 1u);
+        EXPECT_EQ(silent.PendingCount(), kept ? pending : pending - 2);
+    }
 }
 
 }  // namespace
