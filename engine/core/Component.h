@@ -32,6 +32,8 @@ public:
 
     const std::string& tag() const;
     bool CompareTag(std::string_view t) const;
+    // Given to Destroy: still alive, gone at the end of the frame.
+    bool destroyScheduled() const { return destroyScheduled_; }
 
     // Lifecycle, called by the engine. Awake once when the object first is active; OnDestroy once.
     // Public so the frame loop can tell at compile time which calls a type overrides.

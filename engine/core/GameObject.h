@@ -33,6 +33,8 @@ public:
     const std::string& tag() const { return tag_; }
     void tag(std::string value) { tag_ = std::move(value); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
+    // Given to Destroy: still alive, gone at the end of the frame.
+    bool destroyScheduled() const { return destroyScheduled_; }
 
     template <typename T, typename... Args>
     T* AddComponent(Args&&... args);

@@ -70,6 +70,12 @@ void TextGenerator::Clear() {
     verts_.clear();
     visibleCount_ = 0;
     extents_ = {};
+    populated_ = false;
+}
+
+bool TextGenerator::Holds(std::string_view text, const TextGenerationSettings& settings) const {
+    return populated_ && settings.font && atlasVersion_ == settings.font->atlasVersion() && text == text_ &&
+           settings == settings_;
 }
 
 bool TextGenerator::Measure(std::string_view text, const TextGenerationSettings& settings, std::vector<Item>& items,
@@ -296,6 +302,9 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
         extents_ = {minX, minY, maxX - minX, maxY - minY};
     }
     atlasVersion_ = settings.font->atlasVersion();
+    text_.assign(text);
+    settings_ = settings;
+    populated_ = true;
     return true;
 }
 

@@ -40,6 +40,7 @@ struct TextGenerationSettings {
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
     Vector2 generationExtents;  // rectangle size in units
     Vector2 pivot{0.5f, 0.5f};
+    bool operator==(const TextGenerationSettings&) const = default;
 };
 
 struct UILineInfo {
@@ -72,6 +73,9 @@ public:
     Rect rectExtents() const { return extents_; }
     // The font's atlas version the quads' texture coordinates were made for.
     std::uint32_t atlasVersion() const { return atlasVersion_; }
+    // True when the last Populate laid out this text with these settings and the font's atlas has not moved
+    // since, so laying it out again would give the same result.
+    bool Holds(std::string_view text, const TextGenerationSettings& settings) const;
 
     // Widest line without wrapping, and the height of all lines wrapped at the settings' width; pixels.
     float GetPreferredWidth(std::string_view text, const TextGenerationSettings& settings);
@@ -90,6 +94,9 @@ private:
     int visibleCount_ = 0;
     Rect extents_;
     std::uint32_t atlasVersion_ = 0;
+    bool populated_ = false;
+    std::string text_;  // of the last Populate
+    TextGenerationSettings settings_;
 };
 
 }  // namespace engine

@@ -76,7 +76,9 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     if (!face_) return;
     const RectTransform* rt = rectTransform();
     const Vector2 size = rt ? rt->rect().size() : Vector2{};
-    generator_.Populate(text_, GetGenerationSettings(size));
+    // A component that laid this text out already (the chat text does, to place its images) is not redone.
+    const TextGenerationSettings settings = GetGenerationSettings(size);
+    if (!generator_.Holds(text_, settings)) generator_.Populate(text_, settings);
     const float unitsPerPixel = 1.f / pixelsPerUnit();
     const auto& verts = generator_.verts();
     for (std::size_t i = 0; i + 3 < verts.size(); i += 4) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/assets/Sprite.h"
 #include "engine/core/ComponentRegistry.h"
@@ -63,11 +64,18 @@ std::shared_ptr<engine::Sprite> MotionTextChat::GetMotionSprite(const std::strin
 }
 
 std::string MotionTextChat::GetOccupyByWidth(float spriteWidth) const {
-    const float unit = m_occupyPixelWidth / (m_text ? m_text->pixelsPerUnit() : 1.f);
+    return OccupyOfWidth(spriteWidth, m_text ? m_text->pixelsPerUnit() : 1.f);
+}
+
+std::string MotionTextChat::OccupyOfWidth(float spriteWidth, float pixelsPerUnit) const {
+    const float unit = m_occupyPixelWidth / pixelsPerUnit;
     const double n = unit > 0 ? std::ceil(spriteWidth / unit) : 0;
     if (!(n > 0)) return {};
-    std::string s(OCCUPY_PRE_STR);
-    s.append(static_cast<std::size_t>(std::min(n, static_cast<double>(MAX_OCCUPY_COUNT))), OCCUPY_CHAR[0]);
+    const auto count = static_cast<std::size_t>(std::min(n, static_cast<double>(MAX_OCCUPY_COUNT)));
+    std::string s;
+    s.reserve(OCCUPY_PRE_STR.size() + count + OCCUPY_SUF_STR.size());
+    s += OCCUPY_PRE_STR;
+    s.append(count, OCCUPY_CHAR[0]);
     s += OCCUPY_SUF_STR;
     return s;
 }
@@ -81,7 +89,7 @@ std::string MotionTextChat::OnMatchMotionKey(const MarkupMatch& match) {
         return key;
     }
     m_motionList.push_back(key);
-    return GetOccupyByWidth(sprite->rect().width);
+    return OccupyOfWidth(sprite->rect().width, pixelsPerUnit_);
 }
 
 std::string MotionTextChat::OnMatchLinkKey(const MarkupMatch& match) {
@@ -94,56 +102,137 @@ std::string MotionTextChat::OnMatchLinkKey(const MarkupMatch& match) {
 void MotionTextChat::Create(LinkCallBack link_callback, int eventType) {
     m_text = GetComponent<engine::Text>();
     ClearLinks();
-    ClearImages();
+    std::vector<engine::GameObject*> spare = KeepEmoticonsForReuse(m_text ? m_text->transform() : transform());
     m_motionList.clear();
     linkOffect = 0;
     m_OnLinkCallBack = std::move(link_callback);
-    if (!m_text || !m_text->fontFace()) return;
+    std::size_t reused = 0;
+    const bool laidOut = m_text && m_text->fontFace();
+    if (laidOut) {
+        motionFontSize = m_text->fontSize();
+        pixelsPerUnit_ = m_text->pixelsPerUnit();
+        const engine::RectTransform* rt = m_text->rectTransform();
+        engine::TextGenerator& gen = m_text->cachedTextGenerator();
+        const engine::TextGenerationSettings settings =
+            m_text->GetGenerationSettings(rt ? rt->rect().size() : engine::Vector2{});
+        m_occupyPixelWidth = gen.GetPreferredWidth(OCCUPY_CHAR, settings);
 
-    motionFontSize = m_text->fontSize();
-    const engine::RectTransform* rt = m_text->rectTransform();
-    engine::TextGenerator& gen = m_text->cachedTextGenerator();
-    const engine::TextGenerationSettings settings = m_text->GetGenerationSettings(rt ? rt->rect().size() : engine::Vector2{});
-    m_occupyPixelWidth = gen.GetPreferredWidth(OCCUPY_CHAR, settings);
+        const std::string line = Disarmed(Bounded(m_text->text()));
+        std::string text = MarkupScanner::Replace(line, MarkupScanner::Sprites(line),
+                                                  [this](const MarkupMatch& m) { return OnMatchMotionKey(m); });
+        text = MarkupScanner::Replace(text, MarkupScanner::Links(text),
+                                      [this](const MarkupMatch& m) { return OnMatchLinkKey(m); });
+        auto layout = [&](const std::string& t) { gen.Populate(t, settings); };
+        layout(text);
+        MotionLayout::KeepPlaceholdersWhole(text, OccupyScanner::Chat(text), gen, layout, m_link_list);
+        m_text->text(std::move(text));
 
-    const std::string line = Disarmed(Bounded(m_text->text()));
-    std::string text = MarkupScanner::Replace(line, MarkupScanner::Sprites(line),
-                                              [this](const MarkupMatch& m) { return OnMatchMotionKey(m); });
-    text = MarkupScanner::Replace(text, MarkupScanner::Links(text),
-                                  [this](const MarkupMatch& m) { return OnMatchLinkKey(m); });
-    auto layout = [&](const std::string& t) { gen.Populate(t, settings); };
-    layout(text);
-    MotionLayout::KeepPlaceholdersWhole(text, OccupyScanner::Chat(text), gen, layout, m_link_list);
-    m_text->text(text);
-
-    const auto runs = OccupyScanner::Chat(text);
-    const auto& chars = gen.characters();
-    const auto visible = static_cast<std::size_t>(gen.characterCountVisible());
-    const float ppu = m_text->pixelsPerUnit();
-    for (std::size_t i = 0; i < runs.size() && i < m_motionList.size(); ++i) {
-        const std::size_t first = runs[i].runStart, last = first + runs[i].runLength - 1;
-        if (last >= visible || last >= chars.size()) continue;
-        const engine::Vector2 a = chars[first].cursorPos / ppu, b = chars[last].cursorPos / ppu;
-        CreateMotion(m_motionList[i], {(a.x + b.x + m_occupyPixelWidth / ppu) / 2,
-                                       a.y - static_cast<float>(motionFontSize) / 2});
+        const auto runs = OccupyScanner::Chat(m_text->text());
+        const auto& chars = gen.characters();
+        const auto visible = static_cast<std::size_t>(gen.characterCountVisible());
+        const float ppu = pixelsPerUnit_;
+        for (std::size_t i = 0; i < runs.size() && i < m_motionList.size(); ++i) {
+            const std::size_t first = runs[i].runStart, last = first + runs[i].runLength - 1;
+            if (last >= visible || last >= chars.size()) continue;
+            auto sprite = GetMotionSprite(m_motionList[i]);
+            if (!sprite) continue;
+            const engine::Vector2 a = chars[first].cursorPos / ppu, b = chars[last].cursorPos / ppu;
+            engine::GameObject* reuse = reused < spare.size() ? spare[reused++] : nullptr;
+            PlaceMotion(m_motionList[i],
+                        {(a.x + b.x + m_occupyPixelWidth / ppu) / 2, a.y - static_cast<float>(motionFontSize) / 2},
+                        std::move(sprite), reuse);
+        }
     }
-    if (m_OnLinkCallBack) CreateLinkAreas(eventType);
+    for (std::size_t i = reused; i < spare.size(); ++i) engine::Object::DestroyImmediate(spare[i]);
+    if (laidOut && m_OnLinkCallBack) CreateLinkAreas(eventType);
+}
+
+std::vector<engine::GameObject*> MotionTextChat::KeepEmoticonsForReuse(engine::Transform* parent) {
+    std::vector<engine::GameObject*> kept, doomed;
+    // Kept only as Create left it: a child in the order made, not given to Destroy, without children, with
+    // exactly the components of an emoticon. Every other child goes, as ClearImages would have it.
+    auto untouched = [parent](const engine::GameObject* go) {
+        const auto& comps = go->components();
+        if (go->destroyScheduled() || go->transform()->childCount() != 0 || comps.size() < 2 || comps.size() > 3)
+            return false;
+        for (const auto& c : comps)
+            if (!c->alive() || c->destroyScheduled()) return false;
+        const engine::Component& first = *comps[0];
+        const engine::Component& second = *comps[1];
+        return typeid(first) == typeid(engine::RectTransform) && typeid(second) == typeid(engine::Image) &&
+               (comps.size() == 2 || typeid(*comps[2]) == typeid(UISpriteAnimation));
+    };
+    auto elsewhere = [parent](const engine::Ref<engine::GameObject>& r) {
+        return !r.get() || r.get()->transform()->parent() != parent;
+    };
+    std::size_t next = 0;
+    for (int i = 0; parent && i < parent->childCount(); ++i) {
+        engine::GameObject* child = parent->GetChild(i)->gameObject();
+        while (next < emoticons_.size() && emoticons_[next].get() != child && elsewhere(emoticons_[next])) ++next;
+        const bool made = next < emoticons_.size() && emoticons_[next].get() == child;
+        if (made) ++next;
+        if (made && untouched(child)) kept.push_back(child);
+        else doomed.push_back(child);
+    }
+    emoticons_.clear();
+    for (engine::GameObject* go : doomed) engine::Object::DestroyImmediate(go);
+    return kept;
 }
 
 void MotionTextChat::CreateMotion(const std::string& motionKey, engine::Vector2 pos) {
-    auto sprite = GetMotionSprite(motionKey);
-    if (!sprite) return;
+    if (auto sprite = GetMotionSprite(motionKey)) PlaceMotion(motionKey, pos, std::move(sprite), nullptr);
+}
+
+void MotionTextChat::PlaceMotion(const std::string& motionKey, engine::Vector2 pos,
+                                 std::shared_ptr<engine::Sprite> sprite, engine::GameObject* reuse) {
     const engine::Vector2 size{sprite->rect().width, sprite->rect().height};
-    auto* rt = UGUITools::AddChild(m_text->transform(), "motion" + motionKey, {0.5f, 0}, size,
-                                   {pos.x, pos.y - size.y / 2});
-    auto* image = rt->gameObject()->AddComponent<engine::Image>();
-    image->sprite(sprite);
+    const engine::Vector2 at{pos.x, pos.y - size.y / 2};
+    engine::GameObject* go = reuse;
+    engine::Image* image = nullptr;
+    UISpriteAnimation* animation = nullptr;
+    if (go) {
+        // Back to what UGUITools::AddChild and a new image give.
+        auto* rt = static_cast<engine::RectTransform*>(go->transform());
+        go->name("motion" + motionKey);
+        go->layer(rt->parent()->gameObject()->layer());
+        go->tag("Untagged");
+        if (!go->activeSelf()) go->SetActive(true);
+        // Each rectangle change re-places the children; most values are those of the last Create.
+        const engine::Vector2 middle{0.5f, 0.5f}, pivot{0.5f, 0};
+        if (rt->anchorMin() != middle) rt->anchorMin(middle);
+        if (rt->anchorMax() != middle) rt->anchorMax(middle);
+        if (rt->pivot() != pivot) rt->pivot(pivot);
+        if (rt->sizeDelta() != size) rt->sizeDelta(size);
+        rt->localRotation(engine::Quaternion::identity());
+        rt->localScale({1, 1, 1});
+        rt->localPosition({at.x, at.y, 0});
+        image = static_cast<engine::Image*>(go->components()[1].get());
+        image->enabled(true);
+        image->color(engine::Color::white());
+        image->tint(engine::Color::white());
+        image->material(nullptr);
+        image->preserveAspect(false);
+        if (go->components().size() > 2) animation = static_cast<UISpriteAnimation*>(go->components()[2].get());
+    } else {
+        go = UGUITools::AddChild(m_text->transform(), "motion" + motionKey, {0.5f, 0}, size, at)->gameObject();
+        image = go->AddComponent<engine::Image>();
+    }
+    image->sprite(std::move(sprite));
     image->raycastTarget(false);
+    emoticons_.emplace_back(go);
     const std::size_t cut = motionKey.find('_');
     // A frame name: five characters, one "_" splitting it in two ("e1_01").
-    if (motionKey.size() == 5 && cut != std::string::npos && motionKey.find('_', cut + 1) == std::string::npos)
-        rt->gameObject()->AddComponent<UISpriteAnimation>()->Init(image, std::string(ChatAtlasName),
-                                                                  motionKey.substr(0, cut + 1), EMOTICON_FPS);
+    if (motionKey.size() != 5 || cut == std::string::npos || motionKey.find('_', cut + 1) != std::string::npos) {
+        if (animation) engine::Object::DestroyImmediate(animation);
+        return;
+    }
+    if (animation) {
+        animation->enabled(true);
+        animation->mLoop = true;
+    } else {
+        animation = go->AddComponent<UISpriteAnimation>();
+    }
+    animation->Init(image, std::string(ChatAtlasName), motionKey.substr(0, cut + 1), EMOTICON_FPS);
 }
 
 void MotionTextChat::CreateLinkAreas(int eventType) {

@@ -12,6 +12,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "shell/ui/MarkupScanner.h"
 #include "shell/ui/MotionLink.h"
 
@@ -69,6 +70,17 @@ public:
 
 private:
     void CreateLinkAreas(int eventType);
+    // The emoticons of the last Create that can carry one of this Create, in child order; every other child
+    // of the text's object is destroyed, as ClearImages would.
+    std::vector<engine::GameObject*> KeepEmoticonsForReuse(engine::Transform* parent);
+    // An emoticon placed on `reuse` (reset to what a new one has) or on a new child when it is null.
+    void PlaceMotion(const std::string& motionKey, engine::Vector2 pos, std::shared_ptr<engine::Sprite> sprite,
+                     engine::GameObject* reuse);
+    std::string OccupyOfWidth(float spriteWidth, float pixelsPerUnit) const;
+
+    // Creating and destroying the image objects was most of a Create; the next Create reuses them.
+    std::vector<engine::Ref<engine::GameObject>> emoticons_;
+    float pixelsPerUnit_ = 1;  // of the Create under way
 };
 
 }  // namespace vorn

@@ -1,10 +1,12 @@
 -- The demo's game scene, built after FirstInit: a camera, the town map laid out from the walk grid and the
 -- hot-updated terrain tiles (one tile bundle colours an 8 x 8 block of cells), the A* route drawn on it, and
--- a panel with a button that counts touches and a text that shows what the game server sent back.
+-- a panel with a button that counts touches and a text that shows what the game server sent back, and the
+-- chat panel (common.chat).
 -- Everything is UI on one screen-space canvas in front of the loading view; positions are screen pixels
 -- from the top-left corner.
 local astar = require "astar"
 local walker = require "common.walker"
+local chat = require "common.chat"
 local M = {}
 
 local CELL = 26                 -- pixels per walk-grid cell
@@ -183,6 +185,7 @@ function M.Build(counts)
         drawMap(function()
             drawRoute()
             drawPanel()
+            chat.Build(canvas.transform, font, {box = box, label = label, rgb = rgb})
             if M.route then walker.Start(M.route, map.transform, M.camera, box, rgb) end
             M.Update()
             Log.Debug("LuaStart scene: built")

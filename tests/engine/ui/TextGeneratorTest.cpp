@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/text/FontFace.h"
 #include "engine/text/RichText.h"
@@ -293,6 +295,31 @@ TEST(TextGenerator, WithoutFontNothingIsLaidOut) {
     EXPECT_FALSE(gen.Populate("abc", s));
     EXPECT_EQ(gen.characterCount(), 0);
     EXPECT_EQ(gen.GetPreferredWidth("abc", s), 0);
+}
+
+TEST(TextGenerator, HoldsItsLastLayoutUntilTheTextTheSettingsOrTheAtlasChange) {
+    auto font = LoadFont("DejaVuSans-subset.ttf");  // a face of its own: its atlas is made to grow below
+    const TextGenerationSettings s = Settings(200, 1000, font);
+    TextGenerator gen;
+    EXPECT_FALSE(gen.Holds("Hello", s));
+    gen.Populate("Hello", s);
+    EXPECT_TRUE(gen.Holds("Hello", s));
+    TextGenerationSettings wider = s, black = s;
+    wider.generationExtents.x += 1;
+    black.color = Color::black();
+    for (const auto& [text, settings] : std::vector<std::pair<std::string, TextGenerationSettings>>{
+             {"Hello!", s}, {"Hell", s}, {"Hello", wider}, {"Hello", black}})
+        EXPECT_FALSE(gen.Holds(text, settings)) << text;
+
+    const std::uint32_t version = font->atlasVersion();
+    for (char32_t c = U'A'; c <= U'Z' && font->atlasVersion() == version; ++c) font->Glyph(c, 200, FontStyle::Normal);
+    ASSERT_NE(font->atlasVersion(), version);
+    EXPECT_FALSE(gen.Holds("Hello", s));  // the quads' texture coordinates are out of date
+
+    gen.Populate("Hello", s);
+    EXPECT_TRUE(gen.Holds("Hello", s));
+    EXPECT_FALSE(gen.Populate("Hello", TextGenerationSettings{}));
+    EXPECT_FALSE(gen.Holds("Hello", s));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // combining marks, right-to-left runs, a placeholder at a line end, a link over two lines); hostile lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -256,6 +258,83 @@ TEST_F(ChatText, ClearImagesRemovesEmoticonsAreasAndUnderlines) {
     // The markup was consumed: a second Create on the same text finds no emoticon to place.
     chat->Create([](const std::string&) {}, 1);
     EXPECT_TRUE(ChildrenNamed(text_, "motion").empty());
+}
+
+// What a Create leaves under a text, child by child, as a script can see it.
+struct ChildView {
+    std::string name;
+    bool active = true;
+    bool animated = false;
+    int components = 0;
+    int children = 0;
+    engine::Color color;
+    engine::Rect rect;
+    engine::Vector3 position;
+    const engine::Sprite* frame = nullptr;  // the atlas frame an animation shows, when it has one
+    bool operator==(const ChildView&) const = default;
+};
+
+std::vector<ChildView> Children(engine::Text* text) {
+    std::vector<ChildView> out;
+    for (int i = 0; i < text->transform()->childCount(); ++i) {
+        GameObject* go = text->transform()->GetChild(i)->gameObject();
+        auto* image = go->GetComponent<engine::Image>();
+        auto* animation = go->GetComponent<UISpriteAnimation>();
+        out.push_back({go->name(), go->activeSelf(), animation != nullptr, static_cast<int>(go->components().size()),
+                       go->transform()->childCount(), image ? image->color() : engine::Color{},
+                       static_cast<engine::RectTransform*>(go->transform())->rect(), go->transform()->localPosition(),
+                       animation && image ? image->sprite().get() : nullptr});
+    }
+    return out;
+}
+
+TEST_F(ChatText, ASecondCreateLeavesWhatAFreshOneWould) {
+    struct Case {
+        std::string first, second;
+        std::function<void(engine::Text*)> script;  // what a script does to the children between the two
+        int reused;                                 // emoticon objects of the first Create carried over
+    };
+    auto child = [](engine::Text* t, int i) { return t->transform()->GetChild(i)->gameObject(); };
+    const std::vector<Case> cases = {
+        {"a <spt>e1_01</spt> b <spt>smile</spt>", "<spt>smile</spt> <spt>e1_02</spt> <spt>smile</spt> <a=k>go</a>",
+         nullptr, 2},
+        {"<spt>e1_01</spt><spt>e1_01</spt><spt>smile</spt> <a=k>x</a>", "<spt>e1_03</spt> end", nullptr, 1},
+        {"<spt>smile</spt><spt>smile</spt><spt>smile</spt><spt>smile</spt>",
+         "<spt>e1_01</spt><spt>smile</spt><spt>smile</spt><spt>smile</spt>",
+         [&](engine::Text* t) {
+             engine::Object::Destroy(child(t, 0));
+             child(t, 1)->GetComponent<engine::Image>()->color({0, 0, 1, 0.5f});
+             child(t, 1)->SetActive(false);
+             engine::GameObject::Create("badge", child(t, 2)->transform());
+             child(t, 3)->AddComponent<UIEventListener>();
+         },
+         1},
+        {"<spt>smile</spt> <spt>e1_01</spt>", "<spt>e1_02</spt> <spt>e1_02</spt>",
+         [&](engine::Text* t) { child(t, 0)->transform()->SetAsLastSibling(); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first + " then " + c.second);
+        MotionTextChat* chat = Chat(c.first, 380);
+        chat->Create([](const std::string&) {}, 1);
+        engine::Text* again = text_;
+        if (c.script) c.script(again);
+        std::vector<int> before;
+        for (GameObject* go : ChildrenNamed(again, "motion")) before.push_back(go->GetInstanceID());
+        again->text(c.second);
+        chat->Create([](const std::string&) {}, 1);
+
+        Chat(c.second, 380)->Create([](const std::string&) {}, 1);
+        EXPECT_EQ(Children(again), Children(text_));
+        EXPECT_EQ(again->text(), text_->text());
+        int reused = 0;
+        for (GameObject* go : ChildrenNamed(again, "motion"))
+            reused += std::count(before.begin(), before.end(), go->GetInstanceID());
+        EXPECT_EQ(reused, c.reused);
+        Frames(1);  // what a script gave to Destroy goes now, and takes nothing of the new Create with it
+        EXPECT_EQ(Children(again), Children(text_));
+        engine::Object::DestroyImmediate(again->gameObject());
+        engine::Object::DestroyImmediate(text_->gameObject());
+    }
 }
 
 TEST_F(ChatText, HostileLinesAreCutAndShownAsText) {
