@@ -1,9 +1,11 @@
 // Chat text speed. MotionTextChat.Create on a 200-character chat line with 10 emoticons (replacement,
 // layout, placeholders kept whole, 10 images, animations) against laying out the same line without its
 // markup once, in the same run; and Create on a 1 MB hostile line (openings that never close, unknown and
-// known emoticons, broken links), which is cut to the chat bound before its markup is read.
+// known emoticons, broken links), which is cut to the chat bound before its markup is read. BM_Interleaved
+// times the two in turns (the figure to read on a busy machine).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -102,11 +104,41 @@ void Create(benchmark::State& state, const std::string& line) {
 }
 
 void BM_MotionTextChatCreate(benchmark::State& state) { Create(state, ChatLine(true)); }
+
+// A Create and a plain layout in turns, so a busy machine slows both alike.
+void BM_Interleaved(benchmark::State& state) {
+    if (!Font()) return state.SkipWithError("DejaVuSans.ttf not installed");
+    Scene scene;
+    const std::string markup = ChatLine(true), line = ChatLine(false);
+    const auto settings = scene.text->GetGenerationSettings({300, 280});
+    engine::TextGenerator gen;
+    gen.Populate(line, settings);
+    scene.text->text(markup);
+    scene.chat->Create([](const std::string&) {}, 1);
+    double create = 0, plain = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        scene.text->text(markup);
+        scene.chat->Create([](const std::string&) {}, 1);
+        benchmark::DoNotOptimize(scene.text->text().data());
+        const auto t1 = Clock::now();
+        gen.Populate(line, settings);
+        benchmark::DoNotOptimize(gen.characters().data());
+        const auto t2 = Clock::now();
+        create += std::chrono::duration<double>(t1 - t0).count();
+        plain += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["create_us"] = create * 1e6 / static_cast<double>(state.iterations());
+    state.counters["plain_us"] = plain * 1e6 / static_cast<double>(state.iterations());
+    state.counters["create_over_plain"] = create / plain;
+}
 void BM_MotionTextChatCreateHostile1MB(benchmark::State& state) { Create(state, Hostile()); }
 
 BENCHMARK(BM_PlainChatLineLayout)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MotionTextChatCreate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MotionTextChatCreateHostile1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Interleaved)->Unit(benchmark::kMicrosecond)->MinTime(2);
 
 }  // namespace
 

@@ -3,6 +3,7 @@ local walk = require "common.walk"
 local items = require "config.item"
 local game = require "common.game"
 local scene = require "common.scene"
+local minigame = require "common.minigame"
 -- Later content versions bring a news module; the first has none.
 local hasNews, news = pcall(require, "common.news")
 
@@ -23,6 +24,7 @@ function FirstInit()
     end)
     game.Start()
     scene.Build(game.Counts)
+    minigame.Start()
 end
 
 -- The background download of the content the boot update left out (the background-only bundles): started

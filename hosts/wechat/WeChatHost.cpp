@@ -426,6 +426,28 @@ void WeChatHost::ShowKeyboard(const engine::HostKeyboardOptions& o, engine::Host
     keyboardShown_ = true;
     keyboardText_ = o.defaultValue;
     AnswerDone("showKeyboard", std::move(done));
+    PlayTyping(scenario_.For("showKeyboard"), o.defaultValue);
+}
+
+void WeChatHost::PlayTyping(const WxAnswer& answer, const std::string& start) {
+    if (!answer.value.is_object() || !answer.value.contains("typed") || !answer.value["typed"].is_string()) return;
+    const std::string typed = answer.value["typed"].get<std::string>();
+    // One input event per character (the text so far), a frame apart from the frame after the answer, then
+    // the confirm key; a keyboard hidden meanwhile takes no more keys.
+    int frame = answer.delay + 1;
+    for (std::size_t at = 0; at < typed.size(); ++frame) {
+        std::size_t next = at + 1;
+        while (next < typed.size() && (static_cast<unsigned char>(typed[next]) & 0xC0) == 0x80) ++next;
+        Later(frame, [this, text = start + typed.substr(0, next)] {
+            if (!keyboardShown_) return;
+            keyboardText_ = text;
+            Emit("keyboard_input", {{"value", text}});
+        });
+        at = next;
+    }
+    Later(frame, [this] {
+        if (keyboardShown_) Emit("keyboard_confirm", {{"value", keyboardText_}});
+    });
 }
 
 void WeChatHost::UpdateKeyboard(const std::string& value, engine::HostDone done) {

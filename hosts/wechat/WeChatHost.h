@@ -145,6 +145,8 @@ private:
     engine::HostListenerId AddListener(std::string kind, std::function<void(const WxJson&)> fn);
     void Emit(std::string_view kind, const WxJson& data);
     void PlayEvent(const WxEvent& event);
+    // The scenario's user types showKeyboard's "typed" text once the keyboard is up.
+    void PlayTyping(const WxAnswer& answer, const std::string& start);
     engine::HostLaunchOptions LaunchFrom(const WxJson& j) const;
 
     struct Pending {

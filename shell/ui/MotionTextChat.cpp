@@ -124,10 +124,10 @@ void MotionTextChat::Create(LinkCallBack link_callback, int eventType) {
                                       [this](const MarkupMatch& m) { return OnMatchLinkKey(m); });
         auto layout = [&](const std::string& t) { gen.Populate(t, settings); };
         layout(text);
-        MotionLayout::KeepPlaceholdersWhole(text, OccupyScanner::Chat(text), gen, layout, m_link_list);
+        auto runs = OccupyScanner::Chat(text);
+        const bool moved = MotionLayout::KeepPlaceholdersWhole(text, runs, gen, layout, m_link_list) > 0;
         m_text->text(std::move(text));
-
-        const auto runs = OccupyScanner::Chat(m_text->text());
+        if (moved) runs = OccupyScanner::Chat(m_text->text());
         const auto& chars = gen.characters();
         const auto visible = static_cast<std::size_t>(gen.characterCountVisible());
         const float ppu = pixelsPerUnit_;

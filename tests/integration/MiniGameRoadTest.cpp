@@ -1,7 +1,10 @@
 // The start-up road on the mini-game target: the boot reads the SDK key file from the update root, starts
-// the publisher SDK's mini-game client on the host stand-in, waits for its init answer, hot-updates and
-// hands over; the scripts log in through the client (host login code, exchanged at the platform back end)
-// and play their game session.
+// the publisher SDK's mini-game client on the host stand-in, waits for its init answer (with the launch
+// link's channel attribution), hot-updates and hands over; the scripts log in through the client (host
+// login code, exchanged at the platform back end), play their game session and use the host as the demo
+// does (scripts/demo --target minigame, with the demo's host scenario).
+#include <fstream>
+
 #include "integration/StartupRoad.h"
 
 namespace vorn::test {
@@ -11,6 +14,10 @@ using MiniGameRoad = StartupRoad;
 
 TEST_F(MiniGameRoad, StartsTheSdkOnTheHostLogsInAndPlays) {
     ASSERT_NO_FATAL_FAILURE(Prepare());
+    {
+        std::ofstream more(settingsFile_, std::ios::app);
+        more << "host_scenario = \"" << VORN_SOURCE_DIR << "/demo/minigame/host-scenario.json\"\n";  // in [minigame]
+    }
     shellArgs_ = {"--target", "minigame"};
     const ShellRun run = RunShell();
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -23,8 +30,18 @@ TEST_F(MiniGameRoad, StartsTheSdkOnTheHostLogsInAndPlays) {
     EXPECT_TRUE(run.Has("LuaStart login: code 1 uid o"));
     EXPECT_TRUE(run.Has("LuaStart game: sent "));
     EXPECT_FALSE(run.Has("[Error] LuaStart"));
+    // What the demo's summary shows: the signed link's project and click, the marketing service's channel
+    // ids (replacing the link's c7_a8_o9), the share, the battery, the host's file and the keyboard's text.
+    EXPECT_TRUE(run.Has("LuaStart minigame: attribution zephgid 1001, projectId p1001ad, cid "));
+    EXPECT_TRUE(run.Has(", mediaSource gdt, rawlog2 vorn_demo_click"));
+    EXPECT_FALSE(run.Has("cid 7, aid 8, oid 9"));
+    EXPECT_TRUE(run.Has("LuaStart minigame: share code 1"));
+    EXPECT_TRUE(run.Has("LuaStart minigame: battery 76"));
+    EXPECT_TRUE(run.Has("成功写入vorn_demo_note.txt"));
+    EXPECT_EQ(ReadText(data_ / "wechat" / "usr" / "vorn_demo_note.txt"), "written by the demo's mini-game run\n");
+    EXPECT_TRUE(run.Has("LuaStart minigame: keyboard confirmed \"Vorn traveller\", the field shows \"Vorn traveller\""));
 
-    bool keyFile = false, login = false, session = false, config = false;
+    bool keyFile = false, login = false, session = false, config = false, channel = false;
     for (const auto& r : StateLines("requests.jsonl")) {
         const std::string path = r.value("path", std::string());
         const int status = r.value("status", 0);
@@ -32,12 +49,15 @@ TEST_F(MiniGameRoad, StartsTheSdkOnTheHostLogsInAndPlays) {
         login = login || (path.starts_with("/wxa/login?") && status == 200);
         session = session || (path.starts_with("/sns/jscode2session?") && status == 200);
         config = config || path.starts_with("/sdk/api/zephcfg.php");
+        channel = channel || (path.starts_with("/api/divuv-attr/channelinfo?") &&
+                              path.find("gdt_vid=vorn_demo_click") != std::string::npos && status == 200);
     }
     EXPECT_TRUE(keyFile);
     EXPECT_TRUE(login);
     EXPECT_TRUE(session);
-    // Nothing in the start-up asks for the remote configuration until a platform adapter does.
-    EXPECT_FALSE(config);
+    // The platform adapter's start sequence loads the remote configuration and asks for the channel ids.
+    EXPECT_TRUE(config);
+    EXPECT_TRUE(channel);
 }
 
 }  // namespace

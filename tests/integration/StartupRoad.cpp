@@ -193,7 +193,7 @@ void StartupRoad::Prepare(nlohmann::json rules) {
     WriteText(settingsFile_, "[net.http]\nca_file = \"" + server_->caFile() + "\"\nresolve = [" + resolve +
                                  "]\n[telemetry]\napm_base_url = \"https://apm.vorn.test:" + port +
                                  "\"\n[game_net]\nconnect_to = [\"game.vorn.test:443:127.0.0.1:" + port + "\"]\n" +
-                                 "[sdk]\nzeph_api_host = \"" + sdk + "\"\nzeph_sdk_host = \"" + sdk +
+                                 "[sdk]\nzeph_api_host = \"" + sdk + "\"\nzeph_sdk_host = \"" + sdk + "\"\nzeph_marketing_host = \"" + sdk +
                                  "\"\nyd_push_url = \"https://data.vorn.test:" + port + "/datacf/api/push/\"\n" +
                                  "[minigame]\nplatform_url = \"https://platform.vorn.test:" + port + "\"\n");
 }

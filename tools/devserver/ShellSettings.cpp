@@ -39,6 +39,7 @@ std::string ShellSettingsText(const std::string& address, unsigned short httpsPo
         "zeph_sdk_host = \"https://sdk.vorn.test{2}\"\n"
         "zeph_sdk_host_test = \"https://sdk-test.vorn.test{2}\"\n"
         "yd_push_url = \"https://data.vorn.test{2}/datacf/api/push/\"\n"
+        "zeph_marketing_host = \"https://sdk.vorn.test{2}\"\n"
         "[minigame]\n"
         "platform_url = \"https://platform.vorn.test{2}\"\n"
         "[game_net]\n"

@@ -5,8 +5,10 @@
 #include "shell/sdk/client/AdapterRegistry.h"
 #include "shell/sdk/client/ZephGlobalData.h"
 #include "shell/sdk/client/ZephPCLog.h"
+#include "shell/sdk/client/ZephPCRefUtil.h"
 #include "shell/sdk/client/ZephPCUtil.h"
 #include "shell/sdk/client/ZephSampleNet.h"
+#include "shell/sdk/core/ZephBack.h"
 
 namespace ZephSDK {
 
@@ -42,7 +44,16 @@ void ZephPCPlatformHost::init(ZephParam& param) {
             if (h) h->SetStorageSync("zeph_device_id", deviceId);
         }
         ZephGlobalData::Put("deviceId", deviceId);
-        DoCallback(call, 1, std::string("init success"), nullptr);
+        // Then the WeChat start sequence with the channel attribution of the launch, when it is built in.
+        if (ZephPCRefUtil::TryGetType("ZephSDK.ChannelHelper") == nullptr) {
+            DoCallback(call, 1, std::string("init success"), nullptr);
+            return;
+        }
+        ZephBack answer = [this, call](std::int32_t, const ZephText&, const ZephText&) {
+            DoCallback(call, 1, std::string("init success"), nullptr);
+        };
+        ZephPCRefUtil::InvokeStatic("ZephSDK.ChannelHelper", "InitForChannel",
+                                    {std::make_shared<ZephParam>(call), std::move(answer)});
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The platform adapter of the mini-game host itself (platform tag "minihost"), over the host interface:
-// "init" reads the host's system facts into the global data and answers once they arrive; "login" asks
+// "init" reads the host's system facts into the global data, runs the WeChat start sequence with the
+// launch's channel attribution (ChannelHelper.InitForChannel) and answers when it ends; "login" asks
 // the host for a login code and exchanges it at the platform's back end for the user's id. The WeChat
 // adapters build the full platform on the same host layer.
 #include <memory>

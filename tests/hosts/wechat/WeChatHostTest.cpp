@@ -77,6 +77,29 @@ TEST_F(WeChatStandIn, EventsArriveOnTheirFrames) {
     EXPECT_EQ(host().CallsOf("off").size(), 1u);
 }
 
+// The scenario's user types showKeyboard's "typed" text: a character a frame (code points, after the
+// default text) from the frame after the answer, then the confirm key; a hidden keyboard takes no more.
+TEST_F(WeChatStandIn, TheScenarioUserTypesIntoTheShownKeyboard) {
+    Scenario(R"({"answers": {"showKeyboard": {"delay": 1, "value": {"typed": "a中b"}}}})");
+    std::vector<std::string> seen;
+    auto note = [&](const char* what) {
+        return [&seen, this, what](const std::string& v) { seen.push_back(std::to_string(host().frame()) + what + v); };
+    };
+    host().OnKeyboardInput(note(" input "));
+    host().OnKeyboardConfirm(note(" confirm "));
+    host().OnKeyboardComplete(note(" complete "));
+    host().ShowKeyboard({.defaultValue = "x"}, nullptr);
+    player->RunFrames(8);
+    EXPECT_EQ(seen, (std::vector<std::string>{"3 input xa", "4 input xa中", "5 input xa中b", "6 confirm xa中b"}));
+
+    seen.clear();
+    host().ShowKeyboard({}, nullptr);
+    player->RunFrames(3);  // answered, then "a"
+    host().HideKeyboard(nullptr);  // goes when answered, two frames on: no confirm after that
+    player->RunFrames(8);
+    EXPECT_EQ(seen, (std::vector<std::string>{"11 input a", "12 input a中", "13 input a中b", "13 complete a中b"}));
+}
+
 TEST_F(WeChatStandIn, StorageSurvivesARestartAndKeepsItsLimits) {
     bool done = false;
     host().SetStorage("k", "v", [&](const engine::HostResult& r) { done = r.ok; });

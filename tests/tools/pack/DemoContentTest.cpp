@@ -224,7 +224,8 @@ TEST_F(DemoContentTest, ScriptsOfBothVersionsDefineTheHostGlobalsAndFindTheRoute
             ASSERT_TRUE(env.DoString("asked = {}\n"
                                      "LuaCallCSharpUtil = {LoadAsset = function(path) asked[#asked + 1] = path end,\n"
                                      "  PreloadAtlas = function(name) asked[#asked + 1] = name end}\n"
-                                     "ZephSDK = {ZephSDK = {invoke = function(api) asked[#asked + 1] = api end}}"));
+                                     "ZephSDK = {ZephSDK = {invoke = function(api) asked[#asked + 1] = api end,\n"
+                                     "  isSupport = function() return false end}}"));  // the Android target
             ASSERT_TRUE(env.DoString("require 'LuaStart'"));
             for (const char* global : {"FirstInit", "Update", "LateUpdate", "ListenerToc", "HeartToc", "ApplicationPause",
                                        "LuaAlert", "AndroidCallBack", "ondestroy", "DestroyGame"})

@@ -7,6 +7,7 @@
 #include "shell/sdk/client/ZephGlobalData.h"
 #include "shell/sdk/client/ZephLogManager.h"
 #include "shell/sdk/client/ZephPCLog.h"
+#include "shell/sdk/client/ZephPCRefUtil.h"
 #include "shell/sdk/client/ZephPCUtil.h"
 #include "shell/sdk/client/ZephSampleNet.h"
 #include "shell/sdk/facade/wechat/ChannelQuery.h"
@@ -23,6 +24,17 @@ void Always(const std::exception& e) { ZephPCLog::LogAlways("Error: " + ZephWxCo
 const auto kIgnore = [](std::int32_t, const ZephText&, const ZephText&) {};
 
 std::string Key(std::string_view k) { return std::string(k); }
+
+// The host's own platform adapter (in the client, below this folder) runs the start sequence by name.
+[[maybe_unused]] const bool registered = [] {
+    ZephPCRefUtil::Register("ZephSDK.ChannelHelper").operations["InitForChannel"] =
+        [](void*, std::vector<std::any>& args) -> std::any {
+        ChannelHelper::Instance().InitForChannel(std::any_cast<std::shared_ptr<ZephParam>>(args.at(0)),
+                                                 std::any_cast<ZephBack>(args.at(1)));
+        return {};
+    };
+    return true;
+}();
 
 }  // namespace
 
