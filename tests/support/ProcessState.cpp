@@ -26,6 +26,7 @@
 #include "shell/host/MainControl.h"
 #include "shell/host/MainLua.h"
 #include "shell/map/MapTypeAttribute.h"
+#include "shell/minigame_sdk/GameSdk.h"
 #include "shell/map/MonsterTypeAttribute.h"
 #include "shell/net/NetHost.h"
 #include "shell/platform/WXAudioUtil.h"
@@ -73,6 +74,7 @@ void ResetProcessState() {
     UpdateWork::ResetState();
     MapTypeAttribute::Clear();
     ZephSDK::ResetWeChatAdapterState();
+    JX_GAME_SDK::GameSdk::ResetState();
     WXAudioUtil::ResetState();
     hosts::AndroidHost::Get().Reset();
 

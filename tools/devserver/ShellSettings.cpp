@@ -42,6 +42,10 @@ std::string ShellSettingsText(const std::string& address, unsigned short httpsPo
         "zeph_marketing_host = \"https://sdk.vorn.test{2}\"\n"
         "[minigame]\n"
         "platform_url = \"https://platform.vorn.test{2}\"\n"
+        "[platform_sdk]\n"
+        "endpoint = \"platform.vorn.test{2}\"\n"
+        "endpoint_debug = \"platform.vorn.test{2}\"\n"
+        "report_host = \"data.vorn.test{2}\"\n"
         "[game_net]\n"
         "connect_to = [\"game.vorn.test:443:{3}:{4}\"]\n",
         Quoted(caFile), resolve, base, address, httpsPort);

@@ -2,6 +2,7 @@
 
 #include "tools/devserver/Glob.h"
 #include "tools/devserver/MarketingRoutes.h"
+#include "tools/devserver/PlatformRoutes.h"
 #include "tools/devserver/PublisherRoutes.h"
 
 #include <fstream>
@@ -64,6 +65,7 @@ Reply WebRoutes::Serve(const IncomingRequest& request, const std::string& cleanP
     // The telemetry collector: every form posted under /api/apm/ is taken (and recorded above).
     if (request.method == "POST" && isForm && GlobMatch("/api/apm/*", cleanPath))
         return TextReply(200, "{\"code\":0,\"msg\":\"ok\"}", "application/json");
+    if (auto answer = PlatformRoutes::Handle(request, cleanPath)) return *answer;
     if (auto answer = PublisherRoutes::Handle(request, cleanPath)) return *answer;
     if (auto answer = MarketingRoutes::Handle(request, cleanPath)) return *answer;
     if (request.method != "GET" && request.method != "HEAD") return TextReply(404, "no route\n");

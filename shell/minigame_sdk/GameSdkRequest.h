@@ -1,0 +1,17 @@
+#pragma once
+// One signed server call: the request map gets its "sign", becomes a URL-encoded form and is posted
+// through the HTTP runner with the SDK's time-out; `back` gets the body text (empty on any failure).
+#include <functional>
+#include <string>
+
+#include "shell/minigame_sdk/GameSdkCommon.h"
+
+namespace JX_GAME_SDK {
+
+class GameSdkRequest {
+public:
+    using Back = std::function<void(const std::string& text)>;
+    static void Post(GameSdkDictionary dictionary, const std::string& url, Back back);
+};
+
+}  // namespace JX_GAME_SDK
