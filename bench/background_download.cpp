@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,14 +30,24 @@
 
 namespace {
 
-// Records each frame's own work: from the frame's clock advance (its real time) to its late phase.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Records each frame's own work: from the frame's clock advance (its real time) to its late phase; and the
+// main thread's CPU time over about the same span (from the frame's pollers on), which tells work the
+// frame did from time it waited or was not given a CPU.
 struct FrameClock : engine::Behaviour {
     const engine::Player* player = nullptr;
-    std::vector<double> workMs;
+    std::vector<double> workMs, cpuMs;
     std::vector<double> startSeconds;
+    double cpuAtStart = 0;
     void LateUpdate() override {
         const double start = engine::Time::realtimeSinceStartupAsDouble();
         workMs.push_back((player->wallSeconds() - start) * 1000.0);
+        cpuMs.push_back((ThreadCpuSeconds() - cpuAtStart) * 1000.0);
         startSeconds.push_back(start);
     }
 };
@@ -79,6 +90,7 @@ int main(int argc, char** argv) {
     engine::Player player(options);
     auto* clock = engine::GameObject::Create("FrameClock")->AddComponent<FrameClock>();
     clock->player = &player;
+    player.AddFramePoller([clock] { clock->cpuAtStart = ThreadCpuSeconds(); });
     vorn::ResourceManager* rm = vorn::ResourceManager::Instance();
     for (const auto& e : entries) {
         vorn::ResourceManager::serverFileDic[e.name] = e.crc;
@@ -89,6 +101,7 @@ int main(int argc, char** argv) {
     }
     player.RunFrames(3);  // settled before the clock starts
     clock->workMs.clear();
+    clock->cpuMs.clear();
     clock->startSeconds.clear();
 
     const auto start = std::chrono::steady_clock::now();
@@ -108,14 +121,15 @@ int main(int argc, char** argv) {
     std::ifstream written(vorn::FirstUtil::OutDir() + "filelist.txt", std::ios::binary);
     const auto listed = vorn::FileList::Parse(std::string((std::istreambuf_iterator<char>(written)),
                                                           std::istreambuf_iterator<char>())).entries.size();
-    std::string work, late;
+    std::string work, cpu, late;
     for (const double ms : clock->workMs) work += (work.empty() ? "" : ", ") + std::to_string(ms);
+    for (const double ms : clock->cpuMs) cpu += (cpu.empty() ? "" : ", ") + std::to_string(ms);
     for (const double ms : lateMs) late += (late.empty() ? "" : ", ") + std::to_string(ms);
     std::printf("{\"seconds\": %.4f, \"files\": %zu, \"stored\": %lld, \"frames\": %zu, \"work_p50_ms\": %.3f, "
-                "\"work_p99_ms\": %.3f, \"work_max_ms\": %.3f, \"late_p99_ms\": %.3f, \"work_ms\": [%s], "
-                "\"late_ms\": [%s]}\n",
+                "\"work_p99_ms\": %.3f, \"work_max_ms\": %.3f, \"cpu_p99_ms\": %.3f, \"late_p99_ms\": %.3f, "
+                "\"work_ms\": [%s], \"cpu_ms\": [%s], \"late_ms\": [%s]}\n",
                 seconds, entries.size(), stored, clock->workMs.size(), Percentile(clock->workMs, 0.5),
-                Percentile(clock->workMs, 0.99), Percentile(clock->workMs, 1.0), Percentile(lateMs, 0.99), work.c_str(),
-                late.c_str());
+                Percentile(clock->workMs, 0.99), Percentile(clock->workMs, 1.0), Percentile(clock->cpuMs, 0.99),
+                Percentile(lateMs, 0.99), work.c_str(), cpu.c_str(), late.c_str());
     return stored == static_cast<long long>(entries.size()) && listed == entries.size() && !rm->isStartBaoWai ? 0 : 1;
 }

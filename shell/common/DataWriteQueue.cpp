@@ -47,6 +47,7 @@ void DataWriteQueue::Run() {
             if (queue_.empty()) return;
             job = std::move(queue_.front());
             queue_.pop_front();
+            running_ = true;
         }
         engine::Status outcome;
         try {
@@ -59,9 +60,15 @@ void DataWriteQueue::Run() {
             job->outcome = std::move(outcome);
             job->work = nullptr;
             job->finished = true;
+            running_ = false;
         }
         finished_.notify_all();
     }
+}
+
+std::size_t DataWriteQueue::Unfinished() {
+    std::lock_guard lock(mutex_);
+    return queue_.size() + (running_ ? 1 : 0);
 }
 
 void DataWriteQueue::TakeInFinished(bool waitForAll) {

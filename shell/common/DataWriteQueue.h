@@ -3,7 +3,9 @@
 // tens of milliseconds on a busy disk), done one at a time, in the order asked, on a thread of their own.
 // Their outcomes are not seen the moment the thread finishes: the main thread takes them in at one point
 // of a frame, so what the game sees (and in which frame, on the virtual clock) never depends on thread
-// timing. One queue for the process: order between two writes holds only when both go through it.
+// timing. Order between two writes holds only when both go through one queue: Get() is the process's queue
+// for the writes that must keep their order with each other; a subsystem whose writes need no order with
+// those (files stored one by one) may keep a queue of its own, so they do not wait behind a flush.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -25,7 +27,10 @@ public:
     using Done = std::function<void(const engine::Status&)>;
 
     static DataWriteQueue& Get();
+    DataWriteQueue() = default;
     ~DataWriteQueue();
+    DataWriteQueue(const DataWriteQueue&) = delete;
+    DataWriteQueue& operator=(const DataWriteQueue&) = delete;
 
     // Main thread. A write with a key replaces the last queued write when that has the same key and has
     // not started (a newer copy of the same file makes the older one pointless); the replaced one's `done`
@@ -41,6 +46,8 @@ public:
     }
     // Main thread: nothing asked for that has not been taken in.
     bool Idle() const { return unseen_.empty(); }
+    // Writes asked for that the thread has not finished (what they hold is still in memory).
+    std::size_t Unfinished();
 
 private:
     struct Job {
@@ -51,12 +58,12 @@ private:
         bool finished = false;  // under the mutex
     };
 
-    DataWriteQueue() = default;
     void Run();
 
     std::mutex mutex_;
     std::condition_variable wake_, finished_;
     std::deque<std::shared_ptr<Job>> queue_;   // not started, under the mutex
+    bool running_ = false;                     // a write is being done, under the mutex
     std::vector<std::shared_ptr<Job>> unseen_;  // asked for, not taken in (main thread)
     bool stop_ = false;
     std::thread thread_;  // started with the first write

@@ -99,9 +99,10 @@ void ResourceManager::ResetState() {
 void ResourceManager::OnDestroy() {
     // Loads still in flight are abandoned with their routines; their slots are free again.
     currentLoadNum = std::max(0, currentLoadNum - static_cast<int>(loadingDic.size()));
+    hotUpdateStopped_ = true;
     StopHotUpdateTransfers();
     // Queued writes end, and their outcomes are reported, while the manager is there to report them.
-    DataWriteQueue::Get().Finish();
+    FinishQueuedWrites();
     SingletonSpawningComponent<ResourceManager>::OnDestroy();
 }
 
@@ -457,7 +458,7 @@ void ResourceManager::ReportWriteFailure(const std::string& path, const std::str
 
 void ResourceManager::WriteOutText(const std::string& path, std::string_view text) {
     // After the writes still queued: a "0" the scripts write now must not be replaced by a "1" asked for before.
-    DataWriteQueue::Get().Finish();
+    FinishQueuedWrites();
     std::string error;
     const bool written =
         DataWriter::Out().WriteText(path, engine::utf8::ToAscii(text), DataWriter::Folders::MustExist, &error);

@@ -31,17 +31,31 @@ namespace {
 constexpr int kFileListEvery = 100;
 // Attempts of one file before it is given up: the first and three retries.
 constexpr int kMaxFailures = 3;
+// A body up to this size is held in memory and stored by the store queue's thread in one go (create,
+// write, rename: directory work that costs the main thread a tenth of a millisecond a file on a calm disk
+// and stalls it on a busy one). A bigger one is written to its ".part" file as it arrives.
+constexpr std::size_t kKeepInMemory = 64 * 1024;
+// Verified files not yet on the disk, at most (at most kKeepInMemory each in memory); beyond that the
+// workers wait for the disk.
+constexpr std::size_t kMaxUnstored = 64;
+
+// Files stored one by one need no order with the list rewrites, so they do not wait behind a flush.
+DataWriteQueue& StoreQueue() {
+    static DataWriteQueue queue;
+    return queue;
+}
 
 }  // namespace
 
 void ResourceManager::StartHotUpdate(int workerNum) {
     isStartBaoWai = true;
+    hotUpdateWorkers_ += std::max(0, workerNum);
     CheckHotUpdateComplete();
     for (int i = 0; i < workerNum; ++i) LoadUpdateWaiting();
 }
 
 void ResourceManager::LoadUpdateWaiting() {
-    if (hotUpdateList.empty()) return;
+    if (hotUpdateList.empty() || hotUpdateStopped_) return;
     std::optional<std::string> name = GetPriorityItem();
     if (!name) {
         name = std::move(hotUpdateList.back());
@@ -89,19 +103,24 @@ void ResourceManager::LoadUpdateAsset(const std::string& name) {
     const auto failed = failDic.find(name);
     const std::string url = failed == failDic.end() ? ChangeHttpPath(name, false, need, false)
                                                     : ChangeHttpPath(name, false, "", failed->second > 2);
-    auto body = std::make_shared<engine::StreamedFileBody>([name](engine::AtomicFileWriter& writer, std::string* error) {
-        return DataWriter::Out().Open(writer, name, engine::StreamedFileBody::kPartSuffix, error);
-    });
+    // The writer is taken here, on the main thread: the body may be stored on the store queue's thread.
+    auto body = std::make_shared<engine::StreamedFileBody>(
+        [out = DataWriter::Out(), name](engine::AtomicFileWriter& writer, std::string* error) {
+            return out.Open(writer, name, engine::StreamedFileBody::kPartSuffix, error);
+        },
+        kKeepInMemory);
     const int stallSeconds = engine::Settings::Current().GetInt("boot.download_stall_seconds", 30);
     engine::Ref<ResourceManager> self(this);
     hotUpdateLoading_[name] =
         engine::StartStreamedDownload(url, body, stallSeconds, [self, name, need, body](engine::WebRequest& done) {
-            if (self) self->UpdateAssetFetched(name, need, *body, done);
+            if (self) self->UpdateAssetFetched(name, need, body, done);
         });
 }
 
 void ResourceManager::UpdateAssetFetched(const std::string& name, const std::string& need,
-                                         engine::StreamedFileBody& body, engine::WebRequest& request) {
+                                         const std::shared_ptr<engine::StreamedFileBody>& stream,
+                                         engine::WebRequest& request) {
+    engine::StreamedFileBody& body = *stream;
     // Keeps the request (and so this callback) alive to the end.
     auto node = hotUpdateLoading_.extract(name);
     HotUpdateResult result = HotUpdateResult::Done;
@@ -122,18 +141,49 @@ void ResourceManager::UpdateAssetFetched(const std::string& name, const std::str
         Log::Error(text);
         RecordEntry::Error(RecordType::CrcError, text);
         result = HotUpdateResult::CrcMismatch;
-    } else if (body.Commit(false)) {
-        // Not flushed one by one: the list rewrite flushes every stored file once before naming them.
-        serverFileDic.erase(name);
-        sdFileDic[name] = crc;
     } else {
-        ReportWriteFailure(name, body.writeError(), "ResourceManager.LoadUpdateAsset");
-        result = HotUpdateResult::WriteFailed;
+        StoreUpdateAsset(name, crc, stream);
+        return;
     }
     LoadUpdateAssetEnd(name, result);
 }
 
-void ResourceManager::LoadUpdateAssetEnd(const std::string& name, HotUpdateResult result) {
+void ResourceManager::StoreUpdateAsset(const std::string& name, const std::string& crc,
+                                       std::shared_ptr<engine::StreamedFileBody> body) {
+    // Until it is stored the bundle loader waits for it, as for a file being fetched.
+    hotUpdateStoring_.insert(name);
+    auto store = [body = std::move(body)]() -> engine::Status {
+        // Not flushed one by one: the list rewrite flushes every stored file once before naming them.
+        if (body->Commit(false)) return {};
+        return engine::Fail(body->writeError());
+    };
+    engine::Ref<ResourceManager> self(this);
+    StoreQueue().Submit("", std::move(store), [self, name, crc](const engine::Status& stored) {
+        if (self) self->UpdateAssetStored(name, crc, stored);
+    });
+    // The worker goes on while its file is stored, unless too many wait for the disk.
+    if (StoreQueue().Unfinished() < kMaxUnstored) LoadUpdateWaiting();
+}
+
+void ResourceManager::UpdateAssetStored(const std::string& name, const std::string& crc, const engine::Status& stored) {
+    hotUpdateStoring_.erase(name);
+    HotUpdateResult result = HotUpdateResult::Done;
+    if (stored) {
+        serverFileDic.erase(name);
+        sdFileDic[name] = crc;
+    } else {
+        ReportWriteFailure(name, stored.error(), "ResourceManager.LoadUpdateAsset");
+        result = HotUpdateResult::WriteFailed;
+    }
+    // Its worker went on already.
+    LoadUpdateAssetEnd(name, result, false);
+    // Workers that waited for the disk, or stopped on an empty list before this file went back on it.
+    while (hotUpdateLoading_.size() < static_cast<std::size_t>(hotUpdateWorkers_) && !hotUpdateList.empty() &&
+           !hotUpdateStopped_ && StoreQueue().Unfinished() < kMaxUnstored)
+        LoadUpdateWaiting();
+}
+
+void ResourceManager::LoadUpdateAssetEnd(const std::string& name, HotUpdateResult result, bool workerGoesOn) {
     const auto size = fileSizeDic.find(name);
     const int sizeKB = size == fileSizeDic.end() ? 0 : size->second;
     bool counted = false;
@@ -153,7 +203,7 @@ void ResourceManager::LoadUpdateAssetEnd(const std::string& name, HotUpdateResul
         if (updateInfo.CurrCount % kFileListEvery == 0 && updateInfo.CurrCount < updateInfo.AllCount) WriteFileList();
     }
     if (updateInfo.CurrCount < updateInfo.AllCount) {
-        LoadUpdateWaiting();
+        if (workerGoesOn) LoadUpdateWaiting();
         return;
     }
     // Several workers may reach the count; only the first finishes the download.
@@ -170,6 +220,7 @@ void ResourceManager::LoadUpdateComplete() {
 void ResourceManager::CheckHotUpdateComplete() {
     if (updateInfo.CurrCount < updateInfo.AllCount) return;
     isStartBaoWai = false;
+    hotUpdateWorkers_ = 0;
     if (!FirstUtil::newVersion) return;
     // Queued behind the list's rewrite, so they reach the disk only once the list names every stored file.
     QueueOutText("version.txt", "version=" + *FirstUtil::newVersion);
@@ -208,15 +259,25 @@ void ResourceManager::WriteFileList() {
 }
 
 void ResourceManager::TakeInQueuedWrites() {
-    auto& queue = DataWriteQueue::Get();
-    if (queue.Idle()) return;
+    if (StoreQueue().Idle() && DataWriteQueue::Get().Idle()) return;
     // On the virtual clock every write asked for is seen one frame later, however busy the disk is.
     const engine::Player* player = engine::Player::current();
-    queue.TakeInFinished(player && player->options().virtualClock);
+    const bool waitForAll = player && player->options().virtualClock;
+    // Stores first: the files they count may ask for a list.
+    StoreQueue().TakeInFinished(waitForAll);
+    DataWriteQueue::Get().TakeInFinished(waitForAll);
+}
+
+void ResourceManager::FinishQueuedWrites() {
+    StoreQueue().Finish();
+    DataWriteQueue::Get().Finish();
 }
 
 void ResourceManager::OnApplicationQuit() {
-    // Files finished since the last rewrite are known at the next start.
+    SingletonSpawningComponent<ResourceManager>::OnApplicationQuit();
+    // Files finished since the last rewrite (those still being stored too) are known at the next start.
+    hotUpdateStopped_ = true;
+    StoreQueue().Finish();
     if (isStartBaoWai) WriteFileList();
     DataWriteQueue::Get().Finish();
 }

@@ -170,6 +170,29 @@ TEST_F(HotUpdate, AFileThatKeepsFailingIsTriedFourTimesTheLastOnTheBackupHostThe
     EXPECT_FALSE(LeftoverParts());
 }
 
+TEST_F(HotUpdate, AFileThatCannotBeStoredIsFetchedAgainAndGivenUpAfterItsFourthAttempt) {
+    ServeText("w/blocked.ab");
+    ServeText("v/fine.ab");
+    // A file where the name's folder should be: every store of the name fails, after its bytes were verified.
+    std::ofstream(Out("w")) << "not a folder";
+    FirstUtil::newVersion = "1.0.4";
+    rm_->StartHotUpdate(1);
+    ASSERT_TRUE(Finish());
+    // The one worker had stopped on the empty list each time the store failed: the failure starts it again.
+    EXPECT_EQ(Fetches("w/blocked.ab"),
+              (std::vector<std::string>{"cdn.vorn.test", "cdn.vorn.test", "cdn.vorn.test", "cdn-bak.vorn.test"}));
+    EXPECT_EQ(Fetches("v/fine.ab").size(), 1u);
+    EXPECT_EQ(rm_->updateInfo.CurrCount, 2);
+    EXPECT_TRUE(ResourceManager::serverFileDic.contains("w/blocked.ab"));
+    EXPECT_FALSE(ResourceManager::sdFileDic.contains("w/blocked.ab"));
+    EXPECT_EQ(ReadFile(Out("filelist.txt")), ListOf(ResourceManager::sdFileDic));
+    ASSERT_FALSE(RecordMsg::msgCacheList.empty());
+    EXPECT_EQ(RecordMsg::msgCacheList[0].msgType, RecordType::WriteFileError);
+    EXPECT_EQ(ReadFile(Out("version.txt")), "version=1.0.4");
+    EXPECT_FALSE(fs::exists(Out("initPack.txt")));
+    EXPECT_FALSE(LeftoverParts());
+}
+
 TEST_F(HotUpdate, TheListIsRewrittenAfterEvery100thFileAndOnQuit) {
     for (int i = 0; i < 230; ++i) ServeText("n/" + std::to_string(1000 + i) + ".ab");
     rm_->StartHotUpdate(5);
