@@ -28,8 +28,20 @@ function(vorn_link_whole target)
       "$<LINK_LIBRARY:WHOLE_ARCHIVE,vorn_engine>")
   endif()
 endfunction()
-# Sources of a library: every .cpp below DIR, so each subsystem folder only adds files.
+# Sources of a library: every .cpp below DIR, so each subsystem folder only adds files. A `wasm/` folder
+# holds what the WebAssembly build uses instead: there, FOLDER/wasm/NAME.cpp takes the place of FOLDER/NAME.cpp
+# (or is added when there is none); the native builds leave every wasm/ folder out.
 function(vorn_glob_sources out dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
+  set(wasm_only ${found})
+  list(FILTER wasm_only INCLUDE REGEX "/wasm/[^/]+\\.cpp$")
+  list(FILTER found EXCLUDE REGEX "/wasm/[^/]+\\.cpp$")
+  if(EMSCRIPTEN)
+    foreach(replacement IN LISTS wasm_only)
+      string(REGEX REPLACE "/wasm/([^/]+)$" "/\\1" replaced "${replacement}")
+      list(REMOVE_ITEM found "${replaced}")
+    endforeach()
+    list(APPEND found ${wasm_only})
+  endif()
   set(${out} ${found} PARENT_SCOPE)
 endfunction()

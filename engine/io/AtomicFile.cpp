@@ -7,6 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <utility>
+
+#include "engine/io/FlushBatch.h"
 
 namespace engine {
 namespace {
@@ -93,6 +96,15 @@ Status AtomicFileWriter::Commit(bool flush) {
         fs::remove(temp_, ec);
     }
     return replaced;
+}
+
+Status AtomicFileWriter::Commit(FlushBatch& batch) {
+    if (temp_ != path_) return Commit(true);
+    if (!pending_) return Fail("Cannot replace " + path_ + ": nothing written");
+    pending_ = false;
+    if (fd_ >= 0) batch.Add(std::exchange(fd_, -1), path_, written_);
+    else batch.Add(path_);
+    return {};
 }
 
 void AtomicFileWriter::Abandon() {

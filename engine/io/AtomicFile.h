@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class FlushBatch;
+
 // A failure's message starts with "Disk full" when the device has no space left.
 Status WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 Status WriteFileAtomically(const std::string& path, std::string_view text);
@@ -35,6 +37,9 @@ public:
     Status Close(bool flush);
     // Close(flush) when still open, then renames the temporary file over the target.
     Status Commit(bool flush);
+    // Commit for a file written in place, its flush left to `batch` (which takes the open file and closes
+    // it); a file with a temporary name is flushed before its rename, as Commit(true).
+    Status Commit(FlushBatch& batch);
     // Drops the temporary file.
     void Abandon();
 

@@ -44,7 +44,10 @@ Result<std::shared_ptr<ZipArchive>> OpenArchive(const std::string& path) {
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) return Fail("Archive not found: " + path);
     const auto time = std::filesystem::last_write_time(path, ec);
-    const std::string key = path + "|" + std::to_string(size) + "|" + std::to_string(time.time_since_epoch().count());
+    // libc++ counts file times in a 128-bit integer, which std::to_string does not take; nanoseconds since
+    // 1970 fit 64 bits until 2262.
+    const auto ticks = static_cast<long long>(time.time_since_epoch().count());
+    const std::string key = path + "|" + std::to_string(size) + "|" + std::to_string(ticks);
     if (key == cachedKey && cached) return cached;
     auto archive = ZipArchive::Open(path);
     cachedKey = archive ? key : std::string();

@@ -33,6 +33,8 @@ bool StreamedFileBody::Receive(std::span<const std::uint8_t> chunk) {
 
 bool StreamedFileBody::Commit(bool flush) { return Open() && Kept(writer_.Commit(flush)); }
 
+bool StreamedFileBody::Commit(FlushBatch& batch) { return Open() && Kept(writer_.Commit(batch)); }
+
 bool StreamedFileBody::Close(bool flush) { return Open() && Kept(writer_.Close(flush)); }
 
 void StreamedFileBody::Abandon() {

@@ -34,6 +34,8 @@ public:
     bool Receive(std::span<const std::uint8_t> chunk);
     // The body takes the target's name (an empty body is a file too). Flushes first when `flush`.
     bool Commit(bool flush);
+    // The same for a body written in place, its flush left to `batch`.
+    bool Commit(FlushBatch& batch);
     // Closes the temporary file without renaming it (to look at its bytes before Commit).
     bool Close(bool flush);
     // Drops the temporary file (and the bytes held in memory).

@@ -1,13 +1,12 @@
 #include "engine/io/WebRequest.h"
 
 #include "engine/core/Settings.h"
+#include "engine/io/HttpBackend.h"
 #include "engine/io/HttpTransport.h"
 #include "engine/io/LocalUrl.h"
 #include "engine/io/LocalReader.h"
 #include "engine/io/WebRequestWatch.h"
 #include "engine/log/Debug.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,33 +15,9 @@
 namespace engine {
 
 struct WebRequest::Transfer {
-    WebRequest* owner = nullptr;  // null once the request let go of the transfer
-    CURL* easy = nullptr;
-    curl_slist* headers = nullptr;
-    curl_slist* resolve = nullptr;
-    std::shared_ptr<const std::string> caBundle;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
     bool local = false;
-    bool firstChunk = true;
-
-    ~Transfer() {
-        if (easy) {
-            HttpTransport::Instance().Remove(easy);
-            curl_easy_cleanup(easy);
-        }
-        curl_slist_free_all(headers);
-        curl_slist_free_all(resolve);
-    }
+    std::shared_ptr<HttpTransfer> http;  // the backend's side of an http(s) transfer
 };
-
-namespace {
-
-// Header names and values from callers go on the wire as they are: a line break would split them.
-bool SafeHeaderText(std::string_view s) {
-    return std::none_of(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
-}
-
-}  // namespace
 
 // ---- construction ----
 
@@ -126,11 +101,10 @@ void WebRequest::Release() {
     }
     if (!transfer_) return;
     if (transfer_->local) HttpTransport::Instance().UnqueueLocal(this);
-    transfer_->owner = nullptr;
-    if (inHandler_ && transfer_->easy) {
-        HttpTransport::Instance().Orphan(transfer_->easy);
-        HttpTransport::Instance().KeepUntilPollEnds(std::shared_ptr<Transfer>(std::move(transfer_)));
-        return;
+    if (transfer_->http) {
+        HttpBackend::Detach(*transfer_->http);
+        // Inside its own handler the transfer is still running further up the stack.
+        if (inHandler_) HttpTransport::Instance().KeepUntilPollEnds(std::move(transfer_->http));
     }
     transfer_.reset();
 }
@@ -168,94 +142,13 @@ void WebRequest::Finish(WebRequestResult result, std::string error) {
 // ---- http(s) ----
 
 void WebRequest::StartHttp() {
-    transfer_ = std::make_unique<Transfer>();
-    Transfer& t = *transfer_;
-    t.easy = curl_easy_init();
-    if (!t.easy) {
-        Finish(WebRequestResult::ConnectionError, "cannot create a transfer");
+    auto started = HttpBackend::Start(*this);
+    if (!started) {
+        Finish(WebRequestResult::ConnectionError, started.error());
         return;
     }
-    const auto& settings = Settings::Current();
-    CURL* e = t.easy;
-    curl_easy_setopt(e, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 32L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-    curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 128L * 1024L);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "vorn-shell/1 libcurl");
-    // Verification is never turned off; an extra CA (tests: the devserver's) adds to the system store.
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    t.caBundle = HttpTransport::Instance().CaBundle();
-    if (t.caBundle) {
-        curl_blob blob{const_cast<char*>(t.caBundle->data()), t.caBundle->size(), CURL_BLOB_NOCOPY};
-        curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
-    }
-    for (const auto& entry : settings.GetStringArray("net.http.resolve"))
-        t.resolve = curl_slist_append(t.resolve, entry.c_str());
-    if (t.resolve) curl_easy_setopt(e, CURLOPT_RESOLVE, t.resolve);
-    const auto connectTimeout = settings.GetInt("net.http.connect_timeout", 30);
-    if (connectTimeout > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout * 1000));
-    if (timeoutSeconds_ > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds_) * 1000L);
-    if (stallSeconds_ > 0) {
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallSeconds_));
-    }
-
-    if (method_ == "HEAD") {
-        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-    } else if (method_ == "POST" || upload_) {
-        if (method_ != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method_.c_str());
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        // The upload handler belongs to the request and outlives the transfer: curl reads its bytes in place.
-        static const std::vector<std::uint8_t> kEmpty;
-        const auto& body = upload_ ? upload_->data() : kEmpty;
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
-    } else if (method_ != "GET") {
-        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method_.c_str());
-    }
-
-    bool hasContentType = false;
-    for (const auto& [name, value] : requestHeaders_) {
-        if (!SafeHeaderText(name) || !SafeHeaderText(value) || name.empty()) {
-            Finish(WebRequestResult::ConnectionError, "invalid request header \"" + name + "\"");
-            return;
-        }
-        if (HeaderNameEquals(name, "Content-Type")) hasContentType = true;
-        t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
-    }
-    if (upload_ && !hasContentType && !upload_->contentType().empty()) {
-        if (!SafeHeaderText(upload_->contentType())) {
-            Finish(WebRequestResult::ConnectionError, "invalid content type");
-            return;
-        }
-        t.headers = curl_slist_append(t.headers, ("Content-Type: " + upload_->contentType()).c_str());
-    }
-    // No "Expect: 100-continue" round trip before a body.
-    t.headers = curl_slist_append(t.headers, "Expect:");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
-
-    // The callbacks reach the request through its transfer, which forgets the request when it is disposed.
-    t.owner = this;
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
-        auto* transfer = static_cast<Transfer*>(user);
-        if (!transfer->owner) return 0;
-        return transfer->owner->OnHeaderLine(std::string_view(data, size * count)) ? size * count : 0;
-    });
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
-        auto* transfer = static_cast<Transfer*>(user);
-        if (!transfer->owner) return 0;
-        return transfer->owner->OnBody(data, size * count) ? size * count : 0;
-    });
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    HttpTransport::Instance().Add(this, e);
+    transfer_ = std::make_unique<Transfer>();
+    transfer_->http = std::move(started).value();
 }
 
 bool WebRequest::OnHeaderLine(std::string_view line) {
@@ -264,16 +157,12 @@ bool WebRequest::OnHeaderLine(std::string_view line) {
     return true;
 }
 
+void WebRequest::OnContentLength(std::uint64_t length) {
+    expectedBytes_ = static_cast<std::int64_t>(length);
+    if (download_) download_->ReceiveContentLength(length);
+}
+
 bool WebRequest::OnBody(const char* data, std::size_t size) {
-    if (transfer_ && transfer_->firstChunk) {
-        transfer_->firstChunk = false;
-        curl_off_t length = -1;
-        if (transfer_->easy && curl_easy_getinfo(transfer_->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
-            length >= 0) {
-            expectedBytes_ = length;
-            if (download_) download_->ReceiveContentLength(static_cast<std::uint64_t>(length));
-        }
-    }
     downloadedBytes_ += size;
     if (!download_) return true;
     // Nothing of this request is touched after the handler: it may have been disposed meanwhile.
@@ -282,14 +171,11 @@ bool WebRequest::OnBody(const char* data, std::size_t size) {
     });
 }
 
-void WebRequest::OnHttpDone(int code) {
-    const auto curlCode = static_cast<CURLcode>(code);
-    long status = 0;
-    curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &status);
-    responseCode_ = status;
-    if (curlCode == CURLE_OK) {
-        if (status >= 400) {
-            std::string text = "HTTP/1.1 " + std::to_string(status);
+void WebRequest::OnHttpDone(const HttpEnd& end) {
+    responseCode_ = end.status;
+    if (end.complete) {
+        if (end.status >= 400) {
+            std::string text = "HTTP/1.1 " + std::to_string(end.status);
             if (!responseHead_.reason().empty()) text += " " + responseHead_.reason();
             Finish(WebRequestResult::ProtocolError, std::move(text));
         } else {
@@ -297,15 +183,19 @@ void WebRequest::OnHttpDone(int code) {
         }
         return;
     }
-    if (curlCode == CURLE_WRITE_ERROR && download_ && !download_->error().empty()) {
+    if (end.stoppedByHandler && download_ && !download_->error().empty()) {
         Finish(WebRequestResult::DataProcessingError, download_->error());
         return;
     }
-    std::string text;
-    if (curlCode == CURLE_OPERATION_TIMEDOUT) text = "Request timeout";
-    else text = transfer_->errorBuffer[0] ? std::string(transfer_->errorBuffer) : curl_easy_strerror(curlCode);
-    Finish(WebRequestResult::ConnectionError, std::move(text));
+    Finish(WebRequestResult::ConnectionError, end.failure);
 }
+
+// ---- the backend's side ----
+
+bool HttpBackend::HeaderLine(WebRequest& request, std::string_view line) { return request.OnHeaderLine(line); }
+void HttpBackend::ContentLength(WebRequest& request, std::uint64_t length) { request.OnContentLength(length); }
+bool HttpBackend::Body(WebRequest& request, const char* data, std::size_t size) { return request.OnBody(data, size); }
+void HttpBackend::Done(WebRequest& request, const HttpEnd& end) { request.OnHttpDone(end); }
 
 // ---- file:// and jar:file:// ----
 
@@ -324,10 +214,7 @@ void WebRequest::RunLocal() {
     const auto alive = alive_;
     auto outcome = ReadLocal(*local, [this, alive](std::span<const std::uint8_t> chunk, std::uint64_t total) {
         if (!*alive) return false;
-        if (expectedBytes_ < 0) {
-            expectedBytes_ = static_cast<std::int64_t>(total);
-            if (download_) download_->ReceiveContentLength(total);
-        }
+        if (expectedBytes_ < 0) OnContentLength(total);
         return OnBody(reinterpret_cast<const char*>(chunk.data()), chunk.size());
     });
     if (!*alive || isDone()) return;  // disposed by its handler while reading

@@ -1,5 +1,5 @@
 #pragma once
-// A web request: GET/POST (or any method) over http(s) through the process's one libcurl multi handle,
+// A web request: GET/POST (or any method) over http(s) through the build's http backend (HttpBackend),
 // or a read of a local file (`file://PATH`) or of an entry of a zip archive (`jar:file://ARCHIVE!/ENTRY`).
 //
 // Everything happens on the main thread: SendWebRequest() starts the transfer, WebRequest::PollAll() (called
@@ -27,6 +27,8 @@
 #include <vector>
 
 namespace engine {
+
+struct HttpEnd;
 
 enum class WebRequestResult { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
 
@@ -119,14 +121,16 @@ public:
 
 private:
     friend class HttpTransport;
+    friend class HttpBackend;
     struct Transfer;
 
     void StartHttp();
     void StartLocal();
     void RunLocal();
     void Finish(WebRequestResult result, std::string error);
-    void OnHttpDone(int curlCode);
+    void OnHttpDone(const HttpEnd& end);
     bool OnHeaderLine(std::string_view line);
+    void OnContentLength(std::uint64_t length);
     bool OnBody(const char* data, std::size_t size);
     bool CallHandler(const std::function<bool(DownloadHandler&)>& call);
     void Release();

@@ -2,6 +2,7 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/io/WebSocketAddress.h"
+#include "engine/io/WebSocketPolling.h"
 #include "engine/log/Debug.h"
 
 #include <boost/asio/connect.hpp>
@@ -22,6 +23,9 @@
 #include <stdexcept>
 
 namespace engine {
+
+using websocket_events::EnsurePolledByPlayer;
+using websocket_events::Guarded;
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -97,28 +101,6 @@ private:
 };
 
 asio::io_context& Context() { return IoThread::Get().io(); }
-
-// Once a frame loop (the Player) runs, it drains the sockets' events every frame. The token lives inside the
-// loop's poller, so it expires with that loop and the next one gets its own poller.
-void EnsurePolledByPlayer() {
-    static std::weak_ptr<int> token;
-    auto* loop = FrameLoop::current();
-    if (!loop || !token.expired()) return;
-    auto alive = std::make_shared<int>(0);
-    token = alive;
-    loop->AddFramePoller([alive] { WebSocket::Poll(); });
-}
-
-// A handler that throws must not stop the socket's own bookkeeping; like a component callback, the
-// exception goes to the engine log.
-template <typename F>
-void Guarded(const char* what, F&& f) {
-    try {
-        f();
-    } catch (...) {
-        Debug::LogException(std::current_exception(), what);
-    }
-}
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "engine/io/AtomicFile.h"
+#include "engine/io/FlushBatch.h"
 #include "engine/text/Format.h"
 #include "shell/common/DataWriter.h"
 #include "shell/common/FirstResource.h"
@@ -39,8 +40,8 @@ void ReportWriteError(const std::string& text) {
 
 }  // namespace
 
-UpdateInstaller::UpdateInstaller(std::string outDir, std::string tmpDir)
-    : outDir_(std::move(outDir)), tmpDir_(std::move(tmpDir)) {}
+UpdateInstaller::UpdateInstaller(std::string outDir, std::string tmpDir, std::shared_ptr<engine::FlushBatch> copies)
+    : outDir_(std::move(outDir)), tmpDir_(std::move(tmpDir)), copies_(std::move(copies)) {}
 
 std::string UpdateInstaller::FileCrcText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -77,7 +78,8 @@ InstallResult UpdateInstaller::Install(const std::vector<std::string>& names, st
     return InstallResult::Installed;
 }
 
-std::set<std::string, std::less<>> UpdateInstaller::MoveNewFolders(const std::vector<std::string>& names) const {
+std::set<std::string, std::less<>> UpdateInstaller::MoveNewFolders(const std::vector<std::string>& names,
+                                                                   std::set<std::string>& folders) const {
     // A top folder that out/ does not have yet (content downloaded for the first time) moves in whole with
     // one rename, when out_tmp/ holds exactly the copies named for it and nothing else.
     std::map<std::string, std::set<std::string, std::less<>>, std::less<>> byFolder;
@@ -91,17 +93,32 @@ std::set<std::string, std::less<>> UpdateInstaller::MoveNewFolders(const std::ve
         if (fs::exists(target, ec) || ec) continue;
         // The walk reads the types the folder listing gives: no call per file.
         std::set<std::string, std::less<>> present;
+        std::vector<std::string> inner;
         bool plain = true;
         for (fs::recursive_directory_iterator it(tmpDir_ + top, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().generic_string().substr(tmpDir_.size());
             if (it->is_symlink(ec)) plain = false;
-            else if (it->is_directory(ec)) continue;
-            else if (!it->is_regular_file(ec)) plain = false;
-            present.insert(it->path().generic_string().substr(tmpDir_.size()));
+            else if (it->is_directory(ec)) {
+                inner.push_back(name);
+                continue;
+            } else if (!it->is_regular_file(ec)) plain = false;
+            present.insert(name);
         }
         if (ec || !plain || present != group) continue;
-        if (::rename((tmpDir_ + top).c_str(), target.c_str()) == 0) moved.insert(top);
+        if (::rename((tmpDir_ + top).c_str(), target.c_str()) != 0) continue;
+        moved.insert(top);
+        AddWithParents(target, folders);
+        for (const std::string& name : inner) folders.insert(fs::path(outDir_ + name).lexically_normal().string());
     }
     return moved;
+}
+
+void UpdateInstaller::AddWithParents(const std::string& folder, std::set<std::string>& folders) const {
+    const std::string top = fs::path(outDir_).lexically_normal().string();
+    for (fs::path dir = fs::path(folder).lexically_normal(); folders.insert(dir.string()).second;) {
+        if (dir.string().size() <= top.size() || !dir.has_parent_path()) break;
+        dir = dir.parent_path();
+    }
 }
 
 std::string UpdateInstaller::TopFolder(std::string_view name) {
@@ -115,12 +132,19 @@ bool UpdateInstaller::CopyOutTmpFile(const std::vector<std::string>& names, std:
         failedName = name;
         return false;
     };
-    // The verified copies reach the disk first (one flush for the batch), so no target is replaced by a copy
-    // that a power loss could still take back.
-    if (!names.empty()) {
-        if (const engine::Status synced = engine::SyncFileSystem(tmpDir_); !synced) return fail(names.front(), synced.error());
+    // The verified copies reach the disk first, so no target is replaced by a copy that a power loss could
+    // still take back. Only these files are flushed, not the whole file system.
+    if (!copies_) {
+        copies_ = std::make_shared<engine::FlushBatch>();
+        for (const std::string& name : names) {
+            std::error_code ec;
+            if (fs::is_regular_file(tmpDir_ + name, ec)) copies_->Add(tmpDir_ + name);
+        }
     }
-    const std::set<std::string, std::less<>> movedWhole = MoveNewFolders(names);
+    if (const engine::Status flushed = copies_->Wait(); !flushed) return fail(names.front(), flushed.error());
+    // Every folder whose names change; flushed once the renames are done.
+    std::set<std::string> changed;
+    const std::set<std::string, std::less<>> movedWhole = MoveNewFolders(names, changed);
     // One rename per file and nothing else: each target folder is made once, a missing copy is found by
     // the rename itself.
     std::set<std::string, std::less<>> madeFolders;
@@ -133,6 +157,7 @@ bool UpdateInstaller::CopyOutTmpFile(const std::vector<std::string>& names, std:
         if (madeFolders.insert(folder).second) {
             fs::create_directories(folder, ec);
             if (ec) return fail(name, engine::Format("{0}: {1}", target, ec.message()));
+            AddWithParents(folder, changed);
         }
         // The copy lies whole beside its target (same file system): a rename moves it in at once.
         if (::rename(copy.c_str(), target.c_str()) == 0) continue;
@@ -161,10 +186,11 @@ bool UpdateInstaller::CopyOutTmpFile(const std::vector<std::string>& names, std:
             return fail(name, error);
         }
     }
-    // The renames reach the disk before the list that names the new files does.
-    if (!names.empty()) {
-        if (const engine::Status synced = engine::SyncFileSystem(outDir_); !synced) return fail(names.front(), synced.error());
-    }
+    // The renames reach the disk before the list that names the new files does: the folders that changed
+    // are flushed, side by side.
+    engine::FlushBatch folders;
+    for (const std::string& folder : changed) folders.Add(folder);
+    if (const engine::Status flushed = folders.Wait(); !flushed) return fail(names.front(), flushed.error());
     return true;
 }
 

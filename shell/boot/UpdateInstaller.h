@@ -3,10 +3,15 @@
 // a complete copy, so a crash leaves every out/ file either old or new and never truncated; out/filelist.txt
 // is replaced the same way, and only after every file is in place. Until then out_tmp/ stays, so the next
 // run can install the same copies again without downloading them.
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class FlushBatch;
+}
 
 namespace vorn {
 
@@ -18,7 +23,9 @@ enum class InstallResult {
 
 class UpdateInstaller {
 public:
-    UpdateInstaller(std::string outDir, std::string tmpDir);
+    // `copies`: the flushes of the verified copies, started as each was written (the install waits for
+    // them); without one, the install flushes every named copy itself.
+    UpdateInstaller(std::string outDir, std::string tmpDir, std::shared_ptr<engine::FlushBatch> copies = nullptr);
 
     // Moves the named copies in, rewrites the out list, removes out_tmp/. failedName: the name to show
     // when a step failed (already logged and reported).
@@ -38,13 +45,18 @@ public:
     static std::string FileCrcText(const std::string& path);
 
 private:
-    // Moves in whole the top folders of `names` that out/ lacks; returns those moved.
-    std::set<std::string, std::less<>> MoveNewFolders(const std::vector<std::string>& names) const;
+    // Moves in whole the top folders of `names` that out/ lacks; returns those moved. `folders` gets every
+    // folder moved in (their names were made in out_tmp/ and must reach the disk too).
+    std::set<std::string, std::less<>> MoveNewFolders(const std::vector<std::string>& names,
+                                                      std::set<std::string>& folders) const;
+    // `folder` and the folders above it up to out/ itself.
+    void AddWithParents(const std::string& folder, std::set<std::string>& folders) const;
     // "a" of "a/b/c"; empty for a name at the top.
     static std::string TopFolder(std::string_view name);
 
     std::string outDir_;
     std::string tmpDir_;
+    std::shared_ptr<engine::FlushBatch> copies_;
 };
 
 }  // namespace vorn

@@ -25,6 +25,7 @@
 
 namespace engine {
 class AssetBundle;
+class FlushBatch;
 class GameObject;
 class ObjectTemplate;
 class TextAsset;
@@ -146,6 +147,9 @@ private:
     std::vector<FetchFailure> fetchFailures_;
     bool installed_ = false;
     bool resumedUpdate = false;  // out_tmp/ was there when the update began
+    // The flushes of this update's verified copies, started as each is written; the install waits for them.
+    std::shared_ptr<engine::FlushBatch> copyFlushes_;
+    engine::FlushBatch& CopyFlushes();
     std::map<std::string, std::shared_ptr<engine::WebRequest>, std::less<>> loadingDic;
     int startValue = 0, leftValue = 0;
     // The one boot worker (version check and update); LoadAgain stops it and its downloads.
@@ -206,7 +210,7 @@ private:
     engine::Routine LoadScenes();
     engine::Routine DownloadUpdate(std::string svrVer);
     // A copy of an interrupted run with the listed CRC: in out_tmp/, or already moved into out/ by its install.
-    static bool IsVerifiedEarlier(const std::string& path, const std::string& need, const std::string& tmpPath);
+    bool IsVerifiedEarlier(const std::string& path, const std::string& need, const std::string& tmpPath);
     // Starts one file's transfer; FileDone judges it when it ends.
     void LoadAssetReal(DownloadQueue::Job job);
     void FileDone(const std::string& path, const std::string& need, TmpDownload& body, engine::WebRequest& www,

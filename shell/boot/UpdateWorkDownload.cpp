@@ -13,6 +13,7 @@
 #include "engine/core/Settings.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/FlushBatch.h"
 #include "engine/io/SafePath.h"
 #include "engine/io/StreamedFileDownload.h"
 #include "engine/io/WebRequest.h"
@@ -151,6 +152,7 @@ engine::Routine UpdateWork::DownloadUpdate(std::string svrVer) {
     if (const auto* sd = FirstResource::SdFileDic()) oldFileDic = *sd;
     FirstResource::InitBaseFileDic(text);
     installed_ = false;
+    copyFlushes_ = std::make_shared<engine::FlushBatch>();
 
     const UpdatePlan plan = UpdatePlan::Make(text, *FirstResource::BaseFileDic(), oldFileDic,
                                              FirstResource::AppFileDic(),
@@ -252,9 +254,19 @@ void UpdateWork::LoadAssetReal(DownloadQueue::Job job) {
         });
 }
 
+engine::FlushBatch& UpdateWork::CopyFlushes() {
+    if (!copyFlushes_) copyFlushes_ = std::make_shared<engine::FlushBatch>();
+    return *copyFlushes_;
+}
+
 bool UpdateWork::IsVerifiedEarlier(const std::string& path, const std::string& need, const std::string& tmpPath) {
     std::error_code ec;
-    if (fs::is_regular_file(tmpPath, ec)) return UpdateInstaller::FileCrcText(tmpPath) == need;
+    if (fs::is_regular_file(tmpPath, ec)) {
+        if (UpdateInstaller::FileCrcText(tmpPath) != need) return false;
+        // The earlier run may have ended before the copy reached the disk.
+        CopyFlushes().Add(tmpPath);
+        return true;
+    }
     return !fs::exists(tmpPath, ec) && UpdateInstaller(FirstUtil::OutDir(), OutTmpPath()).IsInstalled(path);
 }
 
@@ -282,9 +294,8 @@ void UpdateWork::FileDone(const std::string& path, const std::string& need, TmpD
     } else {
         const std::string crc = FirstUtil::CrcText(body.crc());
         if (crc == need || IsCompleteManifest(path, body)) {
-            // A temporary copy needs no flush of its own: one damaged by a power loss fails its CRC when
-            // reused, and the install flushes all copies at once.
-            if (body.Commit(false)) {
+            // Its flush starts now, beside the next downloads; the install waits for all of them.
+            if (body.Commit(CopyFlushes())) {
                 FirstUtil::WriteLog(engine::Format("WriteTmpFile: {0} ok!", path));
                 HandlerLoadEnd(path, FetchOutcome::Done);
                 return;
@@ -339,7 +350,7 @@ void UpdateWork::RecordFailMsg(std::string_view errorMsg) {
 
 void UpdateWork::LoadComplete() {
     FirstUtil::AddStepLog("8,LoadComplete:");
-    UpdateInstaller installer(FirstUtil::OutDir(), OutTmpPath());
+    UpdateInstaller installer(FirstUtil::OutDir(), OutTmpPath(), copyFlushes_);
     std::string failedName;
     if (installer.Install(downList, failedName) != InstallResult::Installed) {
         _infoTips(FirstLang::FIRST_MSG_20 + failedName);

@@ -198,12 +198,20 @@ void StartupRoad::Prepare(nlohmann::json rules) {
                                  "[minigame]\nplatform_url = \"https://platform.vorn.test:" + port + "\"\n");
 }
 
+std::vector<std::string> StartupRoad::ShellCommand() {
+    // The wasm road: the same runs with vorn-shell as the WebAssembly module inside node on the JavaScript host.
+    if (const char* module = std::getenv("VORN_ROAD_WASM"); module && *module)
+        return {"node", "--no-experimental-fetch", (fs::path(VORN_SOURCE_DIR) / "hosts" / "web" / "run.js").string(),
+                module, "--"};
+    return {VORN_SHELL};
+}
+
 std::unique_ptr<ChildProcess> StartupRoad::LaunchShell(long long frames, const fs::path& output) {
     runOutputs_.push_back(output);
     const fs::path package = package_.empty() ? packed_ / "package.apk" : package_;
-    std::vector<std::string> args{VORN_SHELL, "--package", package.string(), "--data", data_.string(),
-                                  "--settings", settingsFile_.string(), "--virtual-time", "--frames",
-                                  std::to_string(frames)};
+    std::vector<std::string> args = ShellCommand();
+    args.insert(args.end(), {"--package", package.string(), "--data", data_.string(), "--settings",
+                             settingsFile_.string(), "--virtual-time", "--frames", std::to_string(frames)});
     args.insert(args.end(), shellArgs_.begin(), shellArgs_.end());
     return std::make_unique<ChildProcess>(args, output);
 }

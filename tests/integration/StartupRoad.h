@@ -58,6 +58,8 @@ protected:
     ShellRun RunShell(long long frames = kFrames);
     // Starts vorn-shell without waiting; its output goes to `output`.
     std::unique_ptr<ChildProcess> LaunchShell(long long frames, const std::filesystem::path& output);
+    // vorn-shell, or with VORN_ROAD_WASM naming the module (vorn-shell.js) node running it on hosts/web.
+    static std::vector<std::string> ShellCommand();
     // Reads a finished or killed run's output.
     ShellRun ReadRun(const std::filesystem::path& output, int exitCode);
 

@@ -1,0 +1,134 @@
+#include "engine/io/FlushBatch.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+namespace engine {
+namespace {
+
+std::string Describe(int err, const std::string& path) {
+    // The wording the callers look for when the device is full.
+    if (err == ENOSPC || err == EDQUOT) return "Disk full. Cannot flush " + path;
+    return "Cannot flush " + path + ": " + std::strerror(err);
+}
+
+}  // namespace
+
+FlushBatch::~FlushBatch() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    // The threads finish what was handed over before they stop.
+    for (auto& worker : workers_) worker.join();
+    if (passes_.joinable()) passes_.join();
+}
+
+void FlushBatch::Add(int fd, std::string path, std::uint64_t bytes) {
+    if (bytes >= kSmallFileBytes) {
+        Enqueue(Job{fd, std::move(path)});
+        return;
+    }
+    const bool closed = ::close(fd) == 0 || errno == EINTR;
+    std::lock_guard lock(mutex_);
+    if (!closed) {
+        if (error_.empty()) error_ = Describe(errno, path);
+        return;
+    }
+    if (smallAnchor_.empty()) smallAnchor_ = std::filesystem::path(path).parent_path().string();
+    ++smallAdded_;
+    if (!passes_.joinable()) passes_ = std::thread([this] { RunPasses(); });
+    wake_.notify_all();
+}
+
+void FlushBatch::Add(std::string path) { Enqueue(Job{-1, std::move(path)}); }
+
+void FlushBatch::Enqueue(Job job) {
+    {
+        std::lock_guard lock(mutex_);
+        if (job.fd >= 0 && open_ >= kMaxOpen) {
+            // The disk is behind: the file waits by name, so a long batch cannot run out of descriptors.
+            ::close(job.fd);
+            job.fd = -1;
+        }
+        if (job.fd >= 0) ++open_;
+        queue_.push_back(std::move(job));
+        // Threads start with the first flushes that would have to wait for one.
+        if (workers_.size() < kWorkers && workers_.size() < queue_.size() + running_)
+            workers_.emplace_back([this] { RunFiles(); });
+    }
+    wake_.notify_all();
+}
+
+Status FlushBatch::Wait() {
+    std::unique_lock lock(mutex_);
+    ++waiting_;
+    wake_.notify_all();
+    idle_.wait(lock, [this] { return Idle(); });
+    --waiting_;
+    if (error_.empty()) return {};
+    return Fail(std::exchange(error_, {}));
+}
+
+void FlushBatch::Failed(std::string error) {
+    if (!error.empty() && error_.empty()) error_ = std::move(error);
+}
+
+void FlushBatch::RunFiles() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        Job job = std::move(queue_.front());
+        queue_.pop_front();
+        if (job.fd >= 0) --open_;
+        ++running_;
+        lock.unlock();
+        std::string error = Flush(job);
+        lock.lock();
+        --running_;
+        Failed(std::move(error));
+        if (Idle()) idle_.notify_all();
+    }
+}
+
+void FlushBatch::RunPasses() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] {
+            return stopping_ || (smallCovered_ < smallAdded_ && (passesDone_ == 0 || waiting_ > 0));
+        });
+        if (smallCovered_ == smallAdded_) return;
+        // Covers the files closed before the pass begins; those added meanwhile wait for the next one.
+        const std::uint64_t covered = smallAdded_;
+        const std::string anchor = smallAnchor_;
+        lock.unlock();
+        std::string error;
+        const int fd = ::open(anchor.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::syncfs(fd) != 0) error = Describe(errno, anchor);
+        if (fd >= 0) ::close(fd);
+        lock.lock();
+        ++passesDone_;
+        smallCovered_ = covered;
+        Failed(std::move(error));
+        if (Idle()) idle_.notify_all();
+    }
+}
+
+std::string FlushBatch::Flush(const Job& job) {
+    const int fd = job.fd >= 0 ? job.fd : ::open(job.path.c_str(), O_RDONLY | O_CLOEXEC);
+    int err = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (::fsync(fd) != 0) err = errno;
+        if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+    }
+    return err == 0 ? std::string() : Describe(err, job.path);
+}
+
+}  // namespace engine

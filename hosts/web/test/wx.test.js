@@ -1,0 +1,139 @@
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { createHost } = require('../wx');
+const { Scenario } = require('../scenario');
+const { makeCertificates, startServer } = require('./tls-fixture');
+
+const dirs = [];
+const dataDir = () => {
+  const d = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-web-host-'));
+  dirs.push(d);
+  return d;
+};
+test.after(() => dirs.forEach((d) => fs.rmSync(d, { recursive: true, force: true })));
+
+function hostWith(scenario = {}) {
+  const host = createHost();
+  host.configure({ dataDir: dataDir(), scenarioText: JSON.stringify(scenario) });
+  return host;
+}
+
+// Runs frames until `done()` or the limit; answers the frame it became true on.
+function framesUntil(host, done, limit = 50) {
+  for (let i = 0; i < limit; i++) {
+    if (done()) return host.frameCount;
+    host.frame();
+  }
+  return done() ? host.frameCount : -1;
+}
+
+test('malformed scenarios are refused whole', () => {
+  const cases = [
+    ['[]', /not a JSON object/],
+    ['{"answers": {"login": {"delay": -1}}}', /login.delay/],
+    ['{"answers": {"login": {"dealy": 2}}}', /unknown field login.dealy/],
+    ['{"answers": {"login": {"fail": 3}}}', /login.fail/],
+    ['{"events": [{"frame": 0, "event": "hide"}]}', /frame number/],
+    ['{"events": [{"frame": 3, "event": "explode"}]}', /unknown event "explode"/],
+    ['{"weather": {}}', /unknown section weather/],
+  ];
+  for (const [text, reason] of cases) {
+    const s = new Scenario();
+    s.loadText('{"answers": {"*": {"delay": 4}}}');
+    assert.throws(() => s.loadText(text), reason, text);
+    assert.strictEqual(s.for('login').delay, 4, 'a refused document changes nothing');
+  }
+});
+
+test('answers come after their delay in frames, failures as the scenario says', () => {
+  const host = hostWith({ answers: { '*': { delay: 2 }, showModal: { delay: 0, value: { confirm: false } }, requestMidasPayment: { fail: 'cancel', errCode: 1 } } });
+  const got = {};
+  host.wx.showToast({ title: 't', success: (r) => { got.toast = r; } });
+  host.wx.showModal({ title: 'm', success: (r) => { got.modal = r; } });
+  host.wx.requestMidasPayment({ offerId: 'o', fail: (r) => { got.pay = r; } });
+  assert.strictEqual(framesUntil(host, () => got.modal), 1);
+  assert.deepStrictEqual(got.modal, { errMsg: 'showModal:ok', confirm: false, cancel: true });
+  assert.strictEqual(framesUntil(host, () => got.toast && got.pay), 3);
+  assert.deepStrictEqual(got.pay, { errMsg: 'requestMidasPayment:fail cancel', errCode: 1 });
+  assert.deepStrictEqual(host.callsOf('showToast')[0].args, { title: 't', icon: 'success', duration: 1500 });
+});
+
+test('storage survives a new host on the same data directory and keeps its limits', () => {
+  const dir = dataDir();
+  const a = createHost();
+  a.configure({ dataDir: dir });
+  a.wx.setStorageSync('k', 'v1');
+  assert.throws(() => a.wx.setStorageSync('big', 'x'.repeat(1024 * 1024)), /entry size limit/);
+  const b = createHost();
+  b.configure({ dataDir: dir });
+  assert.strictEqual(b.wx.getStorageSync('k'), 'v1');
+  assert.deepStrictEqual(b.wx.getStorageInfoSync().keys, ['k']);
+  let missing;
+  b.wx.getStorage({ key: 'none', fail: (r) => { missing = r; } });
+  framesUntil(b, () => missing);
+  assert.strictEqual(missing.errMsg, 'getStorage:fail data not found');
+  assert.ok(fs.existsSync(path.join(dir, 'wechat', 'storage.json')));
+});
+
+test('files stay inside the user folder', () => {
+  const host = hostWith();
+  const fsm = host.wx.getFileSystemManager();
+  fsm.mkdirSync('wxfile://usr/a/b', true);
+  fsm.writeFileSync('wxfile://usr/a/b/c.txt', 'hi', 'utf8');
+  assert.strictEqual(fsm.readFileSync('wxfile://usr/a/b/c.txt', 'utf8'), 'hi');
+  assert.deepStrictEqual(fsm.readdirSync('wxfile://usr/a/b'), ['c.txt']);
+  for (const bad of ['wxfile://usr/../x', 'wxfile://usr/a/../../x', '/etc/passwd', 'wxfile://tmp/x', 'wxfile://usr/a\\b', 'wxfile://usr/./x']) {
+    assert.throws(() => fsm.writeFileSync(bad, 'no'), /permission denied/, bad);
+  }
+  let answer;
+  fsm.readFile({ filePath: 'wxfile://usr/none', fail: (r) => { answer = r; } });
+  framesUntil(host, () => answer);
+  assert.strictEqual(answer.errMsg, 'readFile:fail no such file or directory');
+});
+
+test('events play on their frames before that frame\'s answers', () => {
+  const host = hostWith({ events: [
+    { frame: 2, event: 'hide' },
+    { frame: 3, event: 'show', data: { query: { from: 'share' } } },
+    { frame: 3, event: 'network', data: { isConnected: false } },
+    { frame: 4, event: 'keyboard_input', data: { value: 'abc' } },
+  ] });
+  const seen = [];
+  host.wx.onHide(() => seen.push(['hide', host.frameCount]));
+  host.wx.onShow((o) => seen.push(['show', host.frameCount, o.scene, o.query.from]));
+  host.wx.onNetworkStatusChange((n) => seen.push(['network', host.frameCount, n.isConnected, n.networkType]));
+  host.wx.onKeyboardInput((k) => seen.push(['input', host.frameCount, k.value]));
+  for (let i = 0; i < 5; i++) host.frame();
+  assert.deepStrictEqual(seen, [['hide', 2], ['show', 3, 1001, 'share'], ['network', 3, false, 'none'], ['input', 4, 'abc']]);
+});
+
+test('login and payment go to the platform back end', async () => {
+  const certs = makeCertificates();
+  const queries = [];
+  const { server, port } = await startServer(certs, {
+    '/wxa/login': (req, res) => { queries.push(req.url); res.end(JSON.stringify({ errcode: 0, code: 'c-123' })); },
+    '/wxa/midas/pay': (req, res) => { queries.push(req.url); res.end(JSON.stringify({ errcode: 40001, errmsg: 'balance' })); },
+  });
+  try {
+    const host = createHost();
+    host.configure({ dataDir: dataDir(), caFile: certs.caFile, resolve: [`platform.vorn.test:${port}:127.0.0.1`],
+      platformUrl: `https://cdn.vorn.test:${port}`, appId: 'wx1' });
+    host.net.set({ resolve: [`cdn.vorn.test:${port}:127.0.0.1`] });
+    const login = await new Promise((resolve) => host.wx.login({ success: resolve, fail: resolve }));
+    assert.deepStrictEqual(login, { errMsg: 'login:ok', code: 'c-123' });
+    const pay = await new Promise((resolve) => host.wx.requestMidasPayment({ offerId: 'o1', buyQuantity: 6, zoneId: '1', env: 0, outTradeNo: 't1', success: resolve, fail: resolve }));
+    assert.strictEqual(pay.errMsg, 'requestMidasPayment:fail balance');
+    assert.deepStrictEqual(queries, ['/wxa/login?appid=wx1', '/wxa/midas/pay?appid=wx1&offer_id=o1&buy_quantity=6&zone_id=1&env=0&out_trade_no=t1']);
+    let session;
+    host.wx.checkSession({ success: (r) => { session = r; } });
+    framesUntil(host, () => session);
+    assert.strictEqual(session.errMsg, 'checkSession:ok');
+  } finally {
+    server.close();
+    certs.cleanup();
+  }
+});
