@@ -1,8 +1,8 @@
 // The module's side of the Node host (an emscripten --js-library): the C++ backends call these to start
 // requests, sockets and host operations; what the host answers is queued here and handed to C++ only when
 // C++ drains it (from the frame loop's pollers), so no C++ code runs from Node's event loop.
-// The host object is globalThis.vornHost (hosts/web/wx.js); `wx` is its API. No object spread or rest
-// parameters: the JavaScript optimiser of this emscripten does not know them.
+// The host object is globalThis.vornHost (hosts/web/wx.js); `wx` is its API. No object spread, rest
+// parameters or destructuring: the JavaScript optimiser of this emscripten mangles them.
 
 // The bridge's state and helpers. emscripten copies library objects by their source text, which keeps
 // neither Maps nor method syntax, so the object is built by this function when the module starts.
@@ -127,11 +127,13 @@ mergeInto(LibraryManager.library, {
   vorn_host_http_drain: function () {
     const batch = vornBridge.httpQueue;
     vornBridge.httpQueue = [];
-    for (const [id, e] of batch) {
+    for (const item of batch) {
+      const id = item[0];
+      const e = item[1];
       const entry = vornBridge.http.get(id);
       if (!entry || entry.stopped) continue;
       if (e.kind === 'head') {
-        const lines = [`HTTP/1.1 ${e.status} ${e.reason}\r\n`].concat(e.headers.map(([k, v]) => `${k}: ${v}\r\n`), ['\r\n']).join('');
+        const lines = [`HTTP/1.1 ${e.status} ${e.reason}\r\n`].concat(e.headers.map((h) => `${h[0]}: ${h[1]}\r\n`), ['\r\n']).join('');
         const accepted = vornBridge.withText(lines, (p) => _vorn_http_head(id, p));
         if (!accepted) stop(id, entry);
       } else if (e.kind === 'data') {
@@ -159,11 +161,11 @@ mergeInto(LibraryManager.library, {
     const q = (kind, payload, code) => vornBridge.wsQueue.push([id, kind, payload, code]);
     const task = vornBridge.host().wx.connectSocket(Object.assign({ url: UTF8ToString(url) }, JSON.parse(UTF8ToString(optionsJson))));
     task.onOpen(() => q(0));
-    task.onMessage(({ data }) => (typeof data === 'string' ? q(2, Buffer.from(data, 'utf8')) : q(1, data)));
-    task.onError(({ errMsg }) => q(3, Buffer.from(errMsg, 'utf8')));
-    task.onClose(({ code, reason }) => {
+    task.onMessage((m) => (typeof m.data === 'string' ? q(2, Buffer.from(m.data, 'utf8')) : q(1, m.data)));
+    task.onError((e) => q(3, Buffer.from(e.errMsg, 'utf8')));
+    task.onClose((c) => {
       vornBridge.sockets.delete(id);
-      q(4, Buffer.from(reason || '', 'utf8'), code);
+      q(4, Buffer.from(c.reason || '', 'utf8'), c.code);
     });
     vornBridge.sockets.set(id, task);
     return id;
@@ -186,8 +188,8 @@ mergeInto(LibraryManager.library, {
   vorn_host_ws_drain: function () {
     const batch = vornBridge.wsQueue;
     vornBridge.wsQueue = [];
-    for (const [id, kind, payload, code] of batch)
-      vornBridge.withBytes(payload || new Uint8Array(0), (p, n) => _vorn_ws_event(id, kind, p, n, code || 0));
+    for (const item of batch)
+      vornBridge.withBytes(item[2] || new Uint8Array(0), (p, n) => _vorn_ws_event(item[0], item[1], p, n, item[3] || 0));
     return batch.length;
   },
 
@@ -251,7 +253,7 @@ mergeInto(LibraryManager.library, {
   vorn_host_wx_drain: function () {
     const batch = vornBridge.wxQueue;
     vornBridge.wxQueue = [];
-    for (const [id, ok, json] of batch) vornBridge.withText(json, (p) => _vorn_wx_answer(id, ok, p));
+    for (const item of batch) vornBridge.withText(item[2], (p) => _vorn_wx_answer(item[0], item[1], p));
     return batch.length;
   },
 });

@@ -36,6 +36,7 @@ function createHost() {
   let clipboard = '';
   let brightness = 0.5;
   let keyboardText = '';
+  let keyboardShown = false;
   let loggedIn = false;
   let network = { isConnected: true, networkType: 'wifi' };
 
@@ -98,6 +99,24 @@ function createHost() {
         if (doc.errcode !== 0) return done(false, null, doc.errmsg || 'refused');
         done(true, doc, '');
       },
+    });
+  };
+  // The scenario's "typed" text of showKeyboard: one input event per character (the text so far), a frame
+  // apart from the frame after the answer, then the confirm key; a keyboard hidden meanwhile takes no more.
+  const playTyping = (a, start) => {
+    if (!a.value || typeof a.value.typed !== 'string') return;
+    const chars = Array.from(a.value.typed);
+    let frame = a.delay + 1;
+    chars.forEach((_, i) => {
+      const text = start + chars.slice(0, i + 1).join('');
+      later(frame++, () => {
+        if (!keyboardShown) return;
+        keyboardText = text;
+        emit('keyboard_input', { value: text });
+      });
+    });
+    later(frame, () => {
+      if (keyboardShown) emit('keyboard_confirm', { value: keyboardText });
     });
   };
   const playEvent = (event) => {
@@ -257,10 +276,17 @@ function createHost() {
     getStorageInfoSync() { record('getStorageInfoSync'); return { keys: host.storage.keys(), currentSize: Math.ceil(host.storage.size(host.storage.items) / 1024), limitSize: 10240 }; },
 
     // ---- keyboard ----
-    showKeyboard(o) { record('showKeyboard', { defaultValue: o.defaultValue || '', maxLength: o.maxLength }); keyboardText = o.defaultValue || ''; answer('showKeyboard', o); },
+    showKeyboard(o) {
+      record('showKeyboard', { defaultValue: o.defaultValue || '', maxLength: o.maxLength });
+      keyboardShown = true;
+      keyboardText = o.defaultValue || '';
+      answer('showKeyboard', o);
+      playTyping(host.scenario.for('showKeyboard'), keyboardText);
+    },
     updateKeyboard(o) { record('updateKeyboard', { value: o.value }); keyboardText = o.value || ''; answer('updateKeyboard', o); },
     hideKeyboard(o) {
       record('hideKeyboard');
+      keyboardShown = false;
       answer('hideKeyboard', o, () => { emit('keyboard_complete', { value: keyboardText }); return {}; });
     },
     onKeyboardInput(fn) { record('onKeyboardInput'); on('keyboard_input', fn); },

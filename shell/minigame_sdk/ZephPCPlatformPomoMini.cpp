@@ -5,10 +5,8 @@
 #include "shell/minigame_sdk/ZephConfigPomoMini.h"
 #include "shell/sdk/client/AdapterRegistry.h"
 #include "shell/sdk/client/ZephCfgManager.h"
-#include "shell/sdk/client/ZephConfigAll.h"
 #include "shell/sdk/client/ZephGlobalData.h"
 #include "shell/sdk/client/ZephInnerKey.h"
-#include "shell/sdk/client/ZephLogManager.h"
 #include "shell/sdk/client/ZephPCLog.h"
 #include "shell/sdk/core/ZephNumberText.h"
 #include "shell/sdk/facade/wechat/ChannelHelper.h"
@@ -62,21 +60,25 @@ const AdapterClass& ZephPCPlatformPomoMini::Class() {
 void ZephPCPlatformPomoMini::init(ZephParam& param) {
     ZephPCLog::LogAlways("plat invoke init, v" + std::string(VERSION) + ", " + std::string(BUILD));
     try {
-        auto initParam = std::make_shared<ZephParam>(param);
+        // The WeChat start sequence with the launch's channel attribution (device facts, keep-screen-on,
+        // share, remote configuration, the app-opening log), then the platform SDK's own start.
+        ChannelHelper::Instance().InitForChannel(
+            std::make_shared<ZephParam>(param), [this, call = param](std::int32_t, const ZephText&, const ZephText&) {
+                StartPlatformSdk(call);
+            });
+    } catch (const std::exception& e) {
+        DoCallback(param, -1, ExceptionToMsg(e, "init"), &param);
+    }
+}
+
+void ZephPCPlatformPomoMini::StartPlatformSdk(const ZephParam& param) {
+    try {
         ZephWxCommon& wx = ZephWxCommon::Instance();
-        wx.SetInitParam(initParam);
-        wx.UpdateDeviceInfo();
-        wx.SetKeepScreenOn();
-        ZephConfigAll::Instance().Load(&param);
-        ZephLogManager::Instance().AddOnceExtraData("from", std::string("launch"));
-        ZephLogManager::Instance().LogOpenApp(&param, nullptr);
-        wx.InitShare();
         LogCustom("open", "launchOption:" + ChannelHelper::LaunchOptionsRecord(wx.GetLaunchOptions(), "launch").toJson());
         GameSdkInitParam sdkInit;
         sdkInit.app_version = param.get("appVersion").value_or("1.0");
-        std::string wxAppId = Text(param, "wxAppId");
+        const std::string wxAppId = Text(param, "wxAppId");
         sdkInit.wx_appid = wxAppId.empty() ? ZephConfigPomoMini::wxAppid() : wxAppId;
-        (void)Text(param, "pomoAppid");
         GameSdk::Init(sdkInit, std::string(GameSdkDockingConfig::ENV_PRODUCE), [this, call = param] {
             const ZephParam empty;
             DoCallback(call, 1, std::string("succ"), &empty);

@@ -38,6 +38,7 @@ public:
     void pmServiceMessage(ZephParam& param);
 
 private:
+    void StartPlatformSdk(const ZephParam& param);
     void RoleDataReport(int dataType);
 };
 

@@ -195,13 +195,15 @@ void StartupRoad::Prepare(nlohmann::json rules) {
                                  "\"\n[game_net]\nconnect_to = [\"game.vorn.test:443:127.0.0.1:" + port + "\"]\n" +
                                  "[sdk]\nzeph_api_host = \"" + sdk + "\"\nzeph_sdk_host = \"" + sdk + "\"\nzeph_marketing_host = \"" + sdk +
                                  "\"\nyd_push_url = \"https://data.vorn.test:" + port + "/datacf/api/push/\"\n" +
+                                 "[platform_sdk]\nendpoint = \"platform.vorn.test:" + port + "\"\nreport_host = \"data.vorn.test:" +
+                                 port + "\"\n" +
                                  "[minigame]\nplatform_url = \"https://platform.vorn.test:" + port + "\"\n");
 }
 
 std::vector<std::string> StartupRoad::ShellCommand() {
     // The wasm road: the same runs with vorn-shell as the WebAssembly module inside node on the JavaScript host.
     if (const char* module = std::getenv("VORN_ROAD_WASM"); module && *module)
-        return {"node", "--no-experimental-fetch", (fs::path(VORN_SOURCE_DIR) / "hosts" / "web" / "run.js").string(),
+        return {"/usr/bin/env", "node", "--no-experimental-fetch", (fs::path(VORN_SOURCE_DIR) / "hosts" / "web" / "run.js").string(),
                 module, "--"};
     return {VORN_SHELL};
 }

@@ -3,6 +3,7 @@
 -- heartbeats and print what comes back. The host calls Update every frame and hands packets of type 3
 -- to ListenerToc and heartbeat answers (type 6) to HeartToc.
 local M = {}
+local platform = require "common.platform"
 
 local PACKETS, HEARTBEATS = 3, 4
 local PACKET_GAP, HEARTBEAT_GAP = 0.25, 0.5  -- seconds of game time
@@ -75,13 +76,16 @@ end
 
 function M.Start()
     state = "login"
-    ZephSDK.ZephSDK.invoke("login", function(code, msg, data)
+    local function loggedIn(code, msg, data)
         if state ~= "login" then return end  -- the login listener may answer again
         local uid = data and data:match('"uid"%s*:%s*"?(%w+)') or "?"
         Log.Debug("LuaStart login: code " .. tostring(code) .. " uid " .. uid)
         if code ~= 1 then return fail("login refused: " .. tostring(msg)) end
+        if platform.Active() then platform.BuyOnce() end
         fetchServers()
-    end)
+    end
+    if platform.Active() then return platform.Login(loggedIn) end
+    ZephSDK.ZephSDK.invoke("login", loggedIn)
 end
 
 -- The session's counters as the shell's run report shows them (vorn-shell --report-json, "session").

@@ -137,3 +137,22 @@ test('login and payment go to the platform back end', async () => {
     certs.cleanup();
   }
 });
+
+test('a scenario\'s typed text arrives a character a frame after the keyboard is up, then the confirm key', () => {
+  const host = hostWith({ answers: { showKeyboard: { delay: 1, value: { typed: 'a文b' } } } });
+  const seen = [];
+  host.wx.onKeyboardInput((k) => seen.push(['input', host.frameCount, k.value]));
+  host.wx.onKeyboardConfirm((k) => seen.push(['confirm', host.frameCount, k.value]));
+  host.wx.showKeyboard({ defaultValue: '>', success: () => seen.push(['shown', host.frameCount]) });
+  for (let i = 0; i < 8; i++) host.frame();
+  assert.deepStrictEqual(seen, [['shown', 2], ['input', 3, '>a'], ['input', 4, '>a文'], ['input', 5, '>a文b'], ['confirm', 6, '>a文b']]);
+  const hidden = hostWith({ answers: { showKeyboard: { delay: 0, value: { typed: 'xyz' } } } });
+  const keys = [];
+  hidden.wx.onKeyboardInput((k) => keys.push(k.value));
+  hidden.wx.showKeyboard({});
+  hidden.frame();
+  hidden.frame();
+  hidden.wx.hideKeyboard({});
+  for (let i = 0; i < 6; i++) hidden.frame();
+  assert.deepStrictEqual(keys, ['x'], 'no keys after the keyboard went');
+});
