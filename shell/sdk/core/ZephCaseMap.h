@@ -13,20 +13,20 @@
 namespace ZephSDK {
 
 namespace CaseFold {
-// Ordinal comparison ignoring case, as the SDK's keys compare.
-// Two ASCII texts compare by ASCII letters alone; anything else takes the full case mapping.
+// Ordinal comparison ignoring case, as the SDK's keys compare. ASCII letters compare by themselves; from
+// the first byte that is not ASCII on the full case mapping. Each character maps to one character, so
+// texts that run out at different places never match.
 inline bool Equals(std::string_view a, std::string_view b) {
-    if (a.size() == b.size()) {
-        std::size_t i = 0;
-        for (; i < a.size(); ++i) {
-            auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-            if ((x | y) >= 0x80) break;
-            if (x == y) continue;
-            if ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z') return false;
-        }
-        if (i == a.size()) return true;
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        // The bytes before are whole ASCII characters, so both texts have a character boundary here.
+        if ((x | y) >= 0x80)
+            return engine::Str::Equals(a.substr(i), b.substr(i), engine::StringComparison::OrdinalIgnoreCase);
+        if (x == y) continue;
+        if ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z') return false;
     }
-    return engine::Str::Equals(a, b, engine::StringComparison::OrdinalIgnoreCase);
+    return a.size() == b.size();
 }
 }  // namespace CaseFold
 
@@ -65,6 +65,10 @@ public:
         Append(key, std::move(value));
         return true;
     }
+
+    // Appends a key the caller knows is not there (saves the search).
+    void AddNew(std::string_view key, V value) { Append(key, std::move(value)); }
+    void Reserve(std::size_t n) { entries_.reserve(n); }
 
     // Removes the key; false when it was not there.
     bool Remove(std::string_view key) {

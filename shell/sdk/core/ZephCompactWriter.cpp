@@ -1,6 +1,8 @@
 #include "shell/sdk/core/ZephCompactWriter.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "shell/sdk/core/JSONTree.h"
 #include "shell/sdk/core/ZephEntity.h"
@@ -13,6 +15,14 @@ bool ValidUtf8(std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const std::size_t n = s.size();
     while (i < n) {
+        // Runs of ASCII eight bytes at a time.
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080ULL) break;
+            i += 8;
+        }
+        if (i >= n) break;
         unsigned char c = p[i];
         if (c < 0x80) {
             ++i;
@@ -41,8 +51,12 @@ bool ValidUtf8(std::string_view s) {
 bool WriteString(std::string_view s, std::string& out) {
     if (!ValidUtf8(s)) return false;
     out += '"';
-    for (char ch : s) {
-        auto c = static_cast<unsigned char>(ch);
+    std::size_t plain = 0;  // start of the run of characters written as they are
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c > 0x1F && c != '"' && c != '\\') continue;
+        out.append(s, plain, i - plain);
+        plain = i + 1;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -51,16 +65,14 @@ bool WriteString(std::string_view s, std::string& out) {
             case '\n': out += "\\n"; break;
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
-            default:
-                if (c <= 0x1F) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += ch;
-                }
+            default: {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            }
         }
     }
+    out.append(s, plain, s.size() - plain);
     out += '"';
     return true;
 }

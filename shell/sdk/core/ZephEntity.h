@@ -99,6 +99,7 @@ public:
     static std::shared_ptr<ZephEntity> FromJson(const ZephText& jsonStr);
 
 protected:
+    friend class ZephParsedCopy;  // fills fresh entities member by member, keys known to be new
     ZephCaseMap<const ZephType*> _mapKeyType;
     const ZephMarkerType* _attrJsonKeyType = nullptr;
     const ZephMarkerType* _attrJsonKeyInType = nullptr;

@@ -12,9 +12,9 @@ namespace {
 // Well inside the reader's nesting limit, which counts the levels of the text the copy stands for.
 constexpr int kMaxDepth = 64;
 
-bool CopyMembers(const ZephEntity& src, ZephEntity& dst, int depth);
+}  // namespace
 
-std::shared_ptr<ZephEntity> RecordCopy(const ZephEntity& src, int depth) {
+std::shared_ptr<ZephEntity> ZephParsedCopy::RecordCopy(const ZephEntity& src, int depth) {
     auto p = std::make_shared<ZephParam>();
     if (!CopyMembers(src, *p, depth + 1)) return nullptr;
     return p;
@@ -22,7 +22,7 @@ std::shared_ptr<ZephEntity> RecordCopy(const ZephEntity& src, int depth) {
 
 // A list reads back as a list of the kind of its first element; only lists whose elements all are of the
 // list's own kind come back unchanged.
-bool CopyList(const ZephList& src, std::shared_ptr<ZephList>& out, int depth) {
+bool ZephParsedCopy::CopyList(const ZephList& src, std::shared_ptr<ZephList>& out, int depth) {
     const ZephType& element = *src.elementType;
     switch (element.kind) {
         case ZephTypeKind::Text:
@@ -61,13 +61,16 @@ bool CopyList(const ZephList& src, std::shared_ptr<ZephList>& out, int depth) {
     }
 }
 
-bool CopyMembers(const ZephEntity& src, ZephEntity& dst, int depth) {
+bool ZephParsedCopy::CopyMembers(const ZephEntity& src, ZephEntity& dst, int depth) {
     if (depth > kMaxDepth || !src.zephClass().properties().empty()) return false;
     const auto& texts = src.getDictionary();
+    // Keys are unique among the texts and among the objects, and the two are checked against each other
+    // below, so every key is new to the fresh entity.
+    dst._mapStr.Reserve(texts.size() + src.getDictionaryObj().size());
     for (const auto& [key, value] : texts) {
         if (!value) continue;  // null members are not written
         if (!ZephCompactWriter::IsStrictUtf8(key) || !ZephCompactWriter::IsStrictUtf8(*value)) return false;
-        dst.put(key, *value);
+        dst._mapStr.AddNew(key, *value);
     }
     // Written after the texts, in their order; plain values read back as texts, the rest as objects.
     for (const auto& [key, value] : src.getDictionaryObj()) {
@@ -75,32 +78,30 @@ bool CopyMembers(const ZephEntity& src, ZephEntity& dst, int depth) {
         if (texts.Contains(key) || !ZephCompactWriter::IsStrictUtf8(key)) return false;
         if (const auto* s = std::get_if<std::string>(&value)) {
             if (!ZephCompactWriter::IsStrictUtf8(*s)) return false;
-            dst.put(key, *s);
+            dst._mapStr.AddNew(key, *s);
         } else if (const auto* i = std::get_if<std::int32_t>(&value)) {
-            dst.put(key, std::to_string(*i));
+            dst._mapStr.AddNew(key, std::to_string(*i));
         } else if (const auto* l = std::get_if<std::int64_t>(&value)) {
-            dst.put(key, std::to_string(*l));
+            dst._mapStr.AddNew(key, std::to_string(*l));
         } else if (const auto* b = std::get_if<bool>(&value)) {
-            dst.put(key, std::string(*b ? "True" : "False"));
+            dst._mapStr.AddNew(key, std::string(*b ? "True" : "False"));
         } else if (const auto* en = std::get_if<ZephEnumValue>(&value)) {
-            dst.put(key, std::to_string(en->value));
+            dst._mapStr.AddNew(key, std::to_string(en->value));
         } else if (const auto* e = std::get_if<std::shared_ptr<ZephEntity>>(&value)) {
             auto copy = RecordCopy(**e, depth);
             if (!copy) return false;
-            dst.putObj(key, std::move(copy));
+            dst._mapObj.AddNew(key, std::move(copy));
         } else if (const auto* list = std::get_if<std::shared_ptr<ZephList>>(&value)) {
             if ((*list)->items.empty()) continue;  // an empty list reads back as nothing
             std::shared_ptr<ZephList> copy;
             if (!CopyList(**list, copy, depth)) return false;
-            dst.putObj(key, std::move(copy));
+            dst._mapObj.AddNew(key, std::move(copy));
         } else {
             return false;  // decimals: their text form is the node tree's to choose
         }
     }
     return true;
 }
-
-}  // namespace
 
 bool ZephParsedCopy::TryMake(const ZephEntity& entity, ZephParam& out) { return CopyMembers(entity, out, 1); }
 

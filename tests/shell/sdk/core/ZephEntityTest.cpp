@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/log/Debug.h"
+#include "engine/text/Str.h"
 #include "shell/sdk/core/ZephCode.h"
 #include "shell/sdk/core/ZephJsonUtil.h"
 #include "shell/sdk/core/ZephParam.h"
@@ -322,4 +323,20 @@ TEST(ZephEntityWriting, DirectTextEqualsTheNodeTree) {
     }
     EXPECT_EQ(clash->toJson(), R"({"same":7})");
     EXPECT_EQ(typed->toJson(), R"({"r":{"code":1},"f":0.1,"i64":1152921504606846976})");
+}
+
+// The keys' quick comparison answers as the engine's full ordinal ignore-case comparison does.
+TEST(ZephKeyCompare, AnswersAsTheFullComparison) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"uid", "UID"},       {"uid", "uidx"},     {"", ""},           {"", "a"},
+        {"_id_", "_ID_"},     {"a_", "A\x7f"},     {"[", "{"},         {"roleName", "rolename"},
+        {"名字", "名字"},     {"a名", "A名"},      {"名a", "名B"},     {"straße", "STRASSE"},
+        {"ı", "I"},           {"i", "I"},          {"Ä", "ä"},         {"xÄ", "Xä "},
+        {"\xC3", "\xC3"},     {"k", "\xE2\x84\xAA"}, {"ab\xff", "AB\xff"},
+    };
+    for (const auto& [a, b] : cases) {
+        const bool full = engine::Str::Equals(a, b, engine::StringComparison::OrdinalIgnoreCase);
+        EXPECT_EQ(CaseFold::Equals(a, b), full) << a << " / " << b;
+        EXPECT_EQ(CaseFold::Equals(b, a), full) << b << " / " << a;
+    }
 }
