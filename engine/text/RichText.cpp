@@ -49,8 +49,10 @@ std::optional<Color32> ParseHtmlColor(std::string_view text) {
 
 std::optional<RichTextTag> ParseRichTextTag(std::string_view text, std::size_t pos) {
     if (pos >= text.size() || text[pos] != '<') return std::nullopt;
-    const std::size_t end = text.find('>', pos + 1);
-    if (end == std::string_view::npos || end - pos + 1 > kMaxTagLength) return std::nullopt;
+    // Only as far as the longest tag: a text of many "<" without ">" costs time in proportion to its length.
+    const std::size_t found = text.substr(pos + 1, kMaxTagLength - 1).find('>');
+    if (found == std::string_view::npos) return std::nullopt;
+    const std::size_t end = pos + 1 + found;
     std::string_view body = text.substr(pos + 1, end - pos - 1);
     RichTextTag tag;
     tag.length = end - pos + 1;

@@ -88,6 +88,8 @@ TEST(RichText, RecognisesWellFormedTagsOnly) {
         {"<color=#ff00>", false, 0}, {"<color=#gg0000>", false, 0}, {"<size=-3>", false, 0},
         {"<size=x>", false, 0},     {"<u>", false, 0},           {"<b", false, 0},
         {"< b>", false, 0},         {"<b=1>", false, 0},         {"</color=red>", false, 0},
+        // At most 64 bytes; a ">" farther on does not close it.
+        {"<size=" + std::string(55, '0') + "30>", true, 64}, {"<size=" + std::string(56, '0') + "30>", false, 0},
     };
     for (const Case& c : cases) {
         const auto tag = ParseRichTextTag(c.text, 0);
