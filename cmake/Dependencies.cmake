@@ -18,6 +18,8 @@ pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(TOMLPP REQUIRED IMPORTED_TARGET tomlplusplus)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+# What the native network code needs (the WebAssembly build has host-backed replacements instead).
+set(VORN_NATIVE_NET_LIBS OpenSSL::SSL OpenSSL::Crypto Boost::headers CURL::libcurl)
 if(VORN_TESTS)
   find_package(GTest REQUIRED)
 endif()

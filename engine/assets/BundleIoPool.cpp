@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/compat/Threads.h"
+
 namespace engine {
 
 BundleIoPool& BundleIoPool::Get() {
@@ -11,7 +13,8 @@ BundleIoPool& BundleIoPool::Get() {
 
 BundleIoPool::BundleIoPool() {
     // Reading and checking is mostly waiting on the disk and hashing: a few threads keep a burst busy.
-    const unsigned n = std::clamp(std::thread::hardware_concurrency() / 2, 2u, 4u);
+    // Without threads (the WebAssembly build) there is no pool: Submit does the work in place.
+    const unsigned n = compat::kHasThreads ? std::clamp(std::thread::hardware_concurrency() / 2, 2u, 4u) : 0u;
     for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { Run(); });
 }
 
@@ -48,9 +51,14 @@ void BundleIoPool::Run() {
 std::shared_ptr<BundleIoPool::Job> BundleIoPool::Submit(std::function<AssetBundle::Opened()> work) {
     auto job = std::make_shared<Job>();
     job->work = std::move(work);
+    if (threads_.empty()) {
+        job->result = job->work();
+        job->work = nullptr;
+        job->finished = true;
+    }
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(job);
+        if (!job->finished) queue_.push_back(job);
         unseen_.push_back(job);
     }
     wake_.notify_one();

@@ -11,6 +11,8 @@
 
 #include "engine/io/FlushBatch.h"
 
+#include "engine/compat/SyncFs.h"
+
 namespace engine {
 namespace {
 
@@ -129,7 +131,7 @@ Status ReplaceFile(const std::string& temp, const std::string& target, bool flus
 Status SyncFileSystem(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Fail(Describe(errno, "Cannot open", path));
-    const bool ok = ::syncfs(fd) == 0;
+    const bool ok = compat::SyncFileSystemOf(fd) == 0;
     const int err = errno;
     ::close(fd);
     if (!ok) return Fail(Describe(err, "Cannot flush", path));

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <utility>
 
+#include "engine/compat/SyncFs.h"
+#include "engine/compat/Threads.h"
+
 namespace engine {
 namespace {
 
@@ -31,6 +34,12 @@ FlushBatch::~FlushBatch() {
 }
 
 void FlushBatch::Add(int fd, std::string path, std::uint64_t bytes) {
+    // Without threads (the WebAssembly build) every file is flushed in place.
+    if (!compat::kHasThreads) {
+        std::lock_guard lock(mutex_);
+        Failed(Flush(Job{fd, std::move(path)}));
+        return;
+    }
     if (bytes >= kSmallFileBytes) {
         Enqueue(Job{fd, std::move(path)});
         return;
@@ -47,7 +56,14 @@ void FlushBatch::Add(int fd, std::string path, std::uint64_t bytes) {
     wake_.notify_all();
 }
 
-void FlushBatch::Add(std::string path) { Enqueue(Job{-1, std::move(path)}); }
+void FlushBatch::Add(std::string path) {
+    if (!compat::kHasThreads) {
+        std::lock_guard lock(mutex_);
+        Failed(Flush(Job{-1, std::move(path)}));
+        return;
+    }
+    Enqueue(Job{-1, std::move(path)});
+}
 
 void FlushBatch::Enqueue(Job job) {
     {
@@ -111,7 +127,7 @@ void FlushBatch::RunPasses() {
         lock.unlock();
         std::string error;
         const int fd = ::open(anchor.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 || ::syncfs(fd) != 0) error = Describe(errno, anchor);
+        if (fd < 0 || compat::SyncFileSystemOf(fd) != 0) error = Describe(errno, anchor);
         if (fd >= 0) ::close(fd);
         lock.lock();
         ++passesDone_;

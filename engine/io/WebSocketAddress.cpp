@@ -1,6 +1,6 @@
 #include "engine/io/WebSocketAddress.h"
 
-#include <boost/asio/ip/address.hpp>
+#include <arpa/inet.h>
 
 #include <algorithm>
 #include <cctype>
@@ -8,6 +8,15 @@
 
 namespace engine {
 namespace {
+
+// An IPv4 or IPv6 address (an IPv6 one may carry a "%zone"), as the socket layer would take it without a
+// name lookup. inet_pton rather than Asio's parser, so the WebAssembly build needs no Boost.
+bool IsIpAddress(const std::string& host) {
+    unsigned char buf[16];
+    if (inet_pton(AF_INET, host.c_str(), buf) == 1) return true;
+    const std::string v6 = host.substr(0, host.find('%'));
+    return inet_pton(AF_INET6, v6.c_str(), buf) == 1;
+}
 
 bool ParsePort(std::string_view text, std::uint16_t& port) {
     unsigned value = 0;
@@ -91,9 +100,7 @@ Result<WebSocketAddress> WebSocketAddress::Parse(std::string_view url, const std
     a.host = Lower(a.host);
     a.target = target.empty() ? "/" : std::string(target);
     if (a.target.front() == '?') a.target.insert(a.target.begin(), '/');
-    boost::system::error_code ec;
-    boost::asio::ip::make_address(a.host, ec);
-    a.hostIsAddress = !ec;
+    a.hostIsAddress = IsIpAddress(a.host);
     a.connectHost = a.host;
     a.connectPort = a.port;
     for (const auto& entry : connectTo) {

@@ -11,13 +11,13 @@
 //   co_await OtherRoutine();                      // runs the child to its end first
 // Awaiting something already finished continues at once. A waiting routine owns what it waits on (the
 // token or the shared pointer), so the awaited object may be replaced or destroyed meanwhile.
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
 
+#include "engine/compat/Coroutine.h"
 #include "engine/routine/Completion.h"
 
 namespace engine {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "engine/compat/Charconv.h"
+
 namespace engine {
 namespace {
 
@@ -59,14 +61,14 @@ Decimal FromScientific(const char* begin, const char* end, bool negative) {
 // The exact decimal value of a double (at most 767 significant digits).
 Decimal Exact(double v) {
     char buf[800];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 766);
+    const auto r = compat::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 766);
     return FromScientific(buf, r.ptr, std::signbit(v));
 }
 
 template <typename T>
 Decimal Shortest(T v) {
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+    const auto r = compat::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
     return FromScientific(buf, r.ptr, std::signbit(v));
 }
 

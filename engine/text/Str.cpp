@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/compat/Charconv.h"
 #include "engine/text/Utf8.h"
 
 namespace engine {
@@ -349,7 +350,7 @@ bool ParseReal(std::string_view s, T& result) {
             value = 0;
         } else {
             const std::string text = mantissa + "e" + std::to_string(exponent);
-            const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+            const auto r = compat::from_chars(text.data(), text.data() + text.size(), value);
             if (r.ec == std::errc::result_out_of_range)
                 value = magnitude >= 0 ? std::numeric_limits<T>::infinity() : T(0);
             else if (r.ec != std::errc())

@@ -29,9 +29,9 @@ std::string Util::GetStreamingAssetsPathABLoad() {
 
 long long Util::FileTimeSeconds() {
     constexpr long long kSecondsFrom1601To1970 = 11644473600LL;
-    const auto unix =
+    const auto sinceEpoch =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-    return unix.count() + kSecondsFrom1601To1970;
+    return sinceEpoch.count() + kSecondsFrom1601To1970;
 }
 
 }  // namespace vorn

@@ -308,7 +308,7 @@ CProto::Bytes BigEndian(U value) {
 CProto::Bytes CProto::BitConvertToBytes(std::int32_t value) { return BigEndian(static_cast<std::uint32_t>(value)); }
 CProto::Bytes CProto::BitConvertToBytes(std::int16_t value) { return BigEndian(static_cast<std::uint16_t>(value)); }
 CProto::Bytes CProto::BitConvertToBytes(std::int64_t value) { return BigEndian(static_cast<std::uint64_t>(value)); }
-CProto::Bytes CProto::BitConvertToBytes(float value) { return BigEndian(std::bit_cast<std::uint32_t>(value)); }
-CProto::Bytes CProto::BitConvertToBytes(double value) { return BigEndian(std::bit_cast<std::uint64_t>(value)); }
+CProto::Bytes CProto::BitConvertToBytes(float value) { return BigEndian(engine::compat::bit_cast<std::uint32_t>(value)); }
+CProto::Bytes CProto::BitConvertToBytes(double value) { return BigEndian(engine::compat::bit_cast<std::uint64_t>(value)); }
 
 }  // namespace Client

@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/compat/BitCast.h"
+
 namespace Client {
 
 class CProto {
@@ -142,7 +144,7 @@ private:
         } else if constexpr (std::is_same_v<T, std::int64_t>) {
             PutBigEndian(stream, static_cast<std::uint64_t>(value));
         } else if constexpr (std::is_same_v<T, float>) {
-            PutBigEndian(stream, std::bit_cast<std::uint32_t>(value));
+            PutBigEndian(stream, engine::compat::bit_cast<std::uint32_t>(value));
         } else if constexpr (std::is_same_v<T, std::string>) {
             if (!PutLength(stream, value.size())) return false;
             stream.insert(stream.end(), value.begin(), value.end());

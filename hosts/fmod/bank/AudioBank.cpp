@@ -3,11 +3,12 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
+
+#include "engine/compat/BitCast.h"
 
 namespace vorn::audio {
 namespace {
@@ -25,7 +26,7 @@ public:
     }
     void U16(std::uint16_t v) { Little(v); }
     void U32(std::uint32_t v) { Little(v); }
-    void F32(float v) { Little(std::bit_cast<std::uint32_t>(v)); }
+    void F32(float v) { Little(engine::compat::bit_cast<std::uint32_t>(v)); }
     void Text(const std::string& s) {
         U16(static_cast<std::uint16_t>(s.size()));
         Bytes(s.data(), s.size());
@@ -49,7 +50,7 @@ public:
     bool F32(float& v) {
         std::uint32_t bits = 0;
         if (!Little(bits)) return false;
-        v = std::bit_cast<float>(bits);
+        v = engine::compat::bit_cast<float>(bits);
         return true;
     }
     bool Text(std::string& s) {

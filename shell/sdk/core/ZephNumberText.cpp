@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/compat/Charconv.h"
+
 namespace ZephSDK::NumberText {
 namespace {
 
@@ -24,7 +26,7 @@ std::string Shortest(T v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    auto res = engine::compat::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
 }
 
@@ -61,7 +63,7 @@ bool ParseDouble(std::string_view text, double& out) {
     text = DropPlus(Trim(text));
     if (text.empty()) return false;
     double v = 0;
-    auto res = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+    auto res = engine::compat::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
     if (res.ec != std::errc{} || res.ptr != text.data() + text.size()) return false;
     out = v;
     return true;
@@ -71,7 +73,7 @@ bool ParseFloat(std::string_view text, float& out) {
     text = DropPlus(Trim(text));
     if (text.empty()) return false;
     float v = 0;
-    auto res = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+    auto res = engine::compat::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
     if (res.ec != std::errc{} || res.ptr != text.data() + text.size()) return false;
     out = v;
     return true;
