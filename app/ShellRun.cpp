@@ -240,6 +240,10 @@ bool ShellRun::Step() {
     return true;
 }
 
+void ShellRun::BetweenFrames() {
+    if (!state_->player->hasQuit()) state_->player->SettleBetweenFrames();
+}
+
 int ShellRun::Finish() {
     State& s = *state_;
     const CommandLine& cmd = s.cmd;

@@ -25,6 +25,8 @@ public:
     double frameRate() const;
     // Runs one frame unless the run is over (quit, or the --frames / --seconds limit); false once it is.
     bool Step();
+    // Between two Steps: finishes what the network has answered since the last frame (Pacing::Caller).
+    void BetweenFrames();
     // The report, the outputs and the summary; the run's exit status.
     int Finish();
 

@@ -1,7 +1,8 @@
 // Whole-process driver for scripts/bench-background: the resource manager's in-game background download of
 // every file of a list (name, CRC text, size per line) from a content root, with N workers, on the real
 // clock at the given frame rate, while the frames are timed. Prints one JSON line: seconds from the start
-// to the end of the download (every file verified, stored in out/ and listed in out/filelist.txt), files
+// to the end of the download (every file verified, stored in out/ and listed in out/filelist.txt, and
+// "version.txt" and "initPack.txt" written), files
 // stored, frames, the frames' own work (p50, p99, max in ms: from the frame's clock advance to its late
 // phase, network completions inside the frame included) and how late frames started (p99, ms), with every
 // frame's figures for pooling over runs. Run it
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,6 +22,7 @@
 #include "engine/app/Player.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "shell/common/DataWriteQueue.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/GameDefine.h"
 #include "shell/common/content/FileList.h"
@@ -27,14 +30,24 @@
 
 namespace {
 
-// Records each frame's own work: from the frame's clock advance (its real time) to its late phase.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Records each frame's own work: from the frame's clock advance (its real time) to its late phase; and the
+// main thread's CPU time over about the same span (from the frame's pollers on), which tells work the
+// frame did from time it waited or was not given a CPU.
 struct FrameClock : engine::Behaviour {
     const engine::Player* player = nullptr;
-    std::vector<double> workMs;
+    std::vector<double> workMs, cpuMs;
     std::vector<double> startSeconds;
+    double cpuAtStart = 0;
     void LateUpdate() override {
         const double start = engine::Time::realtimeSinceStartupAsDouble();
         workMs.push_back((player->wallSeconds() - start) * 1000.0);
+        cpuMs.push_back((ThreadCpuSeconds() - cpuAtStart) * 1000.0);
         startSeconds.push_back(start);
     }
 };
@@ -71,11 +84,13 @@ int main(int argc, char** argv) {
     engine::Application::facts().persistentDataPath = data;
     std::filesystem::create_directories(vorn::FirstUtil::OutDir());
     vorn::GameDefine::LoadRootPath = root + "{0}/";
+    vorn::FirstUtil::newVersion = "1.0.1";  // so the end writes "version.txt" and "initPack.txt" as in the game
     engine::PlayerOptions options;
     options.targetFrameRate = fps;
     engine::Player player(options);
     auto* clock = engine::GameObject::Create("FrameClock")->AddComponent<FrameClock>();
     clock->player = &player;
+    player.AddFramePoller([clock] { clock->cpuAtStart = ThreadCpuSeconds(); });
     vorn::ResourceManager* rm = vorn::ResourceManager::Instance();
     for (const auto& e : entries) {
         vorn::ResourceManager::serverFileDic[e.name] = e.crc;
@@ -86,11 +101,15 @@ int main(int argc, char** argv) {
     }
     player.RunFrames(3);  // settled before the clock starts
     clock->workMs.clear();
+    clock->cpuMs.clear();
     clock->startSeconds.clear();
 
     const auto start = std::chrono::steady_clock::now();
     rm->StartHotUpdate(workers);
-    while (rm->isStartBaoWai && std::chrono::steady_clock::now() - start < std::chrono::minutes(10)) player.RunFrame();
+    // The end counts once the last list, "version.txt" and "initPack.txt" are written (on the write queue).
+    auto& writes = vorn::DataWriteQueue::Get();
+    while ((rm->isStartBaoWai || !writes.Idle()) && std::chrono::steady_clock::now() - start < std::chrono::minutes(10))
+        player.RunFrame();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     // How late each frame started against the pace (a frame is due 1/fps after the one before).
@@ -99,14 +118,18 @@ int main(int argc, char** argv) {
     for (std::size_t i = 1; i < clock->startSeconds.size(); ++i)
         lateMs.push_back(std::max(0.0, (clock->startSeconds[i] - clock->startSeconds[i - 1] - step) * 1000.0));
     const auto stored = static_cast<long long>(vorn::ResourceManager::sdFileDic.size());
-    std::string work, late;
+    std::ifstream written(vorn::FirstUtil::OutDir() + "filelist.txt", std::ios::binary);
+    const auto listed = vorn::FileList::Parse(std::string((std::istreambuf_iterator<char>(written)),
+                                                          std::istreambuf_iterator<char>())).entries.size();
+    std::string work, cpu, late;
     for (const double ms : clock->workMs) work += (work.empty() ? "" : ", ") + std::to_string(ms);
+    for (const double ms : clock->cpuMs) cpu += (cpu.empty() ? "" : ", ") + std::to_string(ms);
     for (const double ms : lateMs) late += (late.empty() ? "" : ", ") + std::to_string(ms);
     std::printf("{\"seconds\": %.4f, \"files\": %zu, \"stored\": %lld, \"frames\": %zu, \"work_p50_ms\": %.3f, "
-                "\"work_p99_ms\": %.3f, \"work_max_ms\": %.3f, \"late_p99_ms\": %.3f, \"work_ms\": [%s], "
-                "\"late_ms\": [%s]}\n",
+                "\"work_p99_ms\": %.3f, \"work_max_ms\": %.3f, \"cpu_p99_ms\": %.3f, \"late_p99_ms\": %.3f, "
+                "\"work_ms\": [%s], \"cpu_ms\": [%s], \"late_ms\": [%s]}\n",
                 seconds, entries.size(), stored, clock->workMs.size(), Percentile(clock->workMs, 0.5),
-                Percentile(clock->workMs, 0.99), Percentile(clock->workMs, 1.0), Percentile(lateMs, 0.99), work.c_str(),
-                late.c_str());
-    return stored == static_cast<long long>(entries.size()) && !rm->isStartBaoWai ? 0 : 1;
+                Percentile(clock->workMs, 0.99), Percentile(clock->workMs, 1.0), Percentile(clock->cpuMs, 0.99),
+                Percentile(lateMs, 0.99), work.c_str(), cpu.c_str(), late.c_str());
+    return stored == static_cast<long long>(entries.size()) && listed == entries.size() && !rm->isStartBaoWai ? 0 : 1;
 }

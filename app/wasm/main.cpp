@@ -55,6 +55,15 @@ EMSCRIPTEN_KEEPALIVE int vorn_frame() {
     return goOn > 0 ? 1 : 0;
 }
 
+// Between frames, when the host has network answers: the transfers they end go on at once (the next file
+// starts) instead of waiting for the next frame, as natively while the Player waits for the next frame.
+EMSCRIPTEN_KEEPALIVE void vorn_between_frames() {
+    if (g_run) Guarded([] {
+        g_run->BetweenFrames();
+        return 0;
+    });
+}
+
 // The report and the summary; the run's exit status.
 EMSCRIPTEN_KEEPALIVE int vorn_finish() {
     if (!g_run) return g_status;

@@ -34,6 +34,10 @@ public:
     const PlayerOptions& options() const { return options_; }
 
     void RunFrame();
+    // Between frames: moves the network on and resumes the routines whose awaited operation ended, as the
+    // wait for the next frame does on the Player's own clock. For a host that paces the frames itself and
+    // calls it when network answers arrive.
+    void SettleBetweenFrames() { SettleCompletions(); }
     void RunFrames(long long frames);
     // Runs until this many seconds of the Player's real clock have passed (virtual seconds when virtual).
     void RunSeconds(double seconds);

@@ -16,14 +16,19 @@ StreamedFileBody::StreamedFileBody(std::string target, std::string_view suffix)
 bool StreamedFileBody::Open() {
     if (opened_) return writeError_.empty();
     opened_ = true;
-    crc_ = static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0));
-    return open_(writer_, &writeError_);
+    if (!open_(writer_, &writeError_)) return false;
+    const bool kept = held_.empty() || Kept(writer_.Write(held_));
+    held_ = {};
+    return kept;
 }
 
 bool StreamedFileBody::Receive(std::span<const std::uint8_t> chunk) {
-    if (!Open() || !Kept(writer_.Write(chunk))) return false;
     crc_ = static_cast<std::uint32_t>(crc32(crc_, chunk.data(), static_cast<uInt>(chunk.size())));
-    return true;
+    if (!opened_ && held_.size() + chunk.size() <= keepInMemory_) {
+        held_.insert(held_.end(), chunk.begin(), chunk.end());
+        return true;
+    }
+    return Open() && Kept(writer_.Write(chunk));
 }
 
 bool StreamedFileBody::Commit(bool flush) { return Open() && Kept(writer_.Commit(flush)); }
@@ -31,6 +36,11 @@ bool StreamedFileBody::Commit(bool flush) { return Open() && Kept(writer_.Commit
 bool StreamedFileBody::Commit(FlushBatch& batch) { return Open() && Kept(writer_.Commit(batch)); }
 
 bool StreamedFileBody::Close(bool flush) { return Open() && Kept(writer_.Close(flush)); }
+
+void StreamedFileBody::Abandon() {
+    writer_.Abandon();
+    held_ = {};
+}
 
 bool StreamedFileBody::Kept(const Status& stored) {
     if (!stored) writeError_ = stored.error();

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/io/AtomicFile.h"
 #include "engine/io/WebRequest.h"
@@ -22,8 +23,12 @@ public:
     using Opener = std::function<bool(AtomicFileWriter& writer, std::string* error)>;
 
     explicit StreamedFileBody(std::string target, std::string_view suffix = kPartSuffix);
-    // Opened by `open` when the first bytes arrive (a writer that confines names to its directory).
-    explicit StreamedFileBody(Opener open) : open_(std::move(open)) {}
+    // Opened by `open` when the first bytes arrive (a writer that confines names to its directory). With
+    // `keepInMemory`, a body of at most that many bytes stays in memory and the file is opened only by
+    // Commit or Close: the thread that receives does no file work, and the owner may store it on another
+    // (after the last Receive, one thread at a time). A bigger body goes to the file as it arrives.
+    explicit StreamedFileBody(Opener open, std::size_t keepInMemory = 0)
+        : open_(std::move(open)), keepInMemory_(keepInMemory) {}
 
     // One piece of the body; false (with writeError set) stops the transfer.
     bool Receive(std::span<const std::uint8_t> chunk);
@@ -33,8 +38,8 @@ public:
     bool Commit(FlushBatch& batch);
     // Closes the temporary file without renaming it (to look at its bytes before Commit).
     bool Close(bool flush);
-    // Drops the temporary file.
-    void Abandon() { writer_.Abandon(); }
+    // Drops the temporary file (and the bytes held in memory).
+    void Abandon();
 
     std::uint32_t crc() const { return crc_; }
     const std::string& tempPath() const { return writer_.tempPath(); }
@@ -48,6 +53,8 @@ private:
     bool Kept(const Status& stored);
 
     Opener open_;
+    std::size_t keepInMemory_ = 0;
+    std::vector<std::uint8_t> held_;  // the body while it is not bigger than keepInMemory_
     AtomicFileWriter writer_;
     std::uint32_t crc_ = 0;
     bool opened_ = false;

@@ -16,6 +16,17 @@ function vornBridgeSetup(b) {
   b.listeners = new Map();
   b.audios = new Map();
   b.gives = new Map();
+  // A module that settles between frames (vorn-shell's vorn_between_frames) hears of network answers once
+  // per turn of the event loop, so a finished transfer's successor starts before the next frame.
+  b.wakeScheduled = false;
+  b.wake = function () {
+    if (b.wakeScheduled || typeof Module['_vorn_between_frames'] !== 'function') return;
+    b.wakeScheduled = true;
+    setImmediate(function () {
+      b.wakeScheduled = false;
+      Module['_vorn_between_frames']();
+    });
+  };
   b.host = function () {
     if (!globalThis.vornHost) throw new Error('no host: globalThis.vornHost is not set');
     return globalThis.vornHost;
@@ -98,7 +109,9 @@ mergeInto(LibraryManager.library, {
     const entry = { task: null, stopped: false };
     vornBridge.http.set(id, entry);
     const push = (event) => {
-      if (!entry.stopped) vornBridge.httpQueue.push([id, event]);
+      if (entry.stopped) return;
+      vornBridge.httpQueue.push([id, event]);
+      vornBridge.wake();
     };
     const data = bodyLen >= 0 ? Buffer.from(HEAPU8.slice(body, body + bodyLen)) : null;
     entry.task = vornBridge.host().wx.request({

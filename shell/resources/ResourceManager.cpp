@@ -16,6 +16,7 @@
 #include "engine/text/Format.h"
 #include "engine/text/Str.h"
 #include "engine/text/Utf8.h"
+#include "shell/common/DataWriteQueue.h"
 #include "shell/common/DataWriter.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/GameDefine.h"
@@ -98,7 +99,10 @@ void ResourceManager::ResetState() {
 void ResourceManager::OnDestroy() {
     // Loads still in flight are abandoned with their routines; their slots are free again.
     currentLoadNum = std::max(0, currentLoadNum - static_cast<int>(loadingDic.size()));
+    hotUpdateStopped_ = true;
     StopHotUpdateTransfers();
+    // Queued writes end, and their outcomes are reported, while the manager is there to report them.
+    FinishQueuedWrites();
     SingletonSpawningComponent<ResourceManager>::OnDestroy();
 }
 
@@ -453,12 +457,32 @@ void ResourceManager::ReportWriteFailure(const std::string& path, const std::str
 }
 
 void ResourceManager::WriteOutText(const std::string& path, std::string_view text) {
+    // After the writes still queued: a "0" the scripts write now must not be replaced by a "1" asked for before.
+    FinishQueuedWrites();
     std::string error;
-    if (DataWriter::Out().WriteText(path, engine::utf8::ToAscii(text), DataWriter::Folders::MustExist, &error)) {
+    const bool written =
+        DataWriter::Out().WriteText(path, engine::utf8::ToAscii(text), DataWriter::Folders::MustExist, &error);
+    OutTextWritten(path, written ? engine::Status() : engine::Fail(error));
+}
+
+void ResourceManager::QueueOutText(const std::string& path, std::string_view text) {
+    auto write = [out = DataWriter::Out(), path, text = engine::utf8::ToAscii(text)]() -> engine::Status {
+        std::string error;
+        if (!out.WriteText(path, text, DataWriter::Folders::MustExist, &error)) return engine::Fail(error);
+        return {};
+    };
+    engine::Ref<ResourceManager> self(this);
+    DataWriteQueue::Get().Submit("", std::move(write), [self, path](const engine::Status& written) {
+        if (self) self->OutTextWritten(path, written);
+    });
+}
+
+void ResourceManager::OutTextWritten(const std::string& path, const engine::Status& written) {
+    if (written) {
         Log::Debug(engine::Format("WriteOutText: {0} ok!", path));
         return;
     }
-    const std::string& message = error;
+    const std::string& message = written.error();
     ShowDiskFull(message);
     Log::Exception(std::runtime_error(message));
     RecordEntry::Error(RecordType::WriteFileError,

@@ -19,6 +19,7 @@
 
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/core/Object.h"
+#include "engine/core/Result.h"
 #include "engine/io/WWWForm.h"
 #include "engine/routine/Routine.h"
 #include "shell/common/SingletonSpawningComponent.h"
@@ -94,7 +95,7 @@ public:
     static std::string GetErrorInfo(const engine::WebRequest& request, std::string_view keyInfo);
     bool WriteOutFile(const std::string& path, std::span<const std::uint8_t> bytes);
     // A text file in the writable directory, written as ASCII ("?" for anything else); the folder must
-    // exist. Failures are logged and reported, not thrown.
+    // exist. Failures are logged and reported, not thrown. Written now, after the writes still queued.
     void WriteOutText(const std::string& path, std::string_view text);
     // "0" into "initPack.txt": the next start checks the file lists again.
     void ResetInitPack() { WriteOutText("initPack.txt", "0"); }
@@ -133,11 +134,16 @@ public:
     void StartHotUpdate(int workerNum);
     // Writes the file list and runs the completion check.
     void LoadUpdateComplete();
-    // Rewrites "filelist.txt" (atomically) from sdFileDic.
+    // Rewrites "filelist.txt" (atomically) from sdFileDic, on the data write queue's thread (the list
+    // as it is now; a failure is reported in a later frame).
     void WriteFileList();
-    // True while a worker is fetching the name (the bundle loader waits for it instead of fetching it too).
-    bool IsHotUpdateLoading(std::string_view name) const { return hotUpdateLoading_.contains(name); }
+    // True while a worker is fetching or storing the name (the bundle loader waits for it instead of
+    // fetching it too).
+    bool IsHotUpdateLoading(std::string_view name) const {
+        return hotUpdateLoading_.contains(name) || hotUpdateStoring_.contains(name);
+    }
     void OnApplicationQuit() override;
+    void Update() override { TakeInQueuedWrites(); }
 
     // ---- state, public for the scripts' API and tests ----
     std::map<std::string, LoadResourceInfo, std::less<>> ResourceInfos;
@@ -208,10 +214,21 @@ private:
     void LoadUpdateWaiting();
     std::optional<std::string> GetPriorityItem();
     void LoadUpdateAsset(const std::string& name);
-    void UpdateAssetFetched(const std::string& name, const std::string& need, engine::StreamedFileBody& body,
-                            engine::WebRequest& request);
-    void LoadUpdateAssetEnd(const std::string& name, HotUpdateResult result);
+    void UpdateAssetFetched(const std::string& name, const std::string& need,
+                            const std::shared_ptr<engine::StreamedFileBody>& body, engine::WebRequest& request);
+    // A verified body goes to the disk on the store queue's thread; its end is counted when a frame takes
+    // the outcome in (UpdateAssetStored).
+    void StoreUpdateAsset(const std::string& name, const std::string& crc, std::shared_ptr<engine::StreamedFileBody> body);
+    void UpdateAssetStored(const std::string& name, const std::string& crc, const engine::Status& stored);
+    // Counts the end of a file; the worker that had it takes the next one when `workerGoesOn`.
+    void LoadUpdateAssetEnd(const std::string& name, HotUpdateResult result, bool workerGoesOn = true);
     void CheckHotUpdateComplete();
+    // WriteOutText through the data write queue, after the writes asked for before it.
+    void QueueOutText(const std::string& path, std::string_view text);
+    void OutTextWritten(const std::string& path, const engine::Status& written);
+    // Reports the queued writes that have finished (each frame); FinishQueuedWrites waits for all first.
+    void TakeInQueuedWrites();
+    void FinishQueuedWrites();
     // The bundle loader has, is loading or waits to load the file (then it stores it itself).
     bool BundleLoaderWants(std::string_view name) const;
     void StopHotUpdateTransfers();
@@ -221,6 +238,11 @@ private:
     int _commonCalls = 0;
     // The background download's transfers in flight, by file name.
     std::map<std::string, std::shared_ptr<engine::WebRequest>, std::less<>> hotUpdateLoading_;
+    // Verified files on their way to the disk, by name.
+    std::set<std::string, std::less<>> hotUpdateStoring_;
+    // Workers asked for by StartHotUpdate since the download began; no new file is taken once stopped.
+    int hotUpdateWorkers_ = 0;
+    bool hotUpdateStopped_ = false;
     // Raw files being fetched by GetBankPath.
     std::set<std::string, std::less<>> bankLoading_;
 };

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/app/Player.h"
 #include "engine/core/Settings.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/StreamedFileDownload.h"
 #include "engine/io/WebRequest.h"
 #include "engine/text/Format.h"
+#include "shell/common/DataWriteQueue.h"
 #include "shell/common/DataWriter.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/Log.h"
@@ -29,17 +31,31 @@ namespace {
 constexpr int kFileListEvery = 100;
 // Attempts of one file before it is given up: the first and three retries.
 constexpr int kMaxFailures = 3;
+// A body up to this size is held in memory and stored by the store queue's thread in one go (create,
+// write, rename: directory work that costs the main thread a tenth of a millisecond a file on a calm disk
+// and stalls it on a busy one). A bigger one is written to its ".part" file as it arrives.
+constexpr std::size_t kKeepInMemory = 64 * 1024;
+// Verified files not yet on the disk, at most (at most kKeepInMemory each in memory); beyond that the
+// workers wait for the disk.
+constexpr std::size_t kMaxUnstored = 64;
+
+// Files stored one by one need no order with the list rewrites, so they do not wait behind a flush.
+DataWriteQueue& StoreQueue() {
+    static DataWriteQueue queue;
+    return queue;
+}
 
 }  // namespace
 
 void ResourceManager::StartHotUpdate(int workerNum) {
     isStartBaoWai = true;
+    hotUpdateWorkers_ += std::max(0, workerNum);
     CheckHotUpdateComplete();
     for (int i = 0; i < workerNum; ++i) LoadUpdateWaiting();
 }
 
 void ResourceManager::LoadUpdateWaiting() {
-    if (hotUpdateList.empty()) return;
+    if (hotUpdateList.empty() || hotUpdateStopped_) return;
     std::optional<std::string> name = GetPriorityItem();
     if (!name) {
         name = std::move(hotUpdateList.back());
@@ -87,19 +103,24 @@ void ResourceManager::LoadUpdateAsset(const std::string& name) {
     const auto failed = failDic.find(name);
     const std::string url = failed == failDic.end() ? ChangeHttpPath(name, false, need, false)
                                                     : ChangeHttpPath(name, false, "", failed->second > 2);
-    auto body = std::make_shared<engine::StreamedFileBody>([name](engine::AtomicFileWriter& writer, std::string* error) {
-        return DataWriter::Out().Open(writer, name, engine::StreamedFileBody::kPartSuffix, error);
-    });
+    // The writer is taken here, on the main thread: the body may be stored on the store queue's thread.
+    auto body = std::make_shared<engine::StreamedFileBody>(
+        [out = DataWriter::Out(), name](engine::AtomicFileWriter& writer, std::string* error) {
+            return out.Open(writer, name, engine::StreamedFileBody::kPartSuffix, error);
+        },
+        kKeepInMemory);
     const int stallSeconds = engine::Settings::Current().GetInt("boot.download_stall_seconds", 30);
     engine::Ref<ResourceManager> self(this);
     hotUpdateLoading_[name] =
         engine::StartStreamedDownload(url, body, stallSeconds, [self, name, need, body](engine::WebRequest& done) {
-            if (self) self->UpdateAssetFetched(name, need, *body, done);
+            if (self) self->UpdateAssetFetched(name, need, body, done);
         });
 }
 
 void ResourceManager::UpdateAssetFetched(const std::string& name, const std::string& need,
-                                         engine::StreamedFileBody& body, engine::WebRequest& request) {
+                                         const std::shared_ptr<engine::StreamedFileBody>& stream,
+                                         engine::WebRequest& request) {
+    engine::StreamedFileBody& body = *stream;
     // Keeps the request (and so this callback) alive to the end.
     auto node = hotUpdateLoading_.extract(name);
     HotUpdateResult result = HotUpdateResult::Done;
@@ -120,18 +141,49 @@ void ResourceManager::UpdateAssetFetched(const std::string& name, const std::str
         Log::Error(text);
         RecordEntry::Error(RecordType::CrcError, text);
         result = HotUpdateResult::CrcMismatch;
-    } else if (body.Commit(false)) {
-        // Not flushed one by one: the list rewrite flushes every stored file once before naming them.
-        serverFileDic.erase(name);
-        sdFileDic[name] = crc;
     } else {
-        ReportWriteFailure(name, body.writeError(), "ResourceManager.LoadUpdateAsset");
-        result = HotUpdateResult::WriteFailed;
+        StoreUpdateAsset(name, crc, stream);
+        return;
     }
     LoadUpdateAssetEnd(name, result);
 }
 
-void ResourceManager::LoadUpdateAssetEnd(const std::string& name, HotUpdateResult result) {
+void ResourceManager::StoreUpdateAsset(const std::string& name, const std::string& crc,
+                                       std::shared_ptr<engine::StreamedFileBody> body) {
+    // Until it is stored the bundle loader waits for it, as for a file being fetched.
+    hotUpdateStoring_.insert(name);
+    auto store = [body = std::move(body)]() -> engine::Status {
+        // Not flushed one by one: the list rewrite flushes every stored file once before naming them.
+        if (body->Commit(false)) return {};
+        return engine::Fail(body->writeError());
+    };
+    engine::Ref<ResourceManager> self(this);
+    StoreQueue().Submit("", std::move(store), [self, name, crc](const engine::Status& stored) {
+        if (self) self->UpdateAssetStored(name, crc, stored);
+    });
+    // The worker goes on while its file is stored, unless too many wait for the disk.
+    if (StoreQueue().Unfinished() < kMaxUnstored) LoadUpdateWaiting();
+}
+
+void ResourceManager::UpdateAssetStored(const std::string& name, const std::string& crc, const engine::Status& stored) {
+    hotUpdateStoring_.erase(name);
+    HotUpdateResult result = HotUpdateResult::Done;
+    if (stored) {
+        serverFileDic.erase(name);
+        sdFileDic[name] = crc;
+    } else {
+        ReportWriteFailure(name, stored.error(), "ResourceManager.LoadUpdateAsset");
+        result = HotUpdateResult::WriteFailed;
+    }
+    // Its worker went on already.
+    LoadUpdateAssetEnd(name, result, false);
+    // Workers that waited for the disk, or stopped on an empty list before this file went back on it.
+    while (hotUpdateLoading_.size() < static_cast<std::size_t>(hotUpdateWorkers_) && !hotUpdateList.empty() &&
+           !hotUpdateStopped_ && StoreQueue().Unfinished() < kMaxUnstored)
+        LoadUpdateWaiting();
+}
+
+void ResourceManager::LoadUpdateAssetEnd(const std::string& name, HotUpdateResult result, bool workerGoesOn) {
     const auto size = fileSizeDic.find(name);
     const int sizeKB = size == fileSizeDic.end() ? 0 : size->second;
     bool counted = false;
@@ -151,7 +203,7 @@ void ResourceManager::LoadUpdateAssetEnd(const std::string& name, HotUpdateResul
         if (updateInfo.CurrCount % kFileListEvery == 0 && updateInfo.CurrCount < updateInfo.AllCount) WriteFileList();
     }
     if (updateInfo.CurrCount < updateInfo.AllCount) {
-        LoadUpdateWaiting();
+        if (workerGoesOn) LoadUpdateWaiting();
         return;
     }
     // Several workers may reach the count; only the first finishes the download.
@@ -168,11 +220,13 @@ void ResourceManager::LoadUpdateComplete() {
 void ResourceManager::CheckHotUpdateComplete() {
     if (updateInfo.CurrCount < updateInfo.AllCount) return;
     isStartBaoWai = false;
+    hotUpdateWorkers_ = 0;
     if (!FirstUtil::newVersion) return;
-    WriteOutText("version.txt", "version=" + *FirstUtil::newVersion);
+    // Queued behind the list's rewrite, so they reach the disk only once the list names every stored file.
+    QueueOutText("version.txt", "version=" + *FirstUtil::newVersion);
     // "1" tells the next start that all content is present, so it skips the list check; a file given up
     // is still missing, so then the lists are checked again and the file fetched.
-    if (serverFileDic.empty()) WriteOutText("initPack.txt", "1");
+    if (serverFileDic.empty()) QueueOutText("initPack.txt", "1");
 }
 
 void ResourceManager::WriteFileList() {
@@ -182,24 +236,50 @@ void ResourceManager::WriteFileList() {
         const auto size = fileSizeDic.find(name);
         entries.push_back({name, crc, size == fileSizeDic.end() ? 0 : size->second});
     }
-    const DataWriter out = DataWriter::Out();
-    std::string error;
-    // Every file the list names is made durable before the list itself replaces the old one (one flush of
-    // the file system for all files stored since the last rewrite).
-    if (const engine::Status synced = engine::SyncFileSystem(out.root()); !synced) {
-        error = synced.error();
-    } else if (out.WriteText("filelist.txt", FileList::Write(entries), DataWriter::Folders::MustExist, &error)) {
-        return;
-    }
-    ShowDiskFull(error);
-    Log::Exception(std::runtime_error(error));
-    RecordEntry::Error(RecordType::WriteFileError, ":::ExceMessage:" + error + "Write Error:filelist.txt" +
-                                                        ":::Stack:" + "ResourceManager.WriteFileList");
+    // On the write queue's thread: the flush of the file system takes milliseconds when the disk is calm and
+    // tens of them when it is busy. A newer list replaces one still waiting there.
+    auto write = [out = DataWriter::Out(), text = FileList::Write(entries)]() -> engine::Status {
+        // Every file the list names is made durable before the list itself replaces the old one (one flush
+        // of the file system for all files stored since the last rewrite; they were all stored before this
+        // list was asked for).
+        if (engine::Status synced = engine::SyncFileSystem(out.root()); !synced) return synced;
+        std::string error;
+        if (!out.WriteText("filelist.txt", text, DataWriter::Folders::MustExist, &error)) return engine::Fail(error);
+        return {};
+    };
+    engine::Ref<ResourceManager> self(this);
+    DataWriteQueue::Get().Submit("filelist.txt", std::move(write), [self](const engine::Status& written) {
+        if (written) return;
+        if (self) self->ShowDiskFull(written.error());
+        Log::Exception(std::runtime_error(written.error()));
+        RecordEntry::Error(RecordType::WriteFileError, ":::ExceMessage:" + written.error() +
+                                                           "Write Error:filelist.txt" + ":::Stack:" +
+                                                           "ResourceManager.WriteFileList");
+    });
+}
+
+void ResourceManager::TakeInQueuedWrites() {
+    if (StoreQueue().Idle() && DataWriteQueue::Get().Idle()) return;
+    // On the virtual clock every write asked for is seen one frame later, however busy the disk is.
+    const engine::Player* player = engine::Player::current();
+    const bool waitForAll = player && player->options().virtualClock;
+    // Stores first: the files they count may ask for a list.
+    StoreQueue().TakeInFinished(waitForAll);
+    DataWriteQueue::Get().TakeInFinished(waitForAll);
+}
+
+void ResourceManager::FinishQueuedWrites() {
+    StoreQueue().Finish();
+    DataWriteQueue::Get().Finish();
 }
 
 void ResourceManager::OnApplicationQuit() {
-    // Files finished since the last rewrite are known at the next start.
+    SingletonSpawningComponent<ResourceManager>::OnApplicationQuit();
+    // Files finished since the last rewrite (those still being stored too) are known at the next start.
+    hotUpdateStopped_ = true;
+    StoreQueue().Finish();
     if (isStartBaoWai) WriteFileList();
+    DataWriteQueue::Get().Finish();
 }
 
 void ResourceManager::StopHotUpdateTransfers() {

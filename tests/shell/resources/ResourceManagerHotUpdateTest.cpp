@@ -7,9 +7,12 @@
 #include "ResourceFixture.h"
 #include "engine/core/Settings.h"
 #include "engine/log/Debug.h"
+#include "shell/common/DataWriteQueue.h"
 #include "shell/common/FirstUtil.h"
 #include "shell/common/GameDefine.h"
+#include "shell/common/RecordType.h"
 #include "shell/common/content/FileList.h"
+#include "shell/telemetry/RecordMsg.h"
 #include "support/DevServerProcess.h"
 
 namespace vorn::test {
@@ -70,8 +73,9 @@ protected:
         for (const auto& r : server_->Requests()) order.push_back(fs::path(r.value("path", "")).filename().string());
         return order;
     }
+    // The download has ended and its last writes (list, version, mark) are on the disk.
     bool Finish() {
-        return RunUntil([&] { return !rm_->isStartBaoWai; });
+        return RunUntil([&] { return !rm_->isStartBaoWai && DataWriteQueue::Get().Idle(); });
     }
     fs::path Out(const std::string& name) const { return fs::path(FirstUtil::OutDir()) / name; }
     std::string ListOf(const ResourceManager::FileDic& dic) const {
@@ -129,6 +133,9 @@ TEST_F(HotUpdate, AnEmptyListCompletesAtOnce) {
     FirstUtil::newVersion = "1.0.2";
     rm_->StartHotUpdate(5);
     EXPECT_FALSE(rm_->isStartBaoWai);
+    // Written off the main thread; on the virtual clock the next frame sees it done.
+    player_->RunFrame();
+    EXPECT_TRUE(DataWriteQueue::Get().Idle());
     EXPECT_EQ(ReadFile(Out("initPack.txt")), "1");
     EXPECT_TRUE(server_->Requests().empty());
 }
@@ -163,16 +170,42 @@ TEST_F(HotUpdate, AFileThatKeepsFailingIsTriedFourTimesTheLastOnTheBackupHostThe
     EXPECT_FALSE(LeftoverParts());
 }
 
+TEST_F(HotUpdate, AFileThatCannotBeStoredIsFetchedAgainAndGivenUpAfterItsFourthAttempt) {
+    ServeText("w/blocked.ab");
+    ServeText("v/fine.ab");
+    // A file where the name's folder should be: every store of the name fails, after its bytes were verified.
+    std::ofstream(Out("w")) << "not a folder";
+    FirstUtil::newVersion = "1.0.4";
+    rm_->StartHotUpdate(1);
+    ASSERT_TRUE(Finish());
+    // The one worker had stopped on the empty list each time the store failed: the failure starts it again.
+    EXPECT_EQ(Fetches("w/blocked.ab"),
+              (std::vector<std::string>{"cdn.vorn.test", "cdn.vorn.test", "cdn.vorn.test", "cdn-bak.vorn.test"}));
+    EXPECT_EQ(Fetches("v/fine.ab").size(), 1u);
+    EXPECT_EQ(rm_->updateInfo.CurrCount, 2);
+    EXPECT_TRUE(ResourceManager::serverFileDic.contains("w/blocked.ab"));
+    EXPECT_FALSE(ResourceManager::sdFileDic.contains("w/blocked.ab"));
+    EXPECT_EQ(ReadFile(Out("filelist.txt")), ListOf(ResourceManager::sdFileDic));
+    ASSERT_FALSE(RecordMsg::msgCacheList.empty());
+    EXPECT_EQ(RecordMsg::msgCacheList[0].msgType, RecordType::WriteFileError);
+    EXPECT_EQ(ReadFile(Out("version.txt")), "version=1.0.4");
+    EXPECT_FALSE(fs::exists(Out("initPack.txt")));
+    EXPECT_FALSE(LeftoverParts());
+}
+
 TEST_F(HotUpdate, TheListIsRewrittenAfterEvery100thFileAndOnQuit) {
     for (int i = 0; i < 230; ++i) ServeText("n/" + std::to_string(1000 + i) + ".ab");
     rm_->StartHotUpdate(5);
     int listedAt100 = -1;
     ASSERT_TRUE(RunUntil([&] {
-        if (listedAt100 < 0 && rm_->updateInfo.CurrCount >= 100 && rm_->updateInfo.CurrCount < 200)
+        if (listedAt100 < 0 && rm_->updateInfo.CurrCount >= 100 && rm_->updateInfo.CurrCount < 200) {
+            DataWriteQueue::Get().Finish();  // the rewrite asked for at the 100th file
             listedAt100 = ListedFiles();
+        }
         return rm_->updateInfo.CurrCount >= 210;
     }));
     EXPECT_EQ(listedAt100, 100);
+    DataWriteQueue::Get().Finish();
     EXPECT_EQ(ListedFiles(), 200);
     // A quit between two rewrites records every file finished so far; transfers in flight are dropped.
     player_->Quit();
@@ -180,6 +213,15 @@ TEST_F(HotUpdate, TheListIsRewrittenAfterEvery100thFileAndOnQuit) {
     EXPECT_EQ(ReadFile(Out("filelist.txt")), ListOf(ResourceManager::sdFileDic));
     EXPECT_GE(ListedFiles(), 210);
     EXPECT_FALSE(LeftoverParts());
+}
+
+TEST_F(HotUpdate, AListRewriteThatFailsIsReportedWhenAFrameTakesItIn) {
+    fs::remove_all(FirstUtil::OutDir());
+    rm_->WriteFileList();
+    player_->RunFrame();
+    ASSERT_EQ(RecordMsg::msgCacheList.size(), 1u);
+    EXPECT_EQ(RecordMsg::msgCacheList[0].msgType, RecordType::WriteFileError);
+    EXPECT_NE(RecordMsg::msgCacheList[0].msg.find("Write Error:filelist.txt"), std::string::npos);
 }
 
 // The game loads a file of the background download: whoever comes first fetches it, once.

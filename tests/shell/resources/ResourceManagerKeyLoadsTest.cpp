@@ -130,5 +130,34 @@ TEST_F(KeyLoads, TheOlderLoaderHandsOverTextAndReportsAFailureAfterLoggingIt) {
     EXPECT_EQ(RecordTypes(), std::vector<int>{RecordType::DownNetResFail});
 }
 
+TEST_F(KeyLoads, AFailedWebLoadCallsBackWithNothingAndOnlyTheLoggingVariantLogsAndReportsIt) {
+    struct Case {
+        bool quiet;
+        std::size_t errors;
+        std::vector<int> records;
+    };
+    for (const Case& c : {Case{false, 1, {RecordType::DownNetResFail}}, Case{true, 0, {}}}) {
+        SCOPED_TRACE(c.quiet ? "LoadHttpAssetNotLog" : "LoadHttpAsset");
+        RecordMsg::msgCacheList.clear();
+        errors_.clear();
+        const std::string missing = MissingUrl(c.quiet ? "quiet.txt" : "logged.txt");
+        int calls = 0;
+        LoadedObject got = std::make_shared<engine::TextAsset>("sentinel", std::string_view("x"));
+        auto callback = [&](LoadedObject o, const std::string& url) {
+            got = o;
+            EXPECT_EQ(url, missing);
+            ++calls;
+        };
+        if (c.quiet) rm_->LoadHttpAssetNotLog(missing, 1, callback);
+        else rm_->LoadHttpAsset(missing, 1, callback);
+        ASSERT_TRUE(RunUntil([&] { return calls > 0; }));
+        player_->RunFrames(3);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(got, nullptr);
+        EXPECT_EQ(errors_.size(), c.errors);
+        EXPECT_EQ(RecordTypes(), c.records);
+    }
+}
+
 }  // namespace
 }  // namespace vorn::test

@@ -1,0 +1,91 @@
+#include "shell/common/DataWriteQueue.h"
+
+#include <algorithm>
+
+namespace vorn {
+
+DataWriteQueue& DataWriteQueue::Get() {
+    static DataWriteQueue queue;
+    return queue;
+}
+
+DataWriteQueue::~DataWriteQueue() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void DataWriteQueue::Submit(std::string key, Work work, Done done) {
+    auto job = std::make_shared<Job>();
+    job->key = std::move(key);
+    job->work = std::move(work);
+    job->done = std::move(done);
+    {
+        std::lock_guard lock(mutex_);
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        if (!job->key.empty() && !queue_.empty() && queue_.back()->key == job->key) {
+            std::erase(unseen_, queue_.back());
+            queue_.back() = job;
+        } else {
+            queue_.push_back(job);
+        }
+    }
+    unseen_.push_back(std::move(job));
+    wake_.notify_one();
+}
+
+void DataWriteQueue::Run() {
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock lock(mutex_);
+            // Stops only once everything asked for is written: a write the game was told about is not dropped.
+            wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+            running_ = true;
+        }
+        engine::Status outcome;
+        try {
+            outcome = job->work();
+        } catch (const std::exception& e) {
+            outcome = engine::Fail(e.what());
+        }
+        {
+            std::lock_guard lock(mutex_);
+            job->outcome = std::move(outcome);
+            job->work = nullptr;
+            job->finished = true;
+            running_ = false;
+        }
+        finished_.notify_all();
+    }
+}
+
+std::size_t DataWriteQueue::Unfinished() {
+    std::lock_guard lock(mutex_);
+    return queue_.size() + (running_ ? 1 : 0);
+}
+
+void DataWriteQueue::TakeInFinished(bool waitForAll) {
+    if (unseen_.empty()) return;
+    std::vector<std::shared_ptr<Job>> done;
+    {
+        std::unique_lock lock(mutex_);
+        if (waitForAll)
+            finished_.wait(lock, [this] { return std::ranges::all_of(unseen_, [](const auto& j) { return j->finished; }); });
+        // In order: a write is taken in only after every one asked for before it.
+        const auto firstOpen = std::ranges::find_if(unseen_, [](const auto& j) { return !j->finished; });
+        done.assign(std::make_move_iterator(unseen_.begin()), std::make_move_iterator(firstOpen));
+        unseen_.erase(unseen_.begin(), firstOpen);
+    }
+    // Outside the lock: a `done` may ask for more writes.
+    for (const auto& job : done)
+        if (job->done) job->done(job->outcome);
+}
+
+}  // namespace vorn
