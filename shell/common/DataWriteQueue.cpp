@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/compat/Threads.h"
+
 namespace vorn {
 
 DataWriteQueue& DataWriteQueue::Get() {
@@ -23,6 +25,13 @@ void DataWriteQueue::Submit(std::string key, Work work, Done done) {
     job->key = std::move(key);
     job->work = std::move(work);
     job->done = std::move(done);
+    if constexpr (!engine::compat::kHasThreads) {
+        // No threads in this build: the write is done at once; the game still takes its outcome in at the
+        // frame point, as it would from the thread.
+        Execute(*job);
+        unseen_.push_back(std::move(job));
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
@@ -49,21 +58,26 @@ void DataWriteQueue::Run() {
             queue_.pop_front();
             running_ = true;
         }
-        engine::Status outcome;
-        try {
-            outcome = job->work();
-        } catch (const std::exception& e) {
-            outcome = engine::Fail(e.what());
-        }
+        Execute(*job);
         {
             std::lock_guard lock(mutex_);
-            job->outcome = std::move(outcome);
-            job->work = nullptr;
-            job->finished = true;
             running_ = false;
         }
         finished_.notify_all();
     }
+}
+
+void DataWriteQueue::Execute(Job& job) {
+    engine::Status outcome;
+    try {
+        outcome = job.work();
+    } catch (const std::exception& e) {
+        outcome = engine::Fail(e.what());
+    }
+    std::lock_guard lock(mutex_);
+    job.outcome = std::move(outcome);
+    job.work = nullptr;
+    job.finished = true;
 }
 
 std::size_t DataWriteQueue::Unfinished() {
@@ -77,9 +91,9 @@ void DataWriteQueue::TakeInFinished(bool waitForAll) {
     {
         std::unique_lock lock(mutex_);
         if (waitForAll)
-            finished_.wait(lock, [this] { return std::ranges::all_of(unseen_, [](const auto& j) { return j->finished; }); });
+            finished_.wait(lock, [this] { return std::all_of(unseen_.begin(), unseen_.end(), [](const auto& j) { return j->finished; }); });
         // In order: a write is taken in only after every one asked for before it.
-        const auto firstOpen = std::ranges::find_if(unseen_, [](const auto& j) { return !j->finished; });
+        const auto firstOpen = std::find_if(unseen_.begin(), unseen_.end(), [](const auto& j) { return !j->finished; });
         done.assign(std::make_move_iterator(unseen_.begin()), std::make_move_iterator(firstOpen));
         unseen_.erase(unseen_.begin(), firstOpen);
     }

@@ -59,6 +59,8 @@ private:
     };
 
     void Run();
+    // Does one write and records its outcome (on the queue's thread, or in place where there are none).
+    void Execute(Job& job);
 
     std::mutex mutex_;
     std::condition_variable wake_, finished_;
