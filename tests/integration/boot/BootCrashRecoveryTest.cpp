@@ -103,7 +103,7 @@ TEST_F(BootCrashRecovery, KilledAtRandomMomentsTheUpdateEndsWithTheServersVersio
     WriteSettings();
     Cdn("check.txt", "");
     // Downloads a little slower than loopback, so the kills spread over the whole update.
-    server_->AddRules(nlohmann::json::array({{{"path", "/*.ab"}, {"delay_ms", 2}}}));
+    server_->AddRules(nlohmann::json::array({{{"path", "/*.ab"}, {"delay_ms", 8}}}));
 
     const fs::path out = caseDir_ / "data/out";
     const fs::path tmp = caseDir_ / "data/out_tmp";
