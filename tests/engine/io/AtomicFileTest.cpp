@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "support/FileText.h"
 #include "engine/io/AtomicFile.h"
 #include "support/ResultAssert.h"
 
@@ -12,12 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using vorn::test::ReadFileText;
 
 TEST(AtomicFile, ReplacesWholeFilesAndLeavesNoTemporaryBehind) {
     const fs::path dir = fs::temp_directory_path() / ("vorn-atomic-" + std::to_string(std::random_device{}()));
@@ -26,7 +22,7 @@ TEST(AtomicFile, ReplacesWholeFilesAndLeavesNoTemporaryBehind) {
         const engine::Status written = engine::WriteFileAtomically(target.string(), text);
         ASSERT_TRUE(written.ok()) << written.error();
     }
-    EXPECT_EQ(Read(target), "second");
+    EXPECT_EQ(ReadFileText(target), "second");
     int entries = 0;
     for ([[maybe_unused]] auto& e : fs::directory_iterator(target.parent_path())) ++entries;
     EXPECT_EQ(entries, 1);
@@ -56,7 +52,7 @@ TEST(AtomicFile, AnEmptySuffixWritesInPlaceAndAnUncommittedFileGoes) {
         ASSERT_OK(writer.Open(dropped, ""));
         ASSERT_OK(writer.Write(bytes));
     }
-    EXPECT_EQ(Read(kept), std::string("\1\2\3", 3));
+    EXPECT_EQ(ReadFileText(kept), std::string("\1\2\3", 3));
     EXPECT_FALSE(fs::exists(dropped));
     int entries = 0;
     for ([[maybe_unused]] auto& e : fs::directory_iterator(dir / "new/folder")) ++entries;

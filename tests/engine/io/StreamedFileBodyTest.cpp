@@ -10,18 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "support/FileText.h"
 #include "engine/io/StreamedFileDownload.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using vorn::test::ReadFileText;
 
 std::span<const std::uint8_t> Bytes(std::string_view s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -62,7 +58,7 @@ TEST(StreamedFileBody, ABodyWithinItsMemoryLimitTouchesNoFileUntilCommitAndABigg
         EXPECT_EQ(fs::exists(part), c.fileBeforeCommit);
         EXPECT_EQ(body.crc(), crc32(0, reinterpret_cast<const Bytef*>(all.data()), static_cast<uInt>(all.size())));
         ASSERT_TRUE(body.Commit(false)) << body.writeError();
-        EXPECT_EQ(Read(target), all);
+        EXPECT_EQ(ReadFileText(target), all);
         EXPECT_FALSE(fs::exists(part));
     }
     // Dropped, held or spilled: nothing stays behind.

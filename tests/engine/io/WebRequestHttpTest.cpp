@@ -1,6 +1,7 @@
 // WebRequest over http(s) against a devserver started for this suite.
 #include <gtest/gtest.h>
 
+#include "support/FileText.h"
 #include "engine/app/Player.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
@@ -27,10 +28,7 @@ std::string Bytes(std::size_t n, unsigned seed) {
     return out;
 }
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vorn::test::ReadFileText;
 
 void WriteFile(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
@@ -259,7 +257,7 @@ TEST_F(WebRequestHttp, StreamsIntoAFileAndASinkAsTheBodyArrives) {
     r->downloadHandler(std::make_unique<engine::DownloadHandlerFile>(target.string()));
     ASSERT_TRUE(WebRequest::RunUntilDone(*r));
     EXPECT_EQ(r->result(), WebRequestResult::Success) << r->error();
-    EXPECT_EQ(ReadFile(target), ReadFile(dir_ / "main/1.0/big.bin"));
+    EXPECT_EQ(ReadFileText(target), ReadFileText(dir_ / "main/1.0/big.bin"));
 
     // A failed transfer leaves no file behind.
     const auto missing = dir_ / "out/missing.bin";
@@ -283,7 +281,7 @@ TEST_F(WebRequestHttp, StreamsIntoAFileAndASinkAsTheBodyArrives) {
         },
         [&](bool ok) { finished = ok; }));
     ASSERT_TRUE(WebRequest::RunUntilDone(*s));
-    const std::string whole = ReadFile(dir_ / "main/1.0/big.bin");
+    const std::string whole = ReadFileText(dir_ / "main/1.0/big.bin");
     EXPECT_EQ(crc, crc32(0, reinterpret_cast<const Bytef*>(whole.data()), static_cast<uInt>(whole.size())));
     EXPECT_GT(chunks, 1);
     EXPECT_TRUE(finished);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "support/FileText.h"
 #include "engine/app/Application.h"
 #include "shell/common/DataWriter.h"
 
@@ -14,12 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using vorn::test::ReadFileText;
 
 class DataWriterTest : public ::testing::Test {
 protected:
@@ -37,7 +33,7 @@ protected:
         std::vector<std::string> lines;
         for (const auto& entry : fs::recursive_directory_iterator(base_)) {
             if (entry.is_regular_file())
-                lines.push_back(fs::relative(entry.path(), base_).string() + ":" + ReadFile(entry.path()) + "\n");
+                lines.push_back(fs::relative(entry.path(), base_).string() + ":" + ReadFileText(entry.path()) + "\n");
         }
         std::sort(lines.begin(), lines.end());
         std::string out;
