@@ -11,7 +11,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/node-run" CACHE FIL
 # -mtail-call: the routines' symmetric transfer needs real tail calls (which also rules out ASYNCIFY).
 # -fexceptions: the code base throws and catches; emscripten turns exceptions off by default.
 set(CMAKE_C_FLAGS_INIT "-mtail-call")
-set(CMAKE_CXX_FLAGS_INIT "-mtail-call -fexceptions")
+set(CMAKE_CXX_FLAGS_INIT "-mtail-call -fwasm-exceptions")
 # (The compile flags reach the link line too.) Synchronous compilation: the asynchronous loader fetches the
 # .wasm through node's fetch, which cannot read a file path. The module grows its memory as the content
 # needs it.

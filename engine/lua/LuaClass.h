@@ -79,25 +79,6 @@ struct SeenAsOf<Ref<V>> : SeenAsOf<V> {};
 template <class V>
 using SeenAs = typename SeenAsOf<std::remove_cvref_t<V>>::Type;
 
-constexpr LuaMemberKind KindOf(ClassSlot slot) {
-    switch (slot) {
-        case ClassSlot::Member: return LuaMemberKind::Method;
-        case ClassSlot::Getter: return LuaMemberKind::Getter;
-        case ClassSlot::Setter: return LuaMemberKind::Setter;
-        case ClassSlot::Static: return LuaMemberKind::Static;
-        case ClassSlot::StaticGetter: return LuaMemberKind::StaticGetter;
-        case ClassSlot::StaticSetter: return LuaMemberKind::StaticSetter;
-        case ClassSlot::Constructor: return LuaMemberKind::Constructor;
-        case ClassSlot::Meta: return LuaMemberKind::Meta;
-    }
-    return LuaMemberKind::Method;
-}
-
-// Slots whose functions take the object first.
-constexpr bool TakesSelf(ClassSlot slot) {
-    return slot == ClassSlot::Member || slot == ClassSlot::Getter || slot == ClassSlot::Setter || slot == ClassSlot::Meta;
-}
-
 template <class E>
 std::vector<std::string> EnumValueTexts(std::initializer_list<std::pair<const char*, E>> values) {
     std::vector<std::string> out;
@@ -265,24 +246,16 @@ public:
     const LuaClassInfo& Info() const { return *cls_; }
 
 private:
-    // argNames: empty, or one per argument after the object.
+    // argNames: empty, or one per argument after the object. What does not depend on F is done once, in
+    // the runtime, so each bound function adds only its own call code.
     template <class F>
     LuaClass& Add(lua_detail::ClassSlot slot, const char* name, F f, std::vector<std::string> argNames = {},
-                  std::string qualified = {}) {
-        if (qualified.empty()) qualified = cls_->name + "." + name;
-        const bool self = lua_detail::TakesSelf(slot);
-        cls_->memberInfo.push_back({lua_detail::KindOf(slot), name, lua_detail::SignatureOf<F>(self ? 1 : 0, argNames), {}});
-        // Messages name every argument: the object is "self", unnamed ones stay unnamed.
-        std::vector<std::string> messageNames;
-        if (self && slot != lua_detail::ClassSlot::Meta) {
-            messageNames.push_back("self");
-            messageNames.resize(lua_detail::kArityOf<F>);
-            for (std::size_t i = 0; i < argNames.size() && i + 1 < messageNames.size(); ++i) messageNames[i + 1] = argNames[i];
-        } else if (argNames.size() == static_cast<std::size_t>(lua_detail::kArityOf<F>)) {
-            messageNames = argNames;
-        }
-        lua_detail::PushFunction(L_, std::move(f), qualified, messageNames);
-        lua_detail::AddToClass(L_, *cls_, slot, name, qualified, &lua_detail::ScoreOf<F>, &lua_detail::ParamList<F>);
+                  std::string_view qualified = {}) {
+        const lua_detail::Shape& shape = lua_detail::ShapeFor<F>();
+        const lua_detail::BoundNames names =
+            lua_detail::DeclareMember(L_, *cls_, slot, name, shape, std::move(argNames), qualified);
+        lua_detail::PushBound(L_, std::move(f), names);
+        lua_detail::AddToClass(L_, *cls_, slot, name, names.name, shape);
         return *this;
     }
 

@@ -7,9 +7,11 @@
 #include <lua.hpp>
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <typeinfo>
+#include <vector>
 
 namespace engine::lua_detail {
 
@@ -21,7 +23,13 @@ LuaClassInfo& OpenClass(lua_State* L, const void* key, std::string_view name, co
 // Stores the function on top of the stack (popped) in the class's table for `slot`; functions under
 // the same name in the same slot become overloads.
 void AddToClass(lua_State* L, const LuaClassInfo& cls, ClassSlot slot, const char* name, std::string_view qualified,
-                ScoreFn score, ParamListFn params);
+                const Shape& shape);
+
+// Records a member of `cls` in its memberInfo and interns the names its error messages show: `qualified`
+// ("Class.name" when empty), "self" for the object of a member, then argNames (empty, or one per argument
+// after the object).
+BoundNames DeclareMember(lua_State* L, LuaClassInfo& cls, ClassSlot slot, const char* name, const Shape& shape,
+                         std::vector<std::string> argNames, std::string_view qualified);
 
 // classTable[name] = { key = value, ... } from the table on top of the stack (popped).
 void SetClassEntry(lua_State* L, const LuaClassInfo& cls, const char* name);
