@@ -96,7 +96,7 @@ struct LuaArgs {
     template <class... S>
     constexpr explicit LuaArgs(S... s) : names{s...} {}
     std::array<const char*, N> names;
-    std::vector<std::string> Vector() const { return {names.begin(), names.end()}; }
+    lua_detail::ArgNames List() const { return {names.data(), N}; }
 };
 template <class... S>
 LuaArgs(S...) -> LuaArgs<sizeof...(S)>;
@@ -147,7 +147,7 @@ public:
     template <class F, std::size_t N>
     LuaClass& Factory(F f, const LuaArgs<N>& args) {
         static_assert(lua_detail::kArityOf<F> == static_cast<int>(N), "one name per argument");
-        return Add(lua_detail::ClassSlot::Constructor, "new", std::move(f), args.Vector(), cls_->name);
+        return Add(lua_detail::ClassSlot::Constructor, "new", std::move(f), args.List(), cls_->name);
     }
 
     template <class F>
@@ -159,7 +159,7 @@ public:
         auto adapted = lua_detail::AdaptSelf<T>(f);
         static_assert(lua_detail::kArityOf<decltype(adapted)> == static_cast<int>(N) + 1,
                       "one name per argument (the object itself is not named)");
-        return Add(lua_detail::ClassSlot::Member, name, std::move(adapted), args.Vector());
+        return Add(lua_detail::ClassSlot::Member, name, std::move(adapted), args.List());
     }
     // Picks one of several C++ overloads: Method<int(int) const>("F", &T::F).
     template <class Sig, class C>
@@ -184,13 +184,13 @@ public:
                           std::is_base_of_v<lua_detail::SeenAs<Set>, lua_detail::SeenAs<Got>>,
                       "the setter takes what the getter gives");
         Add(lua_detail::ClassSlot::Getter, name, std::move(getter));
-        return Add(lua_detail::ClassSlot::Setter, name, std::move(setter), {"value"});
+        return Add(lua_detail::ClassSlot::Setter, name, std::move(setter), lua_detail::kValueArg);
     }
     // The accessor pair `V name() const; void name(V)`: Property("name", &T::name, &T::name).
     template <class VG, class VS, class C>
     LuaClass& Property(const char* name, VG (C::*get)() const, void (C::*set)(VS)) {
         Add(lua_detail::ClassSlot::Getter, name, lua_detail::AdaptSelf<T>(get));
-        return Add(lua_detail::ClassSlot::Setter, name, lua_detail::AdaptSelf<T>(set), {"value"});
+        return Add(lua_detail::ClassSlot::Setter, name, lua_detail::AdaptSelf<T>(set), lua_detail::kValueArg);
     }
 
     // A public data member; const members are read-only.
@@ -199,7 +199,8 @@ public:
         static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
         Add(lua_detail::ClassSlot::Getter, name, [field](const T& self) -> const V& { return self.*field; });
         if constexpr (std::is_copy_assignable_v<V>)
-            Add(lua_detail::ClassSlot::Setter, name, [field](T& self, const V& v) { self.*field = v; }, {"value"});
+            Add(lua_detail::ClassSlot::Setter, name, [field](T& self, const V& v) { self.*field = v; },
+                lua_detail::kValueArg);
         return *this;
     }
 
@@ -210,7 +211,7 @@ public:
     template <class F, std::size_t N>
     LuaClass& Static(const char* name, F f, const LuaArgs<N>& args) {
         static_assert(lua_detail::kArityOf<F> == static_cast<int>(N), "one name per argument");
-        return Add(lua_detail::ClassSlot::Static, name, std::move(f), args.Vector());
+        return Add(lua_detail::ClassSlot::Static, name, std::move(f), args.List());
     }
     template <class G>
     LuaClass& StaticProperty(const char* name, G get) {
@@ -219,13 +220,14 @@ public:
     template <class G, class S>
     LuaClass& StaticProperty(const char* name, G get, S set) {
         Add(lua_detail::ClassSlot::StaticGetter, name, std::move(get));
-        return Add(lua_detail::ClassSlot::StaticSetter, name, std::move(set), {"value"});
+        return Add(lua_detail::ClassSlot::StaticSetter, name, std::move(set), lua_detail::kValueArg);
     }
     // A static variable as a read-write static property.
     template <class V>
     LuaClass& StaticField(const char* name, V* var) {
         Add(lua_detail::ClassSlot::StaticGetter, name, [var]() -> const V& { return *var; });
-        return Add(lua_detail::ClassSlot::StaticSetter, name, [var](const V& v) { *var = v; }, {"value"});
+        return Add(lua_detail::ClassSlot::StaticSetter, name, [var](const V& v) { *var = v; },
+                   lua_detail::kValueArg);
     }
 
     // Class.name = { A = 0, B = 1, ... }; enum parameters take these integers.
@@ -246,16 +248,13 @@ public:
     const LuaClassInfo& Info() const { return *cls_; }
 
 private:
-    // argNames: empty, or one per argument after the object. What does not depend on F is done once, in
-    // the runtime, so each bound function adds only its own call code.
+    // argNames: none, or one per argument after the object. Everything but pushing the closure is done
+    // once, in the runtime, so each bound function adds only its own call code.
     template <class F>
-    LuaClass& Add(lua_detail::ClassSlot slot, const char* name, F f, std::vector<std::string> argNames = {},
+    LuaClass& Add(lua_detail::ClassSlot slot, const char* name, F f, lua_detail::ArgNames argNames = {},
                   std::string_view qualified = {}) {
-        const lua_detail::Shape& shape = lua_detail::ShapeFor<F>();
-        const lua_detail::BoundNames names =
-            lua_detail::DeclareMember(L_, *cls_, slot, name, shape, std::move(argNames), qualified);
-        lua_detail::PushBound(L_, std::move(f), names);
-        lua_detail::AddToClass(L_, *cls_, slot, name, names.name, shape);
+        lua_detail::AddMember(L_, *cls_, slot, name, lua_detail::ShapeFor<F>(), argNames, qualified,
+                              &lua_detail::PushBoundFrom<F>, &f);
         return *this;
     }
 

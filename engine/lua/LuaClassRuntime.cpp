@@ -314,21 +314,24 @@ void AddToClass(lua_State* L, const LuaClassInfo& cls, ClassSlot slot, const cha
     }
 }
 
-BoundNames DeclareMember(lua_State* L, LuaClassInfo& cls, ClassSlot slot, const char* name, const Shape& shape,
-                         std::vector<std::string> argNames, std::string_view qualified) {
+void AddMember(lua_State* L, LuaClassInfo& cls, ClassSlot slot, const char* name, const Shape& shape, ArgNames argNames,
+               std::string_view qualified, PushBoundFn push, void* f) {
     const std::string fullName = qualified.empty() ? cls.name + "." + name : std::string(qualified);
     const bool self = TakesSelf(slot);
-    cls.memberInfo.push_back({KindOf(slot), name, SignatureOf(shape, self ? 1 : 0, argNames), {}});
+    std::vector<std::string> given(argNames.names, argNames.names + argNames.count);
+    cls.memberInfo.push_back({KindOf(slot), name, SignatureOf(shape, self ? 1 : 0, given), {}});
     // Messages name every argument: the object is "self", unnamed ones stay unnamed.
     std::vector<std::string> messageNames;
     if (self && slot != ClassSlot::Meta) {
         messageNames.push_back("self");
         messageNames.resize(static_cast<std::size_t>(shape.arity));
-        for (std::size_t i = 0; i < argNames.size() && i + 1 < messageNames.size(); ++i) messageNames[i + 1] = argNames[i];
-    } else if (argNames.size() == static_cast<std::size_t>(shape.arity)) {
-        messageNames = std::move(argNames);
+        for (std::size_t i = 0; i < given.size() && i + 1 < messageNames.size(); ++i) messageNames[i + 1] = given[i];
+    } else if (given.size() == static_cast<std::size_t>(shape.arity)) {
+        messageNames = std::move(given);
     }
-    return InternBoundNames(L, fullName, messageNames);
+    const BoundNames names = InternBoundNames(L, fullName, messageNames);
+    push(L, f, names);
+    AddToClass(L, cls, slot, name, names.name, shape);
 }
 
 void RecordGlobal(lua_State* L, LuaMemberInfo info) { CoreOf(L).globalInfo.push_back(std::move(info)); }

@@ -1,6 +1,7 @@
 #include "engine/lua/LuaFunction.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 
 namespace engine::lua_detail {
@@ -90,6 +91,29 @@ void Explain(lua_State* L, int first, int top, const char* name, const char* con
     int extra = first + n;
     while (extra < top && lua_isnil(L, extra)) ++extra;
     FormatExtraArgError(L, err, name, extra, first + n - 1);
+}
+
+namespace {
+
+int CallGuarded(lua_State* L, BoundHeader& bound, ErrorText& err) noexcept {
+    NativeScope scope(L);
+    try {
+        return bound.call(L, bound, err);
+    } catch (const std::exception& e) {
+        err.Format("%s: %s", bound.names.name, e.what());
+    } catch (...) {
+        err.Format("%s: unknown C++ exception", bound.names.name);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int Thunk(lua_State* L) {
+    ErrorText err;
+    const int n = CallGuarded(L, *static_cast<BoundHeader*>(lua_touserdata(L, lua_upvalueindex(1))), err);
+    if (n < 0) RaiseError(L, err);
+    return n;
 }
 
 BoundNames InternBoundNames(lua_State* L, std::string_view name, const std::vector<std::string>& argNames) {

@@ -223,12 +223,10 @@ struct Params {
                             ErrorText& err, std::index_sequence<I...>) {
         constexpr int n = sizeof...(P);
         const Shape& shape = ShapeOf<R, std::tuple<P...>>::kShape;
-        if (HasExtraArgs(L, first + n, top)) [[unlikely]] {
-            Explain(L, first, top, name, argNames, err, shape);
-            return -1;
-        }
         std::tuple<typename Arg<P>::Storage...> values;
-        if (!(Arg<P>::Fetch(L, first + static_cast<int>(I), std::get<I>(values)) && ...)) [[unlikely]] {
+        const bool fits = !HasExtraArgs(L, first + n, top) &&
+                          (Arg<P>::Fetch(L, first + static_cast<int>(I), std::get<I>(values)) && ...);
+        if (!fits) [[unlikely]] {
             Explain(L, first, top, name, argNames, err, shape);
             return -1;
         }
@@ -248,47 +246,39 @@ struct ParamsOf<std::tuple<P...>> {
     using Type = Params<P...>;
 };
 
-// The C++ callable lives in a userdata upvalue of the Lua closure.
-template <class F>
-struct Bound {
-    F f;
-    const char* name;
-    const char* const* argNames;  // one per parameter (self included), or null
-};
-
 // A bound function's name and argument names, interned in the core (they outlive any closure).
 struct BoundNames {
     const char* name;
-    const char* const* argNames;
+    const char* const* argNames;  // one per parameter (self included), or null
 };
 BoundNames InternBoundNames(lua_State* L, std::string_view name, const std::vector<std::string>& argNames);
 
+// What every bound function's userdata starts with: the callable's own call (converts the arguments and
+// calls it; -1 with `err` filled when they do not fit) and the names for messages.
+struct BoundHeader {
+    int (*call)(lua_State* L, BoundHeader& self, ErrorText& err);
+    BoundNames names;
+};
+
+// The C++ callable lives in a userdata upvalue of the Lua closure, after its header.
 template <class F>
-int Invoke(lua_State* L, ErrorText& err) noexcept {
-    auto* bound = static_cast<Bound<F>*>(lua_touserdata(L, lua_upvalueindex(1)));
-    using Traits = CallTraits<F>;
-    using P = typename ParamsOf<typename Traits::Params>::Type;
-    constexpr auto seq = std::make_index_sequence<Traits::kArity>{};
-    const int top = lua_gettop(L);
-    NativeScope scope(L);
-    try {
-        return P::template FetchAndCall<typename Traits::Result>(L, bound->f, 1, top, bound->name, bound->argNames,
-                                                                 err, seq);
-    } catch (const std::exception& e) {
-        err.Format("%s: %s", bound->name, e.what());
-    } catch (...) {
-        err.Format("%s: unknown C++ exception", bound->name);
-    }
-    return -1;
-}
+struct Bound : BoundHeader {
+    F f;
+};
 
 template <class F>
-int Thunk(lua_State* L) {
-    ErrorText err;
-    const int n = Invoke<F>(L, err);
-    if (n < 0) RaiseError(L, err);
-    return n;
+int CallBound(lua_State* L, BoundHeader& self, ErrorText& err) {
+    auto& bound = static_cast<Bound<F>&>(self);
+    using Traits = CallTraits<F>;
+    using P = typename ParamsOf<typename Traits::Params>::Type;
+    return P::template FetchAndCall<typename Traits::Result>(L, bound.f, 1, lua_gettop(L), bound.names.name,
+                                                             bound.names.argNames, err,
+                                                             std::make_index_sequence<Traits::kArity>{});
 }
+
+// The C function of every bound function: runs its header's call with every C++ object confined to
+// one frame (C++ exceptions become messages), then raises the error, if any, once that frame is gone.
+int Thunk(lua_State* L);
 
 // Gives the userdata on top of the stack a __gc metamethod `gc`.
 void SetFinalizer(lua_State* L, lua_CFunction gc);
@@ -298,14 +288,21 @@ template <class F>
 void PushBound(lua_State* L, F f, BoundNames names) {
     using B = Bound<F>;
     void* mem = lua_newuserdatauv(L, sizeof(B), 0);
-    new (mem) B{std::move(f), names.name, names.argNames};
+    new (mem) B{{&CallBound<F>, names}, std::move(f)};
     if constexpr (!std::is_trivially_destructible_v<F>) {
         SetFinalizer(L, [](lua_State* S) -> int {
             static_cast<B*>(lua_touserdata(S, 1))->~B();
             return 0;
         });
     }
-    lua_pushcclosure(L, &Thunk<F>, 1);
+    lua_pushcclosure(L, &Thunk, 1);
+}
+
+// PushBound for callers that do not know F: `f` points to the callable, which is moved from.
+using PushBoundFn = void (*)(lua_State* L, void* f, BoundNames names);
+template <class F>
+void PushBoundFrom(lua_State* L, void* f, BoundNames names) {
+    PushBound(L, std::move(*static_cast<F*>(f)), names);
 }
 
 // Pushes a Lua closure calling `f`; `name` and `argNames` (empty, or one per parameter of f) appear in
