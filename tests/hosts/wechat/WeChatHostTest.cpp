@@ -7,6 +7,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Player.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Time.h"
 #include "hosts/wechat/WeChatHost.h"
 #include "support/DevServerProcess.h"
 
@@ -141,7 +142,7 @@ TEST_F(WeChatStandIn, LoginAndPaymentGoToThePlatformBackEndAndACancelledPaymentD
 
     std::string code;
     bool paid = false;
-    host().Login([&](const engine::HostResult& r, const engine::HostLoginResult& l) {
+    host().Login({.timeoutMs = 5000}, [&](const engine::HostResult& r, const engine::HostLoginResult& l) {
         EXPECT_TRUE(r.ok) << r.errMsg;
         code = l.code;
     });
@@ -160,6 +161,56 @@ TEST_F(WeChatStandIn, LoginAndPaymentGoToThePlatformBackEndAndACancelledPaymentD
     EXPECT_EQ(cancelled->errMsg, "requestMidasPayment:fail cancel");
     EXPECT_EQ(cancelled->errCode, 1);
     EXPECT_EQ(server.Requests().size(), before);
+}
+
+// A login the stand-in holds longer than its limit fails once, on the Player's clock (virtual here); the
+// late answer is dropped.
+TEST_F(WeChatStandIn, ALoginOverItsTimeLimitFailsOnceAndTheLateAnswerIsDropped) {
+    struct Case {
+        int delay;  // frames after the next one, at 60 a second
+        int timeoutMs;
+        const char* errMsg;
+        double after;  // seconds from the call to the answer
+    };
+    for (const Case c : {Case{600, 5000, "login:fail timeout", 5.0}, Case{200, 5000, "login:fail system error", 201 / 60.0},
+                         Case{600, 0, "login:fail system error", 601 / 60.0}}) {
+        host().Reset();
+        player.reset();
+        player = std::make_unique<engine::Player>(engine::PlayerOptions{.virtualClock = true});
+        Scenario(R"({"answers": {"login": {"delay": )" + std::to_string(c.delay) + R"(, "fail": "system error"}}})");
+        const double start = engine::Time::realtimeSinceStartupAsDouble();
+        std::vector<std::pair<std::string, double>> answers;
+        host().Login({.timeoutMs = c.timeoutMs}, [&](const engine::HostResult& r, const engine::HostLoginResult& l) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(l.code.empty());
+            answers.emplace_back(r.errMsg, engine::Time::realtimeSinceStartupAsDouble() - start);
+        });
+        player->RunFrames(800);
+        ASSERT_EQ(answers.size(), 1u) << c.delay << " " << c.timeoutMs;
+        EXPECT_EQ(answers[0].first, c.errMsg);
+        EXPECT_NEAR(answers[0].second, c.after, 1e-6) << c.errMsg;
+        EXPECT_EQ(host().CallsOf("login")[0].args.value("timeout", 0), c.timeoutMs);
+    }
+}
+
+// The menu's share, timeline and copied link each ask the latest provider of their kind.
+TEST_F(WeChatStandIn, MenuSharesAskTheLatestProviderOfTheirKind) {
+    Scenario(R"({"events": [{"frame": 1, "event": "share_menu", "data": {"menu": "copyUrl"}},
+                            {"frame": 2, "event": "share_menu", "data": {"menu": "shareTimeline"}},
+                            {"frame": 3, "event": "share_menu", "data": {"menu": "copyUrl"}}]})");
+    auto giving = [](const char* query) {
+        return [query](engine::HostShareGive give) { give({.title = "t", .query = query}); };
+    };
+    host().OnCopyUrl(giving("old=1"));
+    const auto latest = host().OnCopyUrl(giving("a=1&b=2"));
+    host().OnShareTimeline(giving("tl=1"));
+    player->RunFrames(2);
+    host().Off(latest);
+    player->RunFrames(1);
+    std::vector<std::string> seen;
+    for (const auto& c : host().CallsOf("shareFromMenu"))
+        seen.push_back(c.args.value("menu", std::string()) + " " + c.args.value("query", std::string()));
+    EXPECT_EQ(seen, (std::vector<std::string>{"copyUrl a=1&b=2", "shareTimeline tl=1", "copyUrl old=1"}));
 }
 
 TEST_F(WeChatStandIn, AMalformedScenarioChangesNothing) {
