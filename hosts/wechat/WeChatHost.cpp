@@ -580,13 +580,14 @@ void WeChatHost::Login(const engine::HostLoginOptions& options, engine::HostBack
     const std::string appId = engine::Settings::Current().GetString("minigame.app_id");
     platform_.Get(
         "/wxa/login", {{"appid", appId}},
-        [this, answer](bool ok, const std::string& body, const std::string& reason) {
+        [this, answer, timeoutS](bool ok, const std::string& body, const std::string& reason) {
             const auto doc = WxJson::parse(body, nullptr, false);
             engine::HostLoginResult result;
             if (ok) result.code = doc.value("code", std::string());
             const bool got = ok && !result.code.empty();
             loggedIn_ = loggedIn_ || got;
-            answer(got ? Ok("login") : Fail("login", ok ? "no code" : reason), result);
+            const bool late = timeoutS > 0 && reason == "Request timeout";  // the engine's text for it
+            answer(got ? Ok("login") : Fail("login", late ? "timeout" : ok ? "no code" : reason), result);
         },
         timeoutS);
 }

@@ -1,5 +1,6 @@
 // The mini-game host stand-in: answers after their frames, scenario choices and events, storage that
-// survives a restart, files kept below the user folder, login and payment over HTTPS, the call record.
+// survives a restart, files kept below the user folder, login and payment over HTTPS, the login's time
+// limit, shares from the menu, the call record.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -211,6 +212,24 @@ TEST_F(WeChatStandIn, MenuSharesAskTheLatestProviderOfTheirKind) {
     for (const auto& c : host().CallsOf("shareFromMenu"))
         seen.push_back(c.args.value("menu", std::string()) + " " + c.args.value("query", std::string()));
     EXPECT_EQ(seen, (std::vector<std::string>{"copyUrl a=1&b=2", "shareTimeline tl=1", "copyUrl old=1"}));
+}
+
+// A login that went to the back end has the limit as that request's own network time-out (wall time: on
+// the virtual clock the answer takes many frames). The back end here answers after 6 s.
+TEST_F(WeChatStandIn, ALoginWhoseBackEndIsLateFailsWithTheTimeOut) {
+    vorn::test::DevServerConfig config;
+    config.extraHostNames = {"platform.vorn.test"};
+    vorn::test::DevServerProcess server(config);
+    ASSERT_TRUE(server.running()) << server.startError();
+    server.ApplySettings(true);
+    engine::Settings::Current().Set("minigame.platform_url", server.HttpsUrl("platform.vorn.test"));
+    ASSERT_TRUE(server.AddRules({{"path", "/wxa/login"}, {"delay_ms", 6000}}));
+    std::vector<std::string> answers;
+    host().Login({.timeoutMs = 5000}, [&](const engine::HostResult& r, const engine::HostLoginResult&) {
+        answers.push_back(r.errMsg);
+    });
+    player->RunUntil([&] { return !answers.empty(); }, 50'000'000);
+    EXPECT_EQ(answers, std::vector<std::string>{"login:fail timeout"});
 }
 
 TEST_F(WeChatStandIn, AMalformedScenarioChangesNothing) {
