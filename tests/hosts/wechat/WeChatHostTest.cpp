@@ -34,6 +34,7 @@ protected:
     void TearDown() override {
         player.reset();
         WeChatHost::Get().Reset();
+        server.reset();
         engine::Application::facts().persistentDataPath = savedData;
         engine::Settings::ResetToDefaults();
         fs::remove_all(data);
@@ -43,6 +44,17 @@ protected:
         ASSERT_TRUE(WeChatHost::Get().LoadScenarioText(text, error)) << error;
     }
     WeChatHost& host() { return WeChatHost::Get(); }
+
+    // vorn-devserver as the platform's back end, for login codes and payments.
+    std::unique_ptr<vorn::test::DevServerProcess> server;
+    void StartPlatformBackEnd() {
+        vorn::test::DevServerConfig config;
+        config.extraHostNames = {"platform.vorn.test"};
+        server = std::make_unique<vorn::test::DevServerProcess>(config);
+        ASSERT_TRUE(server->running()) << server->startError();
+        server->ApplySettings(true);
+        engine::Settings::Current().Set("minigame.platform_url", server->HttpsUrl("platform.vorn.test"));
+    }
 };
 
 TEST_F(WeChatStandIn, IsTheProcessHostAndAnswersAfterTheScenarioDelay) {
@@ -134,12 +146,7 @@ TEST_F(WeChatStandIn, FilesStayBelowTheUserFolder) {
 }
 
 TEST_F(WeChatStandIn, LoginAndPaymentGoToThePlatformBackEndAndACancelledPaymentDoesNot) {
-    vorn::test::DevServerConfig config;
-    config.extraHostNames = {"platform.vorn.test"};
-    vorn::test::DevServerProcess server(config);
-    ASSERT_TRUE(server.running()) << server.startError();
-    server.ApplySettings(true);
-    engine::Settings::Current().Set("minigame.platform_url", server.HttpsUrl("platform.vorn.test"));
+    ASSERT_NO_FATAL_FAILURE(StartPlatformBackEnd());
 
     std::string code;
     bool paid = false;
@@ -154,14 +161,14 @@ TEST_F(WeChatStandIn, LoginAndPaymentGoToThePlatformBackEndAndACancelledPaymentD
 
     Scenario(R"({"answers": {"requestMidasPayment": {"fail": "cancel", "errCode": 1}}})");
     std::optional<engine::HostResult> cancelled;
-    const auto before = server.Requests().size();
+    const auto before = server->Requests().size();
     host().RequestMidasPayment({.offerId = "1450000001", .buyQuantity = 60}, [&](const engine::HostResult& r) { cancelled = r; });
     player->RunFrames(2);
     ASSERT_TRUE(cancelled);
     EXPECT_FALSE(cancelled->ok);
     EXPECT_EQ(cancelled->errMsg, "requestMidasPayment:fail cancel");
     EXPECT_EQ(cancelled->errCode, 1);
-    EXPECT_EQ(server.Requests().size(), before);
+    EXPECT_EQ(server->Requests().size(), before);
 }
 
 // A login the stand-in holds longer than its limit fails once, on the Player's clock (virtual here); the
@@ -217,13 +224,8 @@ TEST_F(WeChatStandIn, MenuSharesAskTheLatestProviderOfTheirKind) {
 // A login that went to the back end has the limit as that request's own network time-out (wall time: on
 // the virtual clock the answer takes many frames). The back end here answers after 6 s.
 TEST_F(WeChatStandIn, ALoginWhoseBackEndIsLateFailsWithTheTimeOut) {
-    vorn::test::DevServerConfig config;
-    config.extraHostNames = {"platform.vorn.test"};
-    vorn::test::DevServerProcess server(config);
-    ASSERT_TRUE(server.running()) << server.startError();
-    server.ApplySettings(true);
-    engine::Settings::Current().Set("minigame.platform_url", server.HttpsUrl("platform.vorn.test"));
-    ASSERT_TRUE(server.AddRules({{"path", "/wxa/login"}, {"delay_ms", 6000}}));
+    ASSERT_NO_FATAL_FAILURE(StartPlatformBackEnd());
+    ASSERT_TRUE(server->AddRules({{"path", "/wxa/login"}, {"delay_ms", 6000}}));
     std::vector<std::string> answers;
     host().Login({.timeoutMs = 5000}, [&](const engine::HostResult& r, const engine::HostLoginResult&) {
         answers.push_back(r.errMsg);
