@@ -30,7 +30,9 @@ target_include_directories(Freetype::Freetype SYSTEM INTERFACE "${VORN_WASM_FREE
 target_link_libraries(Freetype::Freetype INTERFACE ZLIB::ZLIB)
 vorn_wasm_library(PkgConfig::LIBZIP "${VORN_WASM_ZIP}" libzip.a)
 target_link_libraries(PkgConfig::LIBZIP INTERFACE ZLIB::ZLIB)
-vorn_wasm_library(SQLite::SQLite3 "${VORN_WASM_SQLITE}" libsqlite3.a)
+# SQLite serves only the native preferences; the module keeps them in the host's storage
+# (engine/app/wasm/PlayerPrefs.cpp), so it is not built.
+add_library(SQLite::SQLite3 INTERFACE IMPORTED GLOBAL)
 vorn_wasm_library(PkgConfig::SNDFILE "${VORN_WASM_SNDFILE}" libsndfile.a)
 # i18n before common before data: static archives resolve left to right.
 vorn_wasm_library(ICU::i18n "${VORN_WASM_ICU}" libicui18n.a)
