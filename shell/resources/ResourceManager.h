@@ -242,6 +242,8 @@ private:
     std::set<std::string, std::less<>> hotUpdateStoring_;
     // Workers asked for by StartHotUpdate since the download began; no new file is taken once stopped.
     int hotUpdateWorkers_ = 0;
+    // Seconds without a byte before a transfer of the download ends (a setting, read at StartHotUpdate).
+    int hotUpdateStallSeconds_ = 30;
     bool hotUpdateStopped_ = false;
     // Raw files being fetched by GetBankPath.
     std::set<std::string, std::less<>> bankLoading_;

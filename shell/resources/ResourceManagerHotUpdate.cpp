@@ -39,6 +39,30 @@ constexpr std::size_t kKeepInMemory = 64 * 1024;
 // workers wait for the disk.
 constexpr std::size_t kMaxUnstored = 64;
 
+// The list's text, built in one pass over both tables: the background download asks for it on the main
+// thread after every 100th file, when the list may hold thousands of names, so no lookup or line object
+// per name. Both tables are in the same order, so a name's size is at or a few entries after the last one
+// found; only a name far from it (or absent) costs a lookup.
+std::string FileListText(const ResourceManager::FileDic& files, const std::map<std::string, int, std::less<>>& sizes) {
+    constexpr int kNearSteps = 8;
+    std::string text;
+    text.reserve(files.size() * 32);
+    auto size = sizes.begin();
+    const auto sizeOf = [&](const std::string& name) {
+        for (int step = 0; step < kNearSteps && size != sizes.end(); ++step) {
+            const int order = size->first.compare(name);
+            if (order == 0) return (size++)->second;
+            if (order > 0) return 0;
+            ++size;
+        }
+        size = sizes.lower_bound(name);
+        if (size != sizes.end() && size->first == name) return (size++)->second;
+        return 0;
+    };
+    for (const auto& [name, crc] : files) FileList::AppendLine(text, name, crc, sizeOf(name));
+    return text;
+}
+
 // Files stored one by one need no order with the list rewrites, so they do not wait behind a flush.
 DataWriteQueue& StoreQueue() {
     static DataWriteQueue queue;
@@ -50,6 +74,8 @@ DataWriteQueue& StoreQueue() {
 void ResourceManager::StartHotUpdate(int workerNum) {
     isStartBaoWai = true;
     hotUpdateWorkers_ += std::max(0, workerNum);
+    // Read once, not for each of thousands of files.
+    hotUpdateStallSeconds_ = engine::Settings::Current().GetInt("boot.download_stall_seconds", 30);
     CheckHotUpdateComplete();
     for (int i = 0; i < workerNum; ++i) LoadUpdateWaiting();
 }
@@ -109,10 +135,9 @@ void ResourceManager::LoadUpdateAsset(const std::string& name) {
             return out.Open(writer, name, engine::StreamedFileBody::kPartSuffix, error);
         },
         kKeepInMemory);
-    const int stallSeconds = engine::Settings::Current().GetInt("boot.download_stall_seconds", 30);
     engine::Ref<ResourceManager> self(this);
     hotUpdateLoading_[name] =
-        engine::StartStreamedDownload(url, body, stallSeconds, [self, name, need, body](engine::WebRequest& done) {
+        engine::StartStreamedDownload(url, body, hotUpdateStallSeconds_, [self, name, need, body](engine::WebRequest& done) {
             if (self) self->UpdateAssetFetched(name, need, body, done);
         });
 }
@@ -230,15 +255,9 @@ void ResourceManager::CheckHotUpdateComplete() {
 }
 
 void ResourceManager::WriteFileList() {
-    std::vector<FileListEntry> entries;
-    entries.reserve(sdFileDic.size());
-    for (const auto& [name, crc] : sdFileDic) {
-        const auto size = fileSizeDic.find(name);
-        entries.push_back({name, crc, size == fileSizeDic.end() ? 0 : size->second});
-    }
     // On the write queue's thread: the flush of the file system takes milliseconds when the disk is calm and
     // tens of them when it is busy. A newer list replaces one still waiting there.
-    auto write = [out = DataWriter::Out(), text = FileList::Write(entries)]() -> engine::Status {
+    auto write = [out = DataWriter::Out(), text = FileListText(sdFileDic, fileSizeDic)]() -> engine::Status {
         // Every file the list names is made durable before the list itself replaces the old one (one flush
         // of the file system for all files stored since the last rewrite; they were all stored before this
         // list was asked for).

@@ -2,7 +2,9 @@
 // written at the end, the file-list rewrites, and the race with the bundle loader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 
 #include "ResourceFixture.h"
 #include "engine/core/Settings.h"
@@ -213,6 +215,40 @@ TEST_F(HotUpdate, TheListIsRewrittenAfterEvery100thFileAndOnQuit) {
     EXPECT_EQ(ReadFile(Out("filelist.txt")), ListOf(ResourceManager::sdFileDic));
     EXPECT_GE(ListedFiles(), 210);
     EXPECT_FALSE(LeftoverParts());
+}
+
+TEST_F(HotUpdate, TheListNamesEveryStoredFileInOrderWithItsListedSizeWhateverElseTheSizeTableHolds) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> stored;
+        std::map<std::string, int> sizes;
+    };
+    std::map<std::string, int> crowded;  // stored names far apart among many others, with some on the edges
+    for (int i = 0; i < 40; ++i) crowded["m/" + std::to_string(100 + i) + ".ab"] = i;
+    const std::vector<Case> cases = {
+        {"nothing stored", {}, {{"a.ab", 1}}},
+        {"sizes of exactly the stored files", {"a.ab", "b/c.ab", "d.ab"}, {{"a.ab", 1}, {"b/c.ab", 2}, {"d.ab", 3}}},
+        {"stored names among many others", {"a.ab", "m/105.ab", "m/106.ab", "m/131.ab", "z.ab"}, crowded},
+        {"a stored name without a size, first, between and last",
+         {"0.ab", "b.ab", "m/120.ab", "m/120x.ab", "zz.ab"}, crowded},
+        {"no sizes at all", {"a.ab", "b.ab"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResourceManager::sdFileDic.clear();
+        ResourceManager::fileSizeDic.clear();
+        for (const auto& [name, size] : c.sizes) ResourceManager::fileSizeDic[name] = size;
+        std::vector<FileListEntry> expected;
+        for (const auto& name : c.stored) {
+            ResourceManager::sdFileDic[name] = "crc-" + name;
+            const auto size = c.sizes.find(name);
+            expected.push_back({name, "crc-" + name, size == c.sizes.end() ? 0 : size->second});
+        }
+        std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+        rm_->WriteFileList();
+        DataWriteQueue::Get().Finish();
+        EXPECT_EQ(ReadFile(Out("filelist.txt")), FileList::Write(expected));
+    }
 }
 
 TEST_F(HotUpdate, AListRewriteThatFailsIsReportedWhenAFrameTakesItIn) {
