@@ -27,7 +27,8 @@ FlushBatch::~FlushBatch() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    wake_.notify_all();
+    wakeFiles_.notify_all();
+    wakePasses_.notify_all();
     // The threads finish what was handed over before they stop.
     for (auto& worker : workers_) worker.join();
     if (passes_.joinable()) passes_.join();
@@ -45,15 +46,15 @@ void FlushBatch::Add(int fd, std::string path, std::uint64_t bytes) {
         return;
     }
     const bool closed = ::close(fd) == 0 || errno == EINTR;
+    const int err = errno;
     std::lock_guard lock(mutex_);
     if (!closed) {
-        if (error_.empty()) error_ = Describe(errno, path);
+        Failed(Describe(err, path));
         return;
     }
     if (smallAnchor_.empty()) smallAnchor_ = std::filesystem::path(path).parent_path().string();
-    ++smallAdded_;
-    if (!passes_.joinable()) passes_ = std::thread([this] { RunPasses(); });
-    wake_.notify_all();
+    // Only the first small file starts a pass; the next one waits for Wait(), which wakes the thread itself.
+    if (++smallAdded_ == 1) passes_ = std::thread([this] { RunPasses(); });
 }
 
 void FlushBatch::Add(std::string path) {
@@ -79,13 +80,13 @@ void FlushBatch::Enqueue(Job job) {
         if (workers_.size() < kWorkers && workers_.size() < queue_.size() + running_)
             workers_.emplace_back([this] { RunFiles(); });
     }
-    wake_.notify_all();
+    wakeFiles_.notify_one();
 }
 
 Status FlushBatch::Wait() {
     std::unique_lock lock(mutex_);
     ++waiting_;
-    wake_.notify_all();
+    wakePasses_.notify_one();
     idle_.wait(lock, [this] { return Idle(); });
     --waiting_;
     if (error_.empty()) return {};
@@ -99,7 +100,7 @@ void FlushBatch::Failed(std::string error) {
 void FlushBatch::RunFiles() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        wakeFiles_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (queue_.empty()) return;
         Job job = std::move(queue_.front());
         queue_.pop_front();
@@ -117,7 +118,7 @@ void FlushBatch::RunFiles() {
 void FlushBatch::RunPasses() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] {
+        wakePasses_.wait(lock, [this] {
             return stopping_ || (smallCovered_ < smallAdded_ && (passesDone_ == 0 || waiting_ > 0));
         });
         if (smallCovered_ == smallAdded_) return;

@@ -54,7 +54,9 @@ private:
     static std::string Flush(const Job& job);
 
     std::mutex mutex_;
-    std::condition_variable wake_;
+    // Workers of large files wait on one, the pass thread on the other, so neither wakes the other in vain.
+    std::condition_variable wakeFiles_;
+    std::condition_variable wakePasses_;
     std::condition_variable idle_;
     std::deque<Job> queue_;
     std::size_t open_ = 0;     // queued jobs holding a descriptor
