@@ -1,6 +1,6 @@
 #include "app/RequestRecorder.h"
 
-#include <regex>
+#include <cctype>
 
 #include "engine/core/Time.h"
 #include "engine/io/WebRequest.h"
@@ -23,13 +23,28 @@ std::string RequestRecorder::HostOf(const std::string& url) {
 }
 
 std::string RequestRecorder::FileKey(const std::string& url) {
-    static const std::regex cacheBreak("/cdnconfig_[0-9]+");
     std::string path = url.substr(0, url.find_first_of("?#"));
     if (const auto scheme = path.find("://"); scheme != std::string::npos && !HostOf(url).empty()) {
         const auto slash = path.find('/', scheme + 3);
         path = slash == std::string::npos ? "/" : path.substr(slash);
     }
-    return std::regex_replace(path, cacheBreak, "");
+    // Without the cache-breaking pieces "/cdnconfig_DIGITS" (a plain scan: a regular expression is slow in
+    // the WebAssembly build, and this runs for every request).
+    static constexpr std::string_view kCacheBreak = "/cdnconfig_";
+    std::string out;
+    out.reserve(path.size());
+    for (std::size_t i = 0; i < path.size();) {
+        if (path.compare(i, kCacheBreak.size(), kCacheBreak) == 0) {
+            std::size_t end = i + kCacheBreak.size();
+            while (end < path.size() && std::isdigit(static_cast<unsigned char>(path[end]))) ++end;
+            if (end > i + kCacheBreak.size()) {
+                i = end;
+                continue;
+            }
+        }
+        out.push_back(path[i++]);
+    }
+    return out;
 }
 
 std::string RequestRecorder::RoleOf(const std::string& host) const {

@@ -456,6 +456,18 @@ std::string FormatCustom(const Decimal& value, Source source, std::string_view f
     }
 }
 
+// The standard formats a real number writes with its shortest round-trip digits ("", "R", "G" without a
+// precision); the others need its exact value.
+bool ShortestFormat(std::string_view format, Standard& spec) {
+    if (format.empty()) {
+        spec = {'R', -1};
+        return true;
+    }
+    if (!ParseStandard(format, spec)) return false;
+    const char upper = static_cast<char>(spec.letter >= 'a' ? spec.letter - 'a' + 'A' : spec.letter);
+    return upper == 'R' || (upper == 'G' && spec.precision <= 0);
+}
+
 std::string FormatDecimal(const Decimal& exact, Source source, std::string_view format,
                           const Decimal* shortest) {
     Standard spec;
@@ -463,9 +475,7 @@ std::string FormatDecimal(const Decimal& exact, Source source, std::string_view 
         spec = {'R', -1};
     else if (!ParseStandard(format, spec))
         return FormatCustom(exact, source, format);
-    const char upper = static_cast<char>(spec.letter >= 'a' ? spec.letter - 'a' + 'A' : spec.letter);
-    if (shortest && (upper == 'R' || (upper == 'G' && spec.precision <= 0)))
-        return FormatStandard(*shortest, source, spec);
+    if (shortest && ShortestFormat(format, spec)) return FormatStandard(*shortest, source, spec);
     return FormatStandard(exact, source, spec);
 }
 
@@ -479,6 +489,8 @@ std::string FormatReal(T value, std::string_view format, Source source) {
         if (upper == 'D' || upper == 'X') throw FormatException("format specifier is for integers only");
     }
     const Decimal shortest = Shortest(value);
+    // The exact value takes hundreds of digits to write: only made when the format needs it.
+    if (ShortestFormat(format, spec)) return FormatStandard(shortest, source, spec);
     return FormatDecimal(Exact(static_cast<double>(value)), source, format, &shortest);
 }
 

@@ -6,40 +6,58 @@ const http = require('http');
 const https = require('https');
 const fs = require('fs');
 const net = require('net');
+const tls = require('tls');
+
+// Kept-alive connections, as the native transport shares its connections and TLS sessions.
+const kAgentOptions = { keepAlive: true, maxSockets: 16 };
+const httpAgent = new http.Agent(kAgentOptions);
+// The TLS contexts and agents by trust and overrides (NetConfig.trust), shared by copies of a configuration.
+const trustCache = new Map();
 
 class NetConfig {
   constructor() {
     this.caFile = '';
     this.resolve = [];  // "host:port:address"
     this.connectTimeoutMs = 30000;
-    this._ca = null;
-    this._caKey = null;
+    this._trust = null;
   }
 
   set({ caFile, resolve, connectTimeoutMs } = {}) {
     if (caFile !== undefined) this.caFile = caFile || '';
     if (resolve !== undefined) this.resolve = Array.isArray(resolve) ? resolve.slice() : [];
     if (connectTimeoutMs !== undefined) this.connectTimeoutMs = connectTimeoutMs;
+    this._trust = null;
   }
 
-  // The trusted certificates: Node's own store plus the extra file (null: the store alone).
-  ca() {
-    if (!this.caFile) return null;
-    let stamp;
-    try {
-      const st = fs.statSync(this.caFile);
-      stamp = `${this.caFile}|${st.size}@${st.mtimeMs}`;
-    } catch (e) {
-      stamp = `${this.caFile}|missing`;
+  // The trust of this configuration's connections: Node's own store plus the extra file, built into one TLS
+  // context when first needed (parsing the whole store again for every connection, and naming the agent's
+  // pools by the certificates' text, cost more than a small file's transfer), with its own agent so that a
+  // kept-alive connection is only reused under the trust and the overrides it was opened with. Null
+  // context: the store alone. Changing the configuration (set) builds it again.
+  trust() {
+    if (this._trust) return this._trust;
+    let extra = null;
+    if (this.caFile) {
+      try {
+        extra = fs.readFileSync(this.caFile, 'utf8');
+      } catch (e) {
+        extra = null;  // not trusted then: the connections fail their verification
+      }
     }
-    if (stamp === this._caKey) return this._ca;
-    this._caKey = stamp;
-    try {
-      this._ca = [...require('tls').rootCertificates, fs.readFileSync(this.caFile, 'utf8')];
-    } catch (e) {
-      this._ca = null;
+    const key = `${extra}\n${this.resolve.join('\n')}`;
+    let trust = trustCache.get(key);
+    if (!trust) {
+      let context = null;
+      try {
+        if (extra !== null) context = tls.createSecureContext({ ca: [...tls.rootCertificates, extra] });
+      } catch (e) {
+        context = null;
+      }
+      trust = { context, agent: new https.Agent(kAgentOptions) };
+      trustCache.set(key, trust);
     }
-    return this._ca;
+    this._trust = trust;
+    return trust;
   }
 
   // Where a connection to host:port goes: {address, port}, or null to resolve the name as usual. Entries
@@ -77,12 +95,14 @@ class NetConfig {
         else cb(null, address, family);
       };
     }
+    let agent = httpAgent;
     if (secure) {
-      const ca = this.ca();
-      if (ca) options.ca = ca;
+      const trust = this.trust();
+      if (trust.context) options.secureContext = trust.context;
       options.rejectUnauthorized = true;
+      agent = trust.agent;
     }
-    return { secure, options };
+    return { secure, options, agent };
   }
 }
 
@@ -119,14 +139,14 @@ function startRequest(config, { url, method = 'GET', headers = [], body = null, 
       finish({ complete: false, failure: `Unsupported protocol "${parsed.protocol.replace(':', '')}"` });
       return;
     }
-    const { secure, options } = config.connectOptions(parsed);
+    const { secure, options, agent } = config.connectOptions(parsed);
     options.method = verb;
     options.path = parsed.pathname + parsed.search;
     options.headers = {};
     for (const [name, value] of headers) options.headers[name] = value;
     if (payload) options.headers['Content-Length'] = payload.length;
     options.headers['User-Agent'] = options.headers['User-Agent'] || 'vorn-shell/1 node';
-    options.agent = secure ? httpsAgent : httpAgent;
+    options.agent = agent;
     const req = (secure ? https : http).request(options);
     current = req;
     let connectTimer = null;
@@ -160,8 +180,9 @@ function startRequest(config, { url, method = 'GET', headers = [], body = null, 
       let stall = null;
       const arm = () => {
         if (stallMs <= 0) return;
-        if (stall) clearTimeout(stall);
-        stall = setTimeout(() => {
+        // Restarted per chunk: refresh keeps the one timer instead of making a new one.
+        if (stall) stall.refresh();
+        else stall = setTimeout(() => {
           req.destroy();
           finish({ complete: false, failure: 'Request timeout' });
         }, stallMs);
@@ -208,8 +229,4 @@ function startRequest(config, { url, method = 'GET', headers = [], body = null, 
   };
 }
 
-// Kept-alive connections, as the native transport shares its connections and TLS sessions.
-const httpAgent = new http.Agent({ keepAlive: true, maxSockets: 16 });
-const httpsAgent = new https.Agent({ keepAlive: true, maxSockets: 16 });
-
-module.exports = { NetConfig, startRequest, agents: { httpAgent, httpsAgent } };
+module.exports = { NetConfig, startRequest };

@@ -1,7 +1,8 @@
 'use strict';
 // A WebSocket client (RFC 6455) over Node's tls and net: the opening handshake with its accept check,
-// masked frames, fragmented messages, ping/pong, the close handshake and a largest-message limit. TLS is
-// verified like every request of the host (NetConfig: the extra CA, the host-name overrides).
+// masked frames, fragmented messages, ping/pong, the close handshake, a largest-message limit and a
+// keep-alive (a quiet link is pinged; one that stays silent is given up). TLS is verified like every request
+// of the host (NetConfig: the extra CA, the host-name overrides).
 const crypto = require('crypto');
 const net = require('net');
 const tls = require('tls');
@@ -71,7 +72,9 @@ const CONNECTING = 0, OPEN = 1, CLOSING = 2, CLOSED = 3;
 
 class WebSocketClient extends EventEmitter {
   // Events: 'open'; 'message' (Buffer, isBinary); 'error' (text); 'close' (code, reason), exactly once.
-  constructor(url, config, { maxMessageSize = 16 << 20, handshakeTimeoutMs = 10000, protocols = [] } = {}) {
+  // idleTimeoutMs: after half of it without a byte from the peer the link is pinged; when the other half
+  // passes silent too, it fails as timed out (as the native client). Zero: never.
+  constructor(url, config, { maxMessageSize = 16 << 20, handshakeTimeoutMs = 10000, idleTimeoutMs = 30000, protocols = [] } = {}) {
     super();
     this.url = url;
     this.readyState = CONNECTING;
@@ -81,6 +84,10 @@ class WebSocketClient extends EventEmitter {
     this._partsSize = 0;
     this._partsBinary = false;
     this._closeTimer = null;
+    this._idleMs = idleTimeoutMs > 0 ? idleTimeoutMs : 0;
+    this._idleTimer = null;
+    this._heard = false;
+    this._pinged = false;
     let parsed;
     try {
       parsed = new URL(url);
@@ -143,8 +150,27 @@ class WebSocketClient extends EventEmitter {
     this._closeTimer = setTimeout(() => this._end(code, reason), 5000);
   }
 
+  // One timer a half idle time apart, not one per chunk: a half with bytes heard starts the watch again,
+  // the first silent half sends a ping, the second ends the link.
+  _watchIdle() {
+    if (!this._idleMs) return;
+    this._idleTimer = setInterval(() => {
+      if (this.readyState !== OPEN) return;
+      if (this._heard) {
+        this._heard = false;
+        this._pinged = false;
+      } else if (!this._pinged) {
+        this._pinged = true;
+        this._socket.write(encodeFrame(9, Buffer.alloc(0)));
+      } else {
+        this._fail('WebSocket timed out: the server does not answer', 1006);
+      }
+    }, this._idleMs / 2);
+  }
+
   _onData(chunk) {
     if (this.readyState === CLOSED) return;
+    this._heard = true;
     this._buffer = this._buffer.length ? Buffer.concat([this._buffer, chunk]) : chunk;
     if (this.readyState === CONNECTING) {
       const end = this._buffer.indexOf('\r\n\r\n');
@@ -170,6 +196,8 @@ class WebSocketClient extends EventEmitter {
       }
       if (this._handshakeTimer) clearTimeout(this._handshakeTimer);
       this.readyState = OPEN;
+      this._heard = false;
+      this._watchIdle();
       this.emit('open');
       if (this.readyState !== OPEN || !this._buffer.length) return;
     }
@@ -255,6 +283,7 @@ class WebSocketClient extends EventEmitter {
     this.readyState = CLOSED;
     if (this._handshakeTimer) clearTimeout(this._handshakeTimer);
     if (this._closeTimer) clearTimeout(this._closeTimer);
+    if (this._idleTimer) clearInterval(this._idleTimer);
     if (this._socket) this._socket.destroy();
   }
 }

@@ -427,7 +427,8 @@ function createHost() {
     offTouchCancel(fn) { off('touch:cancel', fn); },
 
     // ---- network: answered as the bytes arrive, not on frames ----
-    // connectSocket also takes `caFile` and `connectTo` ("host:port:address:port"), as the native sockets do.
+    // connectSocket also takes `caFile`, `connectTo` ("host:port:address:port") and `idleTimeout` (ms), as the
+    // native sockets do.
     // Besides the host's own fields: `headers` as [name, value] pairs, `onHeadersReceived` / `onChunk`
     // streaming (`enableChunked`), `timeout` and `stallTimeout` in milliseconds, `responseType` "arraybuffer".
     request(o) {
@@ -467,7 +468,7 @@ function createHost() {
     connectSocket(o) {
       record('connectSocket', { url: o.url });
       const config = o.caFile || o.connectTo ? host.net.with({ caFile: o.caFile, resolve: o.connectTo }) : host.net;
-      const socket = new WebSocketClient(o.url, config, { maxMessageSize: o.maxMessageSize, handshakeTimeoutMs: o.handshakeTimeout });
+      const socket = new WebSocketClient(o.url, config, { maxMessageSize: o.maxMessageSize, handshakeTimeoutMs: o.handshakeTimeout, idleTimeoutMs: o.idleTimeout });
       const task = {
         get readyState() { return socket.readyState; },
         send(s) {

@@ -13,7 +13,7 @@ void vorn_host_http_abort(int id);
 int vorn_host_http_active();
 int vorn_host_http_drain();
 
-// Options: {"caFile", "connectTo": [...], "maxMessageSize", "handshakeTimeout" (ms)}.
+// Options: {"caFile", "connectTo": [...], "maxMessageSize", "handshakeTimeout" (ms), "idleTimeout" (ms)}.
 int vorn_host_ws_open(const char* url, const char* optionsJson);
 int vorn_host_ws_send(int id, const std::uint8_t* data, int length, int binary);
 void vorn_host_ws_close(int id, int code, const char* reason);

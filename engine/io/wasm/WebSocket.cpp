@@ -89,6 +89,7 @@ void WebSocket::ConnectAsync() {
     o["connectTo"] = session_->options.connectTo;
     o["maxMessageSize"] = session_->options.maxMessageSize;
     o["handshakeTimeout"] = session_->options.handshakeTimeout.count();
+    o["idleTimeout"] = session_->options.idleTimeout.count();
     session_->id = vorn_host_ws_open(session_->url.c_str(), o.dump().c_str());
     Sockets()[session_->id] = session_;
 }

@@ -40,11 +40,12 @@ function startServer(certs, routes, onSocket) {
     if (!onSocket) return socket.destroy();
     const accept = crypto.createHash('sha1').update(req.headers['sec-websocket-key'] + '258EAFA5-E914-47DA-95CA-C5AB0DC85B11').digest('base64');
     socket.write(`HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: ${accept}\r\n\r\n`);
-    const listeners = { message: [], close: [] };
+    const listeners = { message: [], close: [], ping: [] };
     let buffer = Buffer.alloc(0);
     const peer = {
       send: (data, binary = true) => socket.write(encodeFrame(binary ? 2 : 1, Buffer.from(data), { mask: false })),
       sendRaw: (bytes) => socket.write(bytes),
+      pong: (payload = Buffer.alloc(0)) => socket.write(encodeFrame(10, payload, { mask: false })),
       close: (code, reason = '') => {
         const p = Buffer.alloc(2 + Buffer.byteLength(reason));
         p.writeUInt16BE(code, 0);
@@ -63,6 +64,8 @@ function startServer(certs, routes, onSocket) {
           socket.write(encodeFrame(8, f.payload, { mask: false }));
           socket.end();
           listeners.close.forEach((fn) => fn(f.payload.length >= 2 ? f.payload.readUInt16BE(0) : 1005));
+        } else if (f.opcode === 9) {
+          listeners.ping.forEach((fn) => fn(f.payload));
         } else if (f.opcode === 1 || f.opcode === 2) {
           listeners.message.forEach((fn) => fn(f.payload, f.opcode === 2));
         }

@@ -118,3 +118,70 @@ test('a connect that fails reports error and close without open', async (t) => {
     });
   }
 });
+
+// The keep-alive on the idle timer alone (mocked): a quiet link is pinged after half the idle time; a peer
+// that answers keeps it, one that stays silent has it end as timed out.
+test('a quiet link is pinged and given up when the peer stays silent', { timeout: 20000 }, async (t) => {
+  const cases = [
+    { name: 'silent peer', answers: false },
+    { name: 'peer answers the ping', answers: true },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      t.mock.timers.enable({ apis: ['setInterval'] });
+      try {
+        let pings = 0;
+        let pinged;
+        let nextPing = new Promise((resolve) => { pinged = resolve; });
+        behaviour = (peer) => {
+          peer.on('ping', () => {
+            pings += 1;
+            if (c.answers) {
+              // The pong, then a message: once the client has the message it has heard the pong.
+              peer.pong();
+              peer.send('after pong', false);
+            }
+            pinged();
+          });
+          peer.on('message', (m) => { if (m.toString() === 'bye') peer.close(1000, 'bye'); });
+        };
+        let opened;
+        const open = new Promise((resolve) => { opened = resolve; });
+        let heard;
+        const pongSeen = new Promise((resolve) => { heard = resolve; });
+        const seen = [];
+        const ws = new WebSocketClient('wss://game.vorn.test/s1', config(), { idleTimeoutMs: 1000 });
+        ws.on('open', opened);
+        ws.on('message', (m) => { seen.push(['message', m.toString()]); heard(); });
+        ws.on('error', (m) => seen.push(['error', m]));
+        const closed = new Promise((resolve) => ws.on('close', (code, reason) => { seen.push(['close', code, reason]); resolve(); }));
+        await open;
+        t.mock.timers.tick(499);
+        assert.strictEqual(ws.readyState, 1);
+        t.mock.timers.tick(1);
+        await nextPing;
+        assert.strictEqual(pings, 1);
+        if (!c.answers) {
+          t.mock.timers.tick(500);
+          await closed;
+          assert.deepStrictEqual(seen, [['error', 'WebSocket timed out: the server does not answer'],
+            ['close', 1006, 'WebSocket timed out: the server does not answer']]);
+          return;
+        }
+        await pongSeen;
+        nextPing = new Promise((resolve) => { pinged = resolve; });
+        t.mock.timers.tick(500);  // heard: the watch starts again
+        assert.strictEqual(ws.readyState, 1);
+        t.mock.timers.tick(500);  // a second quiet half: pinged again, not given up
+        await nextPing;
+        assert.strictEqual(pings, 2);
+        ws.send('bye', false);
+        await closed;
+        assert.deepStrictEqual(seen.at(-1), ['close', 1000, 'bye']);
+        assert.ok(!seen.some((e) => e[0] === 'error'));
+      } finally {
+        t.mock.timers.reset();
+      }
+    });
+  }
+});
