@@ -20,7 +20,7 @@
 #include "shell/common/Log.h"
 #include "shell/common/RecordEntry.h"
 #include "shell/common/RecordType.h"
-#include "shell/common/content/FileList.h"
+#include "shell/resources/FileListText.h"
 #include "shell/resources/ResourceManager.h"
 
 namespace vorn {
@@ -38,30 +38,6 @@ constexpr std::size_t kKeepInMemory = 64 * 1024;
 // Verified files not yet on the disk, at most (at most kKeepInMemory each in memory); beyond that the
 // workers wait for the disk.
 constexpr std::size_t kMaxUnstored = 64;
-
-// The list's text, built in one pass over both tables: the background download asks for it on the main
-// thread after every 100th file, when the list may hold thousands of names, so no lookup or line object
-// per name. Both tables are in the same order, so a name's size is at or a few entries after the last one
-// found; only a name far from it (or absent) costs a lookup.
-std::string FileListText(const ResourceManager::FileDic& files, const std::map<std::string, int, std::less<>>& sizes) {
-    constexpr int kNearSteps = 8;
-    std::string text;
-    text.reserve(files.size() * 32);
-    auto size = sizes.begin();
-    const auto sizeOf = [&](const std::string& name) {
-        for (int step = 0; step < kNearSteps && size != sizes.end(); ++step) {
-            const int order = size->first.compare(name);
-            if (order == 0) return (size++)->second;
-            if (order > 0) return 0;
-            ++size;
-        }
-        size = sizes.lower_bound(name);
-        if (size != sizes.end() && size->first == name) return (size++)->second;
-        return 0;
-    };
-    for (const auto& [name, crc] : files) FileList::AppendLine(text, name, crc, sizeOf(name));
-    return text;
-}
 
 // Files stored one by one need no order with the list rewrites, so they do not wait behind a flush.
 DataWriteQueue& StoreQueue() {
@@ -195,7 +171,9 @@ void ResourceManager::UpdateAssetStored(const std::string& name, const std::stri
     HotUpdateResult result = HotUpdateResult::Done;
     if (stored) {
         serverFileDic.erase(name);
-        sdFileDic[name] = crc;
+        auto [entry, added] = sdFileDic.try_emplace(name, crc);
+        if (fileListDue_) storedSinceListDue_.emplace_back(name, added ? std::nullopt : std::optional(entry->second));
+        if (!added) entry->second = crc;
     } else {
         ReportWriteFailure(name, stored.error(), "ResourceManager.LoadUpdateAsset");
         result = HotUpdateResult::WriteFailed;
@@ -225,7 +203,7 @@ void ResourceManager::LoadUpdateAssetEnd(const std::string& name, HotUpdateResul
     if (counted) {
         updateInfo.CurrCount += 1;
         updateInfo.CurrSize += sizeKB;
-        if (updateInfo.CurrCount % kFileListEvery == 0 && updateInfo.CurrCount < updateInfo.AllCount) WriteFileList();
+        if (updateInfo.CurrCount % kFileListEvery == 0 && updateInfo.CurrCount < updateInfo.AllCount) AskForFileList();
     }
     if (updateInfo.CurrCount < updateInfo.AllCount) {
         if (workerGoesOn) LoadUpdateWaiting();
@@ -255,9 +233,27 @@ void ResourceManager::CheckHotUpdateComplete() {
 }
 
 void ResourceManager::WriteFileList() {
+    // The list as it is now replaces one still due.
+    fileListDue_ = false;
+    storedSinceListDue_.clear();
+    SubmitFileList(FileListText(sdFileDic, fileSizeDic, {}));
+}
+
+void ResourceManager::AskForFileList() {
+    if (!takingInStores_) {
+        WriteFileList();
+        return;
+    }
+    // When a frame takes in more than a hundred files, only the last of its rewrites is built (an earlier
+    // one would be replaced on the queue before it was written anyway).
+    fileListDue_ = true;
+    storedSinceListDue_.clear();
+}
+
+void ResourceManager::SubmitFileList(std::string text) {
     // On the write queue's thread: the flush of the file system takes milliseconds when the disk is calm and
     // tens of them when it is busy. A newer list replaces one still waiting there.
-    auto write = [out = DataWriter::Out(), text = FileListText(sdFileDic, fileSizeDic)]() -> engine::Status {
+    auto write = [out = DataWriter::Out(), text = std::move(text)]() -> engine::Status {
         // Every file the list names is made durable before the list itself replaces the old one (one flush
         // of the file system for all files stored since the last rewrite; they were all stored before this
         // list was asked for).
@@ -283,7 +279,20 @@ void ResourceManager::TakeInQueuedWrites() {
     const engine::Player* player = engine::Player::current();
     const bool waitForAll = player && player->options().virtualClock;
     // Stores first: the files they count may ask for a list.
+    takingInStores_ = true;
+    struct TakeInEnds {
+        bool& flag;
+        ~TakeInEnds() { flag = false; }
+    } takeInEnds{takingInStores_};
     StoreQueue().TakeInFinished(waitForAll);
+    takingInStores_ = false;
+    if (fileListDue_) {
+        fileListDue_ = false;
+        std::stable_sort(storedSinceListDue_.begin(), storedSinceListDue_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        SubmitFileList(FileListText(sdFileDic, fileSizeDic, storedSinceListDue_));
+        storedSinceListDue_.clear();
+    }
     DataWriteQueue::Get().TakeInFinished(waitForAll);
 }
 

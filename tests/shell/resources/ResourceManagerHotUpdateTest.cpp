@@ -2,9 +2,7 @@
 // written at the end, the file-list rewrites, and the race with the bundle loader.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
-#include <map>
 
 #include "ResourceFixture.h"
 #include "engine/core/Settings.h"
@@ -196,59 +194,31 @@ TEST_F(HotUpdate, AFileThatCannotBeStoredIsFetchedAgainAndGivenUpAfterItsFourthA
 }
 
 TEST_F(HotUpdate, TheListIsRewrittenAfterEvery100thFileAndOnQuit) {
-    for (int i = 0; i < 230; ++i) ServeText("n/" + std::to_string(1000 + i) + ".ab");
-    rm_->StartHotUpdate(5);
-    int listedAt100 = -1;
+    for (int i = 0; i < 330; ++i) ServeText("n/" + std::to_string(1000 + i) + ".ab");
+    // Many workers, so that frames take in many files at once, across a 100th too.
+    rm_->StartHotUpdate(40);
+    int before = 0;
+    bool passedA100thWithMore = false;
     ASSERT_TRUE(RunUntil([&] {
-        if (listedAt100 < 0 && rm_->updateInfo.CurrCount >= 100 && rm_->updateInfo.CurrCount < 200) {
-            DataWriteQueue::Get().Finish();  // the rewrite asked for at the 100th file
-            listedAt100 = ListedFiles();
+        // After any frame the list holds the files of the last 100th reached, however many the frame took in.
+        DataWriteQueue::Get().Finish();
+        const int count = rm_->updateInfo.CurrCount;
+        passedA100thWithMore = passedA100thWithMore || (count / 100 > before / 100 && count % 100 != 0);
+        before = count;
+        if (count >= 100) {
+            EXPECT_EQ(ListedFiles(), count / 100 * 100) << count;
         }
-        return rm_->updateInfo.CurrCount >= 210;
+        return count >= 210;
     }));
-    EXPECT_EQ(listedAt100, 100);
-    DataWriteQueue::Get().Finish();
-    EXPECT_EQ(ListedFiles(), 200);
+    EXPECT_TRUE(passedA100thWithMore);
+    for (const auto& e : FileList::Parse(ReadFile(Out("filelist.txt"))).entries)
+        EXPECT_EQ(ResourceManager::sdFileDic.at(e.name), e.crc) << e.name;
     // A quit between two rewrites records every file finished so far; transfers in flight are dropped.
     player_->Quit();
     player_->RunFrame();
     EXPECT_EQ(ReadFile(Out("filelist.txt")), ListOf(ResourceManager::sdFileDic));
     EXPECT_GE(ListedFiles(), 210);
     EXPECT_FALSE(LeftoverParts());
-}
-
-TEST_F(HotUpdate, TheListNamesEveryStoredFileInOrderWithItsListedSizeWhateverElseTheSizeTableHolds) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> stored;
-        std::map<std::string, int> sizes;
-    };
-    std::map<std::string, int> crowded;  // stored names far apart among many others, with some on the edges
-    for (int i = 0; i < 40; ++i) crowded["m/" + std::to_string(100 + i) + ".ab"] = i;
-    const std::vector<Case> cases = {
-        {"nothing stored", {}, {{"a.ab", 1}}},
-        {"sizes of exactly the stored files", {"a.ab", "b/c.ab", "d.ab"}, {{"a.ab", 1}, {"b/c.ab", 2}, {"d.ab", 3}}},
-        {"stored names among many others", {"a.ab", "m/105.ab", "m/106.ab", "m/131.ab", "z.ab"}, crowded},
-        {"a stored name without a size, first, between and last",
-         {"0.ab", "b.ab", "m/120.ab", "m/120x.ab", "zz.ab"}, crowded},
-        {"no sizes at all", {"a.ab", "b.ab"}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ResourceManager::sdFileDic.clear();
-        ResourceManager::fileSizeDic.clear();
-        for (const auto& [name, size] : c.sizes) ResourceManager::fileSizeDic[name] = size;
-        std::vector<FileListEntry> expected;
-        for (const auto& name : c.stored) {
-            ResourceManager::sdFileDic[name] = "crc-" + name;
-            const auto size = c.sizes.find(name);
-            expected.push_back({name, "crc-" + name, size == c.sizes.end() ? 0 : size->second});
-        }
-        std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-        rm_->WriteFileList();
-        DataWriteQueue::Get().Finish();
-        EXPECT_EQ(ReadFile(Out("filelist.txt")), FileList::Write(expected));
-    }
 }
 
 TEST_F(HotUpdate, AListRewriteThatFailsIsReportedWhenAFrameTakesItIn) {
