@@ -77,6 +77,12 @@ struct HostShareContent {
 using HostShareGive = std::function<void(const HostShareContent&)>;
 using HostShareProvider = std::function<void(HostShareGive give)>;
 
+struct HostLoginOptions {
+    // A login the host has not answered by then fails with "login:fail timeout" (0: no limit). It answers
+    // once either way: a host answer after the time-out is dropped.
+    int timeoutMs = 0;
+};
+
 struct HostLoginResult {
     std::string code;  // the one-time login code the game's server exchanges for the user's id
 };
@@ -205,9 +211,12 @@ public:
     virtual HostListenerId OnShareAppMessage(HostShareProvider provider) = 0;
     virtual HostListenerId OnShareTimeline(HostShareProvider provider) = 0;
     virtual HostListenerId OnAddToFavorites(HostShareProvider provider) = 0;
+    // The user copies the game's link from the menu: the host asks for the link's query (only `query` is
+    // used).
+    virtual HostListenerId OnCopyUrl(HostShareProvider provider) = 0;
 
     // ---- account and payment ----
-    virtual void Login(HostBack<HostLoginResult> back) = 0;
+    virtual void Login(const HostLoginOptions& options, HostBack<HostLoginResult> back) = 0;
     virtual void CheckSession(HostDone done) = 0;
     virtual void RequestMidasPayment(const HostPaymentOptions& options, HostDone done) = 0;
     virtual void OpenCustomerServiceConversation(const HostCustomerServiceOptions& options, HostDone done) = 0;

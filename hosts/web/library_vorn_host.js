@@ -239,7 +239,7 @@ mergeInto(LibraryManager.library, {
   vorn_host_wx_listen: function (id, api) {
     const name = UTF8ToString(api);
     // A share provider answers with its content later: the host waits on a promise that "__give" settles.
-    const providing = /^on(ShareAppMessage|ShareTimeline|AddToFavorites)$/.test(name);
+    const providing = /^on(ShareAppMessage|ShareTimeline|AddToFavorites|CopyUrl)$/.test(name);
     const fn = (res) => {
       const event = Object.assign({}, res);
       let promise;

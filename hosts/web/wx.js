@@ -324,20 +324,37 @@ function createHost() {
     offShareTimeline(fn) { const i = providers.findIndex((p) => p.fn === fn); if (i >= 0) providers.splice(i, 1); },
     onAddToFavorites(fn) { record('onAddToFavorites'); providers.push({ kind: 'addToFavorites', fn }); },
     offAddToFavorites(fn) { const i = providers.findIndex((p) => p.fn === fn); if (i >= 0) providers.splice(i, 1); },
+    // The user copies the game's link from the menu: the provider gives its query.
+    onCopyUrl(fn) { record('onCopyUrl'); providers.push({ kind: 'copyUrl', fn }); },
+    offCopyUrl(fn) { const i = providers.findIndex((p) => p.fn === fn); if (i >= 0) providers.splice(i, 1); },
 
     // ---- account and payment ----
     login(o) {
-      record('login');
+      const limit = Number.isInteger(o.timeout) && o.timeout > 0 ? o.timeout : 0;
+      record('login', limit ? { timeout: limit } : {});
+      // One answer: the host's own or the time-out's (wall time, as the real host's), whichever comes first.
+      let answered = false;
+      let timer = null;
+      const answer = (res, success) => {
+        if (answered) return;
+        answered = true;
+        if (timer) clearTimeout(timer);
+        deliver(o, res, success);
+      };
+      if (limit) {
+        timer = setTimeout(() => answer(failure('login', 'timeout'), false), limit);
+        if (typeof timer.unref === 'function') timer.unref();
+      }
       const a = host.scenario.for('login');
-      if (a.fail !== null && a.fail !== undefined) return later(a.delay, () => deliver(o, failure('login', a.fail, a.errCode), false));
+      if (a.fail !== null && a.fail !== undefined) return later(a.delay, () => answer(failure('login', a.fail, a.errCode), false));
       // The code comes from the platform's back end over the network; the answer arrives with it.
       platformGet('/wxa/login', { appid: host.config.appId }, (good, doc, reason) => {
         const code = good && typeof doc.code === 'string' ? doc.code : '';
         if (good && code) {
           loggedIn = true;
-          deliver(o, ok('login', { code }), true);
+          answer(ok('login', { code }), true);
         } else {
-          deliver(o, failure('login', good ? 'no code' : reason), false);
+          answer(failure('login', good ? 'no code' : reason), false);
         }
       });
     },

@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Time.h"
 #include "engine/log/Debug.h"
 
 namespace vorn::hosts {
@@ -118,6 +119,7 @@ void WeChatHost::Reset() {
     opened_ = false;
     calls_.clear();
     pending_.clear();
+    timed_.clear();
     listeners_.clear();
     providers_.clear();
     audios_.clear();
@@ -177,6 +179,8 @@ void WeChatHost::Later(int delay, std::function<void()> fn) {
     pending_.push_back({frame_ + 1 + std::max(0, delay), std::move(fn)});
 }
 
+void WeChatHost::At(double seconds, std::function<void()> fn) { timed_.push_back({seconds, std::move(fn)}); }
+
 void WeChatHost::Frame() {
     EnsureOpen();
     ++frame_;
@@ -194,6 +198,16 @@ void WeChatHost::Frame() {
         }
     }
     for (auto& p : due) p.fn();
+    // Then what was waiting for a moment of the clock (a time-out comes after an answer of the same frame).
+    // (A clock summed from 1/60 s steps is a few ulps off the whole second.)
+    const double now = engine::Time::realtimeSinceStartupAsDouble() + 1e-9;
+    std::vector<Timed> ripe;
+    std::erase_if(timed_, [&](Timed& t) {
+        if (t.at > now) return false;
+        ripe.push_back(std::move(t));
+        return true;
+    });
+    for (auto& t : ripe) t.fn();
 }
 
 void WeChatHost::Answer(const std::string& api, std::function<engine::HostResult()> work,
@@ -534,29 +548,48 @@ engine::HostListenerId WeChatHost::OnAddToFavorites(engine::HostShareProvider pr
     return AddProvider("onAddToFavorites", "addToFavorites", std::move(provider));
 }
 
+engine::HostListenerId WeChatHost::OnCopyUrl(engine::HostShareProvider provider) {
+    return AddProvider("onCopyUrl", "copyUrl", std::move(provider));
+}
+
 // ---- account and payment ----
 
-void WeChatHost::Login(engine::HostBack<engine::HostLoginResult> back) {
-    Record("login", WxJson::object());
+void WeChatHost::Login(const engine::HostLoginOptions& options, engine::HostBack<engine::HostLoginResult> back) {
+    const bool limited = options.timeoutMs > 0;
+    Record("login", limited ? WxJson{{"timeout", options.timeoutMs}} : WxJson::object());
+    // One answer: the host's own or the time-out's, whichever comes first.
+    auto answered = std::make_shared<bool>(false);
+    auto answer = [answered, back = std::move(back)](const engine::HostResult& r, const engine::HostLoginResult& v) {
+        if (*answered) return;
+        *answered = true;
+        if (back) back(r, v);
+    };
     const WxAnswer& a = scenario_.For("login");
     if (a.fail) {
+        // The stand-in itself holds this answer, so the limit runs on the Player's clock (virtual in tests).
+        if (limited)
+            At(engine::Time::realtimeSinceStartupAsDouble() + options.timeoutMs / 1000.0,
+               [this, answer] { answer(Fail("login", "timeout"), {}); });
         const auto r = Fail("login", *a.fail, a.errCode);
-        Later(a.delay, [back = std::move(back), r] {
-            if (back) back(r, {});
-        });
+        Later(a.delay, [answer, r] { answer(r, {}); });
         return;
     }
-    // The code comes from the platform's back end, over the network; the answer arrives with it.
+    // The code comes from the platform's back end, over the network; the limit is that request's own
+    // time-out (on the virtual clock a network answer takes many frames, so frames cannot measure it).
+    const int timeoutS = limited ? (options.timeoutMs + 999) / 1000 : 0;
     const std::string appId = engine::Settings::Current().GetString("minigame.app_id");
-    platform_.Get("/wxa/login", {{"appid", appId}},
-                  [this, back = std::move(back)](bool ok, const std::string& body, const std::string& reason) {
-                      const auto doc = WxJson::parse(body, nullptr, false);
-                      engine::HostLoginResult result;
-                      if (ok) result.code = doc.value("code", std::string());
-                      if (ok && result.code.empty()) ok = false;
-                      loggedIn_ = loggedIn_ || ok;
-                      if (back) back(ok ? Ok("login") : Fail("login", ok ? "no code" : reason), result);
-                  });
+    platform_.Get(
+        "/wxa/login", {{"appid", appId}},
+        [this, answer, timeoutS](bool ok, const std::string& body, const std::string& reason) {
+            const auto doc = WxJson::parse(body, nullptr, false);
+            engine::HostLoginResult result;
+            if (ok) result.code = doc.value("code", std::string());
+            const bool got = ok && !result.code.empty();
+            loggedIn_ = loggedIn_ || got;
+            const bool late = timeoutS > 0 && reason == "Request timeout";  // the engine's text for it
+            answer(got ? Ok("login") : Fail("login", late ? "timeout" : ok ? "no code" : reason), result);
+        },
+        timeoutS);
 }
 
 void WeChatHost::CheckSession(engine::HostDone done) {

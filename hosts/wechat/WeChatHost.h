@@ -78,8 +78,9 @@ public:
     engine::HostListenerId OnShareAppMessage(engine::HostShareProvider provider) override;
     engine::HostListenerId OnShareTimeline(engine::HostShareProvider provider) override;
     engine::HostListenerId OnAddToFavorites(engine::HostShareProvider provider) override;
+    engine::HostListenerId OnCopyUrl(engine::HostShareProvider provider) override;
 
-    void Login(engine::HostBack<engine::HostLoginResult> back) override;
+    void Login(const engine::HostLoginOptions& options, engine::HostBack<engine::HostLoginResult> back) override;
     void CheckSession(engine::HostDone done) override;
     void RequestMidasPayment(const engine::HostPaymentOptions& options, engine::HostDone done) override;
     void OpenCustomerServiceConversation(const engine::HostCustomerServiceOptions& options,
@@ -131,6 +132,8 @@ private:
     void Record(std::string api, WxJson args);
     // Runs `fn` at the start of the host frame `delay` frames after the next one.
     void Later(int delay, std::function<void()> fn);
+    // Runs `fn` in the first host frame at or after `seconds` of the Player's real clock (virtual when virtual).
+    void At(double seconds, std::function<void()> fn);
     // Answers an operation after its scenario delay: the scenario's failure when it names one, else what
     // `work` gives (which may fail too: a missing storage key).
     void Answer(const std::string& api, std::function<engine::HostResult()> work,
@@ -151,6 +154,10 @@ private:
 
     struct Pending {
         long long due;
+        std::function<void()> fn;
+    };
+    struct Timed {
+        double at;
         std::function<void()> fn;
     };
     struct Listener {
@@ -177,6 +184,7 @@ private:
     WeChatPlatform platform_;
     std::vector<HostCall> calls_;
     std::deque<Pending> pending_;
+    std::vector<Timed> timed_;
     std::vector<Listener> listeners_;
     std::vector<Provider> providers_;
     std::map<engine::HostAudioId, Audio> audios_;

@@ -17,7 +17,8 @@ void WeChatPlatform::Cancel() {
     inFlight_.clear();
 }
 
-void WeChatPlatform::Get(const std::string& path, const std::map<std::string, std::string>& query, Answer answer) {
+void WeChatPlatform::Get(const std::string& path, const std::map<std::string, std::string>& query, Answer answer,
+                         int timeoutS) {
     const auto& settings = engine::Settings::Current();
     const std::string base = settings.GetString("minigame.platform_url");
     if (base.empty()) {
@@ -31,7 +32,7 @@ void WeChatPlatform::Get(const std::string& path, const std::map<std::string, st
         sep = '&';
     }
     auto request = engine::WebRequest::Get(url);
-    request->timeout(static_cast<int>(settings.GetInt("minigame.platform_timeout_s", 10)));
+    request->timeout(timeoutS > 0 ? timeoutS : static_cast<int>(settings.GetInt("minigame.platform_timeout_s", 10)));
     engine::WebRequest* raw = request.get();
     raw->OnCompleted([this, raw, answer = std::move(answer)](engine::WebRequest& r) mutable {
         const Answer reply = std::move(answer);

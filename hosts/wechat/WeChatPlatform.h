@@ -20,7 +20,9 @@ public:
     using Answer = std::function<void(bool ok, const std::string& body, const std::string& reason)>;
 
     ~WeChatPlatform();
-    void Get(const std::string& path, const std::map<std::string, std::string>& query, Answer answer);
+    // timeoutS > 0 limits this request; else the setting minigame.platform_timeout_s does.
+    void Get(const std::string& path, const std::map<std::string, std::string>& query, Answer answer,
+             int timeoutS = 0);
     // Drops the requests in flight (their answers never come).
     void Cancel();
 

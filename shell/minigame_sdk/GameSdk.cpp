@@ -84,6 +84,7 @@ void PayFailed(const GameSdkPayDone& done, const std::string& msg) {
 void GameSdk::ResetState() {
     GameSdkConfig::ResetState();
     GameSdkDockingConfig::ResetState();
+    GameSdkRequest::SetTransport(nullptr);
 }
 
 void GameSdk::Init(GameSdkInitParam gameSdkInitParam, std::string env, std::function<void()> callback) {

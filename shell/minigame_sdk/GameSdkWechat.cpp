@@ -118,6 +118,8 @@ void GameSdkWechat::share() {
                 const GameSdkShareAppMessageParam d = getShareDataToWx();
                 give(ShareContent(d.title, d.image_url, d.share_ext, d.image_preview_url));
             });
+            // A copied link carries only the query.
+            host.OnCopyUrl([](engine::HostShareGive give) { give(ShareContent({}, {}, getShareDataToWx().share_ext)); });
         } catch (const std::exception& e) {
             GameSdkCommon::DebugLogException(e);
         }
@@ -210,7 +212,8 @@ void GameSdkWechat::Login(GameSdkLoginParam gameSdkLoginParam, GameSdkBack<GameS
         if (back) back(v);
     };
     auto param = std::make_shared<GameSdkLoginParam>(std::move(gameSdkLoginParam));
-    ZephSDK::WxHost().Login([=](const engine::HostResult& r, const engine::HostLoginResult& login) {
+    ZephSDK::WxHost().Login({.timeoutMs = LOGIN_TIMEOUT_MS}, [=](const engine::HostResult& r,
+                                                                 const engine::HostLoginResult& login) {
         if (!r.ok) {
             Toast(r.errMsg, "error", GameSdkConfig::TOAST_DURATION);
             GameSdkCommon::DebugError(HostResultJson(r));

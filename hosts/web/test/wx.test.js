@@ -162,6 +162,47 @@ test('events play on their frames before that frame\'s answers', () => {
   assert.deepStrictEqual(seen, [['hide', 2], ['show', 3, 1001, 'share'], ['network', 3, false, 'none'], ['input', 4, 'abc']]);
 });
 
+// The limit runs on the host's timers (mocked here): a login still unanswered by then fails once and the
+// host's later answer is dropped; without a limit the answer comes when the host gives it.
+test('a login over its time limit fails once and its late answer is dropped', (t) => {
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  const cases = [
+    { delay: 400, timeout: 5000, answers: ['fail login:fail timeout', 'complete login:fail timeout'] },
+    { delay: 3, timeout: 5000, answers: ['fail login:fail system error', 'complete login:fail system error'] },
+    { delay: 400, timeout: undefined, answers: [] },
+  ];
+  for (const c of cases) {
+    const host = hostWith({ answers: { login: { delay: c.delay, fail: 'system error' } } });
+    const got = [];
+    const note = (what) => (r) => got.push(`${what} ${r.errMsg}`);
+    host.wx.login({ timeout: c.timeout, success: note('success'), fail: note('fail'), complete: note('complete') });
+    for (let i = 0; i < 10; i++) host.frame();
+    t.mock.timers.tick(5000);
+    assert.deepStrictEqual(got, c.answers, `delay ${c.delay}, timeout ${c.timeout}`);
+    for (let i = 0; i < 400; i++) host.frame();
+    const expected = c.answers.length ? c.answers : ['fail login:fail system error', 'complete login:fail system error'];
+    assert.deepStrictEqual(got, expected, `delay ${c.delay}, timeout ${c.timeout}`);
+    assert.deepStrictEqual(host.callsOf('login')[0].args, c.timeout ? { timeout: c.timeout } : {});
+  }
+});
+
+test('a copied link asks the latest copy-url provider for its query', async () => {
+  const host = hostWith({ events: [
+    { frame: 1, event: 'share_menu', data: { menu: 'copyUrl' } },
+    { frame: 2, event: 'share_menu', data: { menu: 'copyUrl' } },
+  ] });
+  const older = () => ({ query: 'old=1' });
+  const latest = () => Promise.resolve({ query: 'a=1&b=2' });
+  host.wx.onCopyUrl(older);
+  host.wx.onCopyUrl(latest);
+  host.frame();
+  await Promise.resolve();
+  host.wx.offCopyUrl(latest);
+  host.frame();
+  assert.deepStrictEqual(host.callsOf('shareFromMenu').map((c) => c.args), [
+    { query: 'a=1&b=2', menu: 'copyUrl' }, { query: 'old=1', menu: 'copyUrl' }]);
+});
+
 test('login and payment go to the platform back end', async () => {
   const certs = makeCertificates();
   const queries = [];

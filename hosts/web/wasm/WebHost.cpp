@@ -339,11 +339,17 @@ engine::HostListenerId WebHost::OnShareTimeline(engine::HostShareProvider provid
 engine::HostListenerId WebHost::OnAddToFavorites(engine::HostShareProvider provider) {
     return Provide("onAddToFavorites", std::move(provider));
 }
+engine::HostListenerId WebHost::OnCopyUrl(engine::HostShareProvider provider) {
+    return Provide("onCopyUrl", std::move(provider));
+}
 
 // ---- account and payment ----
 
-void WebHost::Login(engine::HostBack<engine::HostLoginResult> back) {
-    Call("login", Json::object(), [back = std::move(back)](const engine::HostResult& r, const Json& res) {
+void WebHost::Login(const engine::HostLoginOptions& options, engine::HostBack<engine::HostLoginResult> back) {
+    // The host keeps the time-out (and answers once), as the real host does.
+    Json args = Json::object();
+    if (options.timeoutMs > 0) args["timeout"] = options.timeoutMs;
+    Call("login", std::move(args), [back = std::move(back)](const engine::HostResult& r, const Json& res) {
         if (back) back(r, engine::HostLoginResult{r.ok ? Text(res, "code") : std::string()});
     });
 }

@@ -63,8 +63,9 @@ public:
     engine::HostListenerId OnShareAppMessage(engine::HostShareProvider provider) override;
     engine::HostListenerId OnShareTimeline(engine::HostShareProvider provider) override;
     engine::HostListenerId OnAddToFavorites(engine::HostShareProvider provider) override;
+    engine::HostListenerId OnCopyUrl(engine::HostShareProvider provider) override;
 
-    void Login(engine::HostBack<engine::HostLoginResult> back) override;
+    void Login(const engine::HostLoginOptions& options, engine::HostBack<engine::HostLoginResult> back) override;
     void CheckSession(engine::HostDone done) override;
     void RequestMidasPayment(const engine::HostPaymentOptions& options, engine::HostDone done) override;
     void OpenCustomerServiceConversation(const engine::HostCustomerServiceOptions& options,

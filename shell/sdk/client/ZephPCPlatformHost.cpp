@@ -63,7 +63,7 @@ void ZephPCPlatformHost::login(ZephParam& param) {
         DoCallback(param, -1, std::string("no mini-game host"), nullptr);
         return;
     }
-    host->Login([this, call = param](const engine::HostResult& r, const engine::HostLoginResult& login) {
+    host->Login({}, [this, call = param](const engine::HostResult& r, const engine::HostLoginResult& login) {
         if (!r.ok) {
             DoCallback(call, -1, r.errMsg, nullptr);
             DoCallbackLoginState(ZEPHCODE_LOGIN_STATE_LOGIN_FAIL, r.errMsg);

@@ -1,5 +1,6 @@
 // The mini-game host stand-in: answers after their frames, scenario choices and events, storage that
-// survives a restart, files kept below the user folder, login and payment over HTTPS, the call record.
+// survives a restart, files kept below the user folder, login and payment over HTTPS, the login's time
+// limit, shares from the menu, the call record.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Player.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Time.h"
 #include "hosts/wechat/WeChatHost.h"
 #include "support/DevServerProcess.h"
 
@@ -32,6 +34,7 @@ protected:
     void TearDown() override {
         player.reset();
         WeChatHost::Get().Reset();
+        server.reset();
         engine::Application::facts().persistentDataPath = savedData;
         engine::Settings::ResetToDefaults();
         fs::remove_all(data);
@@ -41,6 +44,17 @@ protected:
         ASSERT_TRUE(WeChatHost::Get().LoadScenarioText(text, error)) << error;
     }
     WeChatHost& host() { return WeChatHost::Get(); }
+
+    // vorn-devserver as the platform's back end, for login codes and payments.
+    std::unique_ptr<vorn::test::DevServerProcess> server;
+    void StartPlatformBackEnd() {
+        vorn::test::DevServerConfig config;
+        config.extraHostNames = {"platform.vorn.test"};
+        server = std::make_unique<vorn::test::DevServerProcess>(config);
+        ASSERT_TRUE(server->running()) << server->startError();
+        server->ApplySettings(true);
+        engine::Settings::Current().Set("minigame.platform_url", server->HttpsUrl("platform.vorn.test"));
+    }
 };
 
 TEST_F(WeChatStandIn, IsTheProcessHostAndAnswersAfterTheScenarioDelay) {
@@ -132,16 +146,11 @@ TEST_F(WeChatStandIn, FilesStayBelowTheUserFolder) {
 }
 
 TEST_F(WeChatStandIn, LoginAndPaymentGoToThePlatformBackEndAndACancelledPaymentDoesNot) {
-    vorn::test::DevServerConfig config;
-    config.extraHostNames = {"platform.vorn.test"};
-    vorn::test::DevServerProcess server(config);
-    ASSERT_TRUE(server.running()) << server.startError();
-    server.ApplySettings(true);
-    engine::Settings::Current().Set("minigame.platform_url", server.HttpsUrl("platform.vorn.test"));
+    ASSERT_NO_FATAL_FAILURE(StartPlatformBackEnd());
 
     std::string code;
     bool paid = false;
-    host().Login([&](const engine::HostResult& r, const engine::HostLoginResult& l) {
+    host().Login({.timeoutMs = 5000}, [&](const engine::HostResult& r, const engine::HostLoginResult& l) {
         EXPECT_TRUE(r.ok) << r.errMsg;
         code = l.code;
     });
@@ -152,14 +161,77 @@ TEST_F(WeChatStandIn, LoginAndPaymentGoToThePlatformBackEndAndACancelledPaymentD
 
     Scenario(R"({"answers": {"requestMidasPayment": {"fail": "cancel", "errCode": 1}}})");
     std::optional<engine::HostResult> cancelled;
-    const auto before = server.Requests().size();
+    const auto before = server->Requests().size();
     host().RequestMidasPayment({.offerId = "1450000001", .buyQuantity = 60}, [&](const engine::HostResult& r) { cancelled = r; });
     player->RunFrames(2);
     ASSERT_TRUE(cancelled);
     EXPECT_FALSE(cancelled->ok);
     EXPECT_EQ(cancelled->errMsg, "requestMidasPayment:fail cancel");
     EXPECT_EQ(cancelled->errCode, 1);
-    EXPECT_EQ(server.Requests().size(), before);
+    EXPECT_EQ(server->Requests().size(), before);
+}
+
+// A login the stand-in holds longer than its limit fails once, on the Player's clock (virtual here); the
+// late answer is dropped.
+TEST_F(WeChatStandIn, ALoginOverItsTimeLimitFailsOnceAndTheLateAnswerIsDropped) {
+    struct Case {
+        int delay;  // frames after the next one, at 60 a second
+        int timeoutMs;
+        const char* errMsg;
+        double after;  // seconds from the call to the answer
+    };
+    for (const Case c : {Case{600, 5000, "login:fail timeout", 5.0}, Case{200, 5000, "login:fail system error", 201 / 60.0},
+                         Case{600, 0, "login:fail system error", 601 / 60.0}}) {
+        host().Reset();
+        player.reset();
+        player = std::make_unique<engine::Player>(engine::PlayerOptions{.virtualClock = true});
+        Scenario(R"({"answers": {"login": {"delay": )" + std::to_string(c.delay) + R"(, "fail": "system error"}}})");
+        const double start = engine::Time::realtimeSinceStartupAsDouble();
+        std::vector<std::pair<std::string, double>> answers;
+        host().Login({.timeoutMs = c.timeoutMs}, [&](const engine::HostResult& r, const engine::HostLoginResult& l) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(l.code.empty());
+            answers.emplace_back(r.errMsg, engine::Time::realtimeSinceStartupAsDouble() - start);
+        });
+        player->RunFrames(800);
+        ASSERT_EQ(answers.size(), 1u) << c.delay << " " << c.timeoutMs;
+        EXPECT_EQ(answers[0].first, c.errMsg);
+        EXPECT_NEAR(answers[0].second, c.after, 1e-6) << c.errMsg;
+        EXPECT_EQ(host().CallsOf("login")[0].args.value("timeout", 0), c.timeoutMs);
+    }
+}
+
+// The menu's share, timeline and copied link each ask the latest provider of their kind.
+TEST_F(WeChatStandIn, MenuSharesAskTheLatestProviderOfTheirKind) {
+    Scenario(R"({"events": [{"frame": 1, "event": "share_menu", "data": {"menu": "copyUrl"}},
+                            {"frame": 2, "event": "share_menu", "data": {"menu": "shareTimeline"}},
+                            {"frame": 3, "event": "share_menu", "data": {"menu": "copyUrl"}}]})");
+    auto giving = [](const char* query) {
+        return [query](engine::HostShareGive give) { give({.title = "t", .query = query}); };
+    };
+    host().OnCopyUrl(giving("old=1"));
+    const auto latest = host().OnCopyUrl(giving("a=1&b=2"));
+    host().OnShareTimeline(giving("tl=1"));
+    player->RunFrames(2);
+    host().Off(latest);
+    player->RunFrames(1);
+    std::vector<std::string> seen;
+    for (const auto& c : host().CallsOf("shareFromMenu"))
+        seen.push_back(c.args.value("menu", std::string()) + " " + c.args.value("query", std::string()));
+    EXPECT_EQ(seen, (std::vector<std::string>{"copyUrl a=1&b=2", "shareTimeline tl=1", "copyUrl old=1"}));
+}
+
+// A login that went to the back end has the limit as that request's own network time-out (wall time: on
+// the virtual clock the answer takes many frames). The back end here answers after 6 s.
+TEST_F(WeChatStandIn, ALoginWhoseBackEndIsLateFailsWithTheTimeOut) {
+    ASSERT_NO_FATAL_FAILURE(StartPlatformBackEnd());
+    ASSERT_TRUE(server->AddRules({{"path", "/wxa/login"}, {"delay_ms", 6000}}));
+    std::vector<std::string> answers;
+    host().Login({.timeoutMs = 5000}, [&](const engine::HostResult& r, const engine::HostLoginResult&) {
+        answers.push_back(r.errMsg);
+    });
+    player->RunUntil([&] { return !answers.empty(); }, 50'000'000);
+    EXPECT_EQ(answers, std::vector<std::string>{"login:fail timeout"});
 }
 
 TEST_F(WeChatStandIn, AMalformedScenarioChangesNothing) {

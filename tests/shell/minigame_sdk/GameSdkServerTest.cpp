@@ -11,6 +11,7 @@
 #include "shell/minigame_sdk/GameSdk.h"
 #include "shell/minigame_sdk/GameSdkDockingConfig.h"
 #include "shell/minigame_sdk/GameSdkNetwork.h"
+#include "shell/minigame_sdk/GameSdkWechat.h"
 #include "PlatformServer.h"
 
 namespace JX_GAME_SDK {
@@ -67,6 +68,71 @@ TEST_F(GameSdkServer, LoginExchangesTheHostCodeForThePlatformUser) {
     RunUntil([] { return GameSdkConfig::state().subscribeMessage != nullptr; });
     ASSERT_TRUE(GameSdkConfig::state().subscribeMessage->login);
     EXPECT_EQ((*GameSdkConfig::state().subscribeMessage->login)[0]->template_id, "tmpl_login_1");
+}
+
+// The host login's limit is 5 s: a host that has not answered by then fails the login once (300 frames at
+// 60 a second), and its late answer changes nothing.
+TEST_F(GameSdkServer, AHostLoginUnansweredForFiveSecondsFailsOnce) {
+    Scenario(R"({"answers":{"login":{"delay":400,"fail":"system error"}}})");
+    std::vector<std::string> got;
+    auto note = [&](const char* what) {
+        return [&got, what](const GameSdkLoginCallback& r) { got.push_back(what + std::to_string(r.uid)); };
+    };
+    GameSdk::Login(GameSdkLoginParam(), note("success "), note("fail "), note("complete "));
+    player->RunFrames(299);
+    EXPECT_TRUE(got.empty());
+    player->RunFrames(1);
+    EXPECT_EQ(got, (std::vector<std::string>{"fail 0", "complete 0"}));
+    player->RunFrames(300);
+    EXPECT_EQ(got, (std::vector<std::string>{"fail 0", "complete 0"}));
+    ASSERT_EQ(host().CallsOf("login").size(), 1u);
+    EXPECT_EQ(host().CallsOf("login")[0].args.value("timeout", 0), GameSdkWechat::LOGIN_TIMEOUT_MS);
+    EXPECT_EQ(HostTexts("showToast", "title"), std::vector<std::string>{"login:fail timeout"});
+    EXPECT_EQ(HostTexts("showToast", "icon"), std::vector<std::string>{"error"});
+    EXPECT_TRUE(ApiForms("login").empty());
+}
+
+// The host asks the installed hooks when the user shares from the menu or copies the link: the set-up
+// share from the platform, with the game's own content over it and the two queries merged.
+TEST_F(GameSdkServer, MenuSharesAndTheCopiedLinkCarryTheMergedShare) {
+    GameSdkWechat::share();
+    RunUntil([] { return GameSdkDockingConfig::getSingleInstance().gameSdkInitShareData != nullptr; });
+    for (const char* hook : {"onShareAppMessage", "onShareTimeline", "onCopyUrl"})
+        EXPECT_EQ(host().CallsOf(hook).size(), 1u) << hook;
+    GameSdkShareAppMessageParam own;
+    own.title = "来帮我";
+    own.share_ext = "&role=7";
+    GameSdk::OnShareAppMessage(own);
+    const long long next = host().frame() + 1;
+    std::string events;
+    for (const char* menu : {"shareAppMessage", "shareTimeline", "copyUrl"})
+        events += std::string(events.empty() ? "" : ",") + R"({"frame":)" + std::to_string(next) +
+                  R"(,"event":"share_menu","data":{"menu":")" + menu + R"("}})";
+    Scenario(R"({"events":[)" + events + "]}");
+    player->RunFrames(2);
+    struct Case {
+        const char* menu;
+        const char* title;
+        const char* imageUrl;
+        const char* imagePreviewUrl;
+    };
+    const Case cases[] = {
+        {"shareAppMessage", "来帮我", "https://cdn.vorn.test/share.png", ""},
+        {"shareTimeline", "来帮我", "https://cdn.vorn.test/share.png", "https://cdn.vorn.test/share-preview.png"},
+        {"copyUrl", "", "", ""},
+    };
+    const auto shared = host().CallsOf("shareFromMenu");
+    ASSERT_EQ(shared.size(), std::size(cases));
+    for (std::size_t i = 0; i < shared.size(); ++i) {
+        const auto& a = shared[i].args;
+        EXPECT_EQ(a.value("menu", std::string()), cases[i].menu);
+        EXPECT_EQ(a.value("title", std::string()), cases[i].title) << cases[i].menu;
+        EXPECT_EQ(a.value("imageUrl", std::string()), cases[i].imageUrl) << cases[i].menu;
+        EXPECT_EQ(a.value("imagePreviewUrl", std::string()), cases[i].imagePreviewUrl) << cases[i].menu;
+        EXPECT_EQ(a.value("query", std::string()), "from=pomo&role=7") << cases[i].menu;
+    }
+    // The game's stored content is left as it was.
+    EXPECT_EQ(GameSdkDockingConfig::getSingleInstance().cpOnShareAppMessageParam->share_ext, "&role=7");
 }
 
 struct PayCase {

@@ -2,13 +2,18 @@
 // outcome, and the iOS payment switch it injects into the remote configuration. The publisher's own
 // back end is answered in the test; the platform's is vorn-devserver.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Time.h"
 #include "shell/minigame_sdk/GameSdkConfig.h"
 #include "shell/minigame_sdk/GameSdkDockingConfig.h"
+#include "shell/minigame_sdk/GameSdkRequest.h"
 #include "shell/minigame_sdk/ZephPCPlatformPomoMini.h"
 #include "shell/sdk/client/ZephGlobalData.h"
 #include "shell/sdk/client/ZephPCState.h"
@@ -53,6 +58,7 @@ protected:
     }
     void TearDown() override {
         player.reset();
+        JX_GAME_SDK::GameSdkRequest::SetTransport(nullptr);
         ZephPCNetWrapper::SetImpl(nullptr);
         ResetWeChatAdapterState();
         ResetMiniGameClientState();
@@ -101,6 +107,75 @@ TEST_F(PomoAdapter, StartsLogsInAndReportsTheLoginState) {
     const ZephParam data{ZephText(states[0].data)};
     EXPECT_EQ(data.get("uid").value_or(""), std::to_string(uid)) << states[0].data;
     EXPECT_NE(states[0].data.find("\"bind_mobile\":\"false\""), std::string::npos) << states[0].data;
+}
+
+// A value of a URL-encoded form whose values need no decoding (operation names, request ids).
+std::string FormValue(const std::string& form, const std::string& key) {
+    const std::string at = "&" + form + "&";
+    const auto b = at.find("&" + key + "=");
+    if (b == std::string::npos) return {};
+    const auto v = b + key.size() + 2;
+    return at.substr(v, at.find('&', v) - v);
+}
+
+std::string Md5Hex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr);
+    std::string hex;
+    char two[3];
+    for (unsigned int i = 0; i < size; ++i) {
+        std::snprintf(two, sizeof two, "%02x", digest[i]);
+        hex += two;
+    }
+    return hex;
+}
+
+// The platform's login answer comes from the test, signed here with the test's key: md5 of its non-empty
+// entries in key order ("msg", "request_id", "ret") joined as a form, followed by the key.
+TEST_F(PomoAdapter, ALoginAnswerWithUidZeroIsAFailure) {
+    StartClient();
+    const std::string key = "t3st-key";
+    engine::Settings::Current().Set("platform_sdk.sign_key", key);
+    struct Case {
+        int uid;
+        std::string signedWith;
+        int code;
+        std::string msg;
+    };
+    const Case cases[] = {{0, key, -1, "uid is 0"}, {42, key, 1, "succ"}, {42, "other", -1, "fail"}};
+    const Case* current = nullptr;
+    std::vector<std::function<void()>> answers;  // handed over between frames, as the network does
+    JX_GAME_SDK::GameSdkRequest::SetTransport(
+        [&](const std::string&, const std::string& form, const JX_GAME_SDK::GameSdkRequest::Back& back) {
+            if (!back) return;
+            if (FormValue(form, "do") != "login") return answers.push_back([back] { back(""); });
+            const std::string rid = FormValue(form, "request_id");
+            const nlohmann::json answer = {
+                {"ret", 1}, {"msg", "ok"}, {"request_id", rid},
+                {"sign", Md5Hex("msg=ok&request_id=" + rid + "&ret=1" + current->signedWith)},
+                {"info", {{"uid", current->uid}, {"username", "pm_" + std::to_string(current->uid)}, {"access_token", "tk"}}}};
+            answers.push_back([back, text = answer.dump()] { back(text); });
+        });
+    for (const Case& c : cases) {
+        current = &c;
+        std::vector<Got> states;
+        ZephParam keep;
+        invoker.invoke("setCallbackLoginState", &keep, test::Recorder(states));
+        ZephParam login;
+        invoker.invoke("login", &login, nullptr);
+        auto deliver = [&] {
+            for (auto& a : std::exchange(answers, {})) a();
+        };
+        RunUntil([&] {
+            deliver();
+            return !states.empty();
+        });
+        for (int i = 0; i < 10; ++i, player->RunFrame()) deliver();
+        ASSERT_EQ(states.size(), 1u) << c.uid << " " << c.signedWith;
+        EXPECT_EQ(states[0].code, c.code) << c.uid << " " << c.signedWith;
+        EXPECT_EQ(states[0].msg, c.msg) << c.uid << " " << c.signedWith;
+    }
 }
 
 TEST_F(PomoAdapter, PayAnswersWithThePlayersRealOutcome) {
