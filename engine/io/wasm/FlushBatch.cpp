@@ -11,33 +11,25 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/io/FlushFailure.h"
 #include "engine/io/wasm/HostCalls.h"
 
 namespace engine {
-namespace {
-
-std::string Describe(int err, const std::string& path) {
-    // The wording the callers look for when the device is full.
-    if (err == ENOSPC || err == EDQUOT) return "Disk full. Cannot flush " + path;
-    return "Cannot flush " + path + ": " + std::strerror(err);
-}
-
-}  // namespace
 
 FlushBatch::~FlushBatch() { (void)Wait(); }
 
 void FlushBatch::Add(int fd, std::string path, std::uint64_t bytes) {
-    if (vorn_host_flush_later(fd, bytes < kSmallFileBytes ? 1 : 0) != 0) Failed(Describe(errno, path));
+    if (vorn_host_flush_later(fd, bytes < kSmallFileBytes ? 1 : 0) != 0) Failed(FlushFailure(errno, path));
 }
 
 void FlushBatch::Add(std::string path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || vorn_host_flush_later(fd, 0) != 0) Failed(Describe(errno, path));
+    if (fd < 0 || vorn_host_flush_later(fd, 0) != 0) Failed(FlushFailure(errno, path));
 }
 
 Status FlushBatch::Wait() {
     char path[4096] = {};
-    if (const int err = vorn_host_flush_wait(path, sizeof path); err != 0) Failed(Describe(err, path));
+    if (const int err = vorn_host_flush_wait(path, sizeof path); err != 0) Failed(FlushFailure(err, path));
     if (error_.empty()) return {};
     return Fail(std::exchange(error_, {}));
 }
