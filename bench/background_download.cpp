@@ -1,6 +1,7 @@
 // Whole-process driver for scripts/bench-background: the resource manager's in-game background download of
 // every file of a list (name, CRC text, size per line) from a content root, with N workers, on the real
-// clock at the given frame rate, while the frames are timed. Prints one JSON line: seconds from the start
+// clock at the given frame rate, started from a frame's Update as the scripts start it, while the frames
+// are timed. Prints one JSON line: seconds from the start
 // to the end of the download (every file verified, stored in out/ and listed in out/filelist.txt, and
 // "version.txt" and "initPack.txt" written), files
 // stored, frames, the frames' own work (p50, p99, max in ms: from the frame's clock advance to its late
@@ -52,6 +53,17 @@ struct FrameClock : engine::Behaviour {
     }
 };
 
+// Starts the download from a frame's Update, where the game's scripts start it, so that frame pays for it.
+struct DownloadStarter : engine::Behaviour {
+    int workers = 0;
+    bool started = false;
+    void Update() override {
+        if (workers <= 0 || started) return;
+        started = true;
+        vorn::ResourceManager::Instance()->StartHotUpdate(workers);
+    }
+};
+
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -91,6 +103,7 @@ int main(int argc, char** argv) {
     auto* clock = engine::GameObject::Create("FrameClock")->AddComponent<FrameClock>();
     clock->player = &player;
     player.AddFramePoller([clock] { clock->cpuAtStart = ThreadCpuSeconds(); });
+    auto* starter = engine::GameObject::Create("DownloadStarter")->AddComponent<DownloadStarter>();
     vorn::ResourceManager* rm = vorn::ResourceManager::Instance();
     for (const auto& e : entries) {
         vorn::ResourceManager::serverFileDic[e.name] = e.crc;
@@ -105,10 +118,11 @@ int main(int argc, char** argv) {
     clock->startSeconds.clear();
 
     const auto start = std::chrono::steady_clock::now();
-    rm->StartHotUpdate(workers);
+    starter->workers = workers;
     // The end counts once the last list, "version.txt" and "initPack.txt" are written (on the write queue).
     auto& writes = vorn::DataWriteQueue::Get();
-    while ((rm->isStartBaoWai || !writes.Idle()) && std::chrono::steady_clock::now() - start < std::chrono::minutes(10))
+    while ((!starter->started || rm->isStartBaoWai || !writes.Idle()) &&
+           std::chrono::steady_clock::now() - start < std::chrono::minutes(10))
         player.RunFrame();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

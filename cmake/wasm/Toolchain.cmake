@@ -9,9 +9,11 @@ include("${VORN_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake")
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/node-run" CACHE FILEPATH "" FORCE)
 
 # -mtail-call: the routines' symmetric transfer needs real tail calls (which also rules out ASYNCIFY).
-# -fexceptions: the code base throws and catches; emscripten turns exceptions off by default.
+# -fwasm-exceptions: the code base throws and catches; emscripten turns exceptions off by default, and its
+# JavaScript-emulated ones (-fexceptions) route every call that may throw through a JavaScript trampoline,
+# which cost about 15% of the module's size and slows those calls. Node runs WebAssembly's own.
 set(CMAKE_C_FLAGS_INIT "-mtail-call")
-set(CMAKE_CXX_FLAGS_INIT "-mtail-call -fexceptions")
+set(CMAKE_CXX_FLAGS_INIT "-mtail-call -fwasm-exceptions")
 # (The compile flags reach the link line too.) Synchronous compilation: the asynchronous loader fetches the
 # .wasm through node's fetch, which cannot read a file path. The module grows its memory as the content
 # needs it.

@@ -79,25 +79,6 @@ struct SeenAsOf<Ref<V>> : SeenAsOf<V> {};
 template <class V>
 using SeenAs = typename SeenAsOf<std::remove_cvref_t<V>>::Type;
 
-constexpr LuaMemberKind KindOf(ClassSlot slot) {
-    switch (slot) {
-        case ClassSlot::Member: return LuaMemberKind::Method;
-        case ClassSlot::Getter: return LuaMemberKind::Getter;
-        case ClassSlot::Setter: return LuaMemberKind::Setter;
-        case ClassSlot::Static: return LuaMemberKind::Static;
-        case ClassSlot::StaticGetter: return LuaMemberKind::StaticGetter;
-        case ClassSlot::StaticSetter: return LuaMemberKind::StaticSetter;
-        case ClassSlot::Constructor: return LuaMemberKind::Constructor;
-        case ClassSlot::Meta: return LuaMemberKind::Meta;
-    }
-    return LuaMemberKind::Method;
-}
-
-// Slots whose functions take the object first.
-constexpr bool TakesSelf(ClassSlot slot) {
-    return slot == ClassSlot::Member || slot == ClassSlot::Getter || slot == ClassSlot::Setter || slot == ClassSlot::Meta;
-}
-
 template <class E>
 std::vector<std::string> EnumValueTexts(std::initializer_list<std::pair<const char*, E>> values) {
     std::vector<std::string> out;
@@ -115,7 +96,7 @@ struct LuaArgs {
     template <class... S>
     constexpr explicit LuaArgs(S... s) : names{s...} {}
     std::array<const char*, N> names;
-    std::vector<std::string> Vector() const { return {names.begin(), names.end()}; }
+    lua_detail::ArgNames List() const { return {names.data(), N}; }
 };
 template <class... S>
 LuaArgs(S...) -> LuaArgs<sizeof...(S)>;
@@ -166,7 +147,7 @@ public:
     template <class F, std::size_t N>
     LuaClass& Factory(F f, const LuaArgs<N>& args) {
         static_assert(lua_detail::kArityOf<F> == static_cast<int>(N), "one name per argument");
-        return Add(lua_detail::ClassSlot::Constructor, "new", std::move(f), args.Vector(), cls_->name);
+        return Add(lua_detail::ClassSlot::Constructor, "new", std::move(f), args.List(), cls_->name);
     }
 
     template <class F>
@@ -178,7 +159,7 @@ public:
         auto adapted = lua_detail::AdaptSelf<T>(f);
         static_assert(lua_detail::kArityOf<decltype(adapted)> == static_cast<int>(N) + 1,
                       "one name per argument (the object itself is not named)");
-        return Add(lua_detail::ClassSlot::Member, name, std::move(adapted), args.Vector());
+        return Add(lua_detail::ClassSlot::Member, name, std::move(adapted), args.List());
     }
     // Picks one of several C++ overloads: Method<int(int) const>("F", &T::F).
     template <class Sig, class C>
@@ -203,13 +184,13 @@ public:
                           std::is_base_of_v<lua_detail::SeenAs<Set>, lua_detail::SeenAs<Got>>,
                       "the setter takes what the getter gives");
         Add(lua_detail::ClassSlot::Getter, name, std::move(getter));
-        return Add(lua_detail::ClassSlot::Setter, name, std::move(setter), {"value"});
+        return Add(lua_detail::ClassSlot::Setter, name, std::move(setter), lua_detail::kValueArg);
     }
     // The accessor pair `V name() const; void name(V)`: Property("name", &T::name, &T::name).
     template <class VG, class VS, class C>
     LuaClass& Property(const char* name, VG (C::*get)() const, void (C::*set)(VS)) {
         Add(lua_detail::ClassSlot::Getter, name, lua_detail::AdaptSelf<T>(get));
-        return Add(lua_detail::ClassSlot::Setter, name, lua_detail::AdaptSelf<T>(set), {"value"});
+        return Add(lua_detail::ClassSlot::Setter, name, lua_detail::AdaptSelf<T>(set), lua_detail::kValueArg);
     }
 
     // A public data member; const members are read-only.
@@ -218,7 +199,8 @@ public:
         static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
         Add(lua_detail::ClassSlot::Getter, name, [field](const T& self) -> const V& { return self.*field; });
         if constexpr (std::is_copy_assignable_v<V>)
-            Add(lua_detail::ClassSlot::Setter, name, [field](T& self, const V& v) { self.*field = v; }, {"value"});
+            Add(lua_detail::ClassSlot::Setter, name, [field](T& self, const V& v) { self.*field = v; },
+                lua_detail::kValueArg);
         return *this;
     }
 
@@ -229,7 +211,7 @@ public:
     template <class F, std::size_t N>
     LuaClass& Static(const char* name, F f, const LuaArgs<N>& args) {
         static_assert(lua_detail::kArityOf<F> == static_cast<int>(N), "one name per argument");
-        return Add(lua_detail::ClassSlot::Static, name, std::move(f), args.Vector());
+        return Add(lua_detail::ClassSlot::Static, name, std::move(f), args.List());
     }
     template <class G>
     LuaClass& StaticProperty(const char* name, G get) {
@@ -238,13 +220,14 @@ public:
     template <class G, class S>
     LuaClass& StaticProperty(const char* name, G get, S set) {
         Add(lua_detail::ClassSlot::StaticGetter, name, std::move(get));
-        return Add(lua_detail::ClassSlot::StaticSetter, name, std::move(set), {"value"});
+        return Add(lua_detail::ClassSlot::StaticSetter, name, std::move(set), lua_detail::kValueArg);
     }
     // A static variable as a read-write static property.
     template <class V>
     LuaClass& StaticField(const char* name, V* var) {
         Add(lua_detail::ClassSlot::StaticGetter, name, [var]() -> const V& { return *var; });
-        return Add(lua_detail::ClassSlot::StaticSetter, name, [var](const V& v) { *var = v; }, {"value"});
+        return Add(lua_detail::ClassSlot::StaticSetter, name, [var](const V& v) { *var = v; },
+                   lua_detail::kValueArg);
     }
 
     // Class.name = { A = 0, B = 1, ... }; enum parameters take these integers.
@@ -265,24 +248,13 @@ public:
     const LuaClassInfo& Info() const { return *cls_; }
 
 private:
-    // argNames: empty, or one per argument after the object.
+    // argNames: none, or one per argument after the object. Everything but pushing the closure is done
+    // once, in the runtime, so each bound function adds only its own call code.
     template <class F>
-    LuaClass& Add(lua_detail::ClassSlot slot, const char* name, F f, std::vector<std::string> argNames = {},
-                  std::string qualified = {}) {
-        if (qualified.empty()) qualified = cls_->name + "." + name;
-        const bool self = lua_detail::TakesSelf(slot);
-        cls_->memberInfo.push_back({lua_detail::KindOf(slot), name, lua_detail::SignatureOf<F>(self ? 1 : 0, argNames), {}});
-        // Messages name every argument: the object is "self", unnamed ones stay unnamed.
-        std::vector<std::string> messageNames;
-        if (self && slot != lua_detail::ClassSlot::Meta) {
-            messageNames.push_back("self");
-            messageNames.resize(lua_detail::kArityOf<F>);
-            for (std::size_t i = 0; i < argNames.size() && i + 1 < messageNames.size(); ++i) messageNames[i + 1] = argNames[i];
-        } else if (argNames.size() == static_cast<std::size_t>(lua_detail::kArityOf<F>)) {
-            messageNames = argNames;
-        }
-        lua_detail::PushFunction(L_, std::move(f), qualified, messageNames);
-        lua_detail::AddToClass(L_, *cls_, slot, name, qualified, &lua_detail::ScoreOf<F>, &lua_detail::ParamList<F>);
+    LuaClass& Add(lua_detail::ClassSlot slot, const char* name, F f, lua_detail::ArgNames argNames = {},
+                  std::string_view qualified = {}) {
+        lua_detail::AddMember(L_, *cls_, slot, name, lua_detail::ShapeFor<F>(), argNames, qualified,
+                              &lua_detail::PushBoundFrom<F>, &f);
         return *this;
     }
 

@@ -2,9 +2,12 @@
 
 #include "engine/lua/LuaCore.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine::lua_detail {
 
@@ -168,6 +171,25 @@ int ClassCall(lua_State* L) {
     return lua_gettop(L);
 }
 
+constexpr LuaMemberKind KindOf(ClassSlot slot) {
+    switch (slot) {
+        case ClassSlot::Member: return LuaMemberKind::Method;
+        case ClassSlot::Getter: return LuaMemberKind::Getter;
+        case ClassSlot::Setter: return LuaMemberKind::Setter;
+        case ClassSlot::Static: return LuaMemberKind::Static;
+        case ClassSlot::StaticGetter: return LuaMemberKind::StaticGetter;
+        case ClassSlot::StaticSetter: return LuaMemberKind::StaticSetter;
+        case ClassSlot::Constructor: return LuaMemberKind::Constructor;
+        case ClassSlot::Meta: return LuaMemberKind::Meta;
+    }
+    return LuaMemberKind::Method;
+}
+
+// Slots whose functions take the object first.
+constexpr bool TakesSelf(ClassSlot slot) {
+    return slot == ClassSlot::Member || slot == ClassSlot::Getter || slot == ClassSlot::Setter || slot == ClassSlot::Meta;
+}
+
 int NewRef(lua_State* L) {
     lua_newtable(L);
     return luaL_ref(L, LUA_REGISTRYINDEX);
@@ -257,7 +279,7 @@ LuaClassInfo& OpenClass(lua_State* L, const void* key, std::string_view name, co
 }
 
 void AddToClass(lua_State* L, const LuaClassInfo& cls, ClassSlot slot, const char* name, std::string_view qualified,
-                ScoreFn score, ParamListFn params) {
+                const Shape& shape) {
     int ref = LUA_NOREF;
     switch (slot) {
         case ClassSlot::Member: ref = cls.members; break;
@@ -271,7 +293,7 @@ void AddToClass(lua_State* L, const LuaClassInfo& cls, ClassSlot slot, const cha
     }
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
     lua_insert(L, -2);
-    AddOverload(L, -2, name, qualified, score, params);
+    AddOverload(L, -2, name, qualified, shape);
     lua_pop(L, 1);
     if (slot == ClassSlot::Getter) {
         // The getter (or its overload set) boxed in the member table; a method of the same name keeps its place.
@@ -290,6 +312,26 @@ void AddToClass(lua_State* L, const LuaClassInfo& cls, ClassSlot slot, const cha
         }
         lua_pop(L, 1);
     }
+}
+
+void AddMember(lua_State* L, LuaClassInfo& cls, ClassSlot slot, const char* name, const Shape& shape, ArgNames argNames,
+               std::string_view qualified, PushBoundFn push, void* f) {
+    const std::string fullName = qualified.empty() ? cls.name + "." + name : std::string(qualified);
+    const bool self = TakesSelf(slot);
+    std::vector<std::string> given(argNames.names, argNames.names + argNames.count);
+    cls.memberInfo.push_back({KindOf(slot), name, SignatureOf(shape, self ? 1 : 0, given), {}});
+    // Messages name every argument: the object is "self", unnamed ones stay unnamed.
+    std::vector<std::string> messageNames;
+    if (self && slot != ClassSlot::Meta) {
+        messageNames.push_back("self");
+        messageNames.resize(static_cast<std::size_t>(shape.arity));
+        for (std::size_t i = 0; i < given.size() && i + 1 < messageNames.size(); ++i) messageNames[i + 1] = given[i];
+    } else if (given.size() == static_cast<std::size_t>(shape.arity)) {
+        messageNames = std::move(given);
+    }
+    const BoundNames names = InternBoundNames(L, fullName, messageNames);
+    push(L, f, names);
+    AddToClass(L, cls, slot, name, names.name, shape);
 }
 
 void RecordGlobal(lua_State* L, LuaMemberInfo info) { CoreOf(L).globalInfo.push_back(std::move(info)); }

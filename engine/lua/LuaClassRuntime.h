@@ -6,10 +6,13 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <typeinfo>
+#include <vector>
 
 namespace engine::lua_detail {
 
@@ -21,7 +24,22 @@ LuaClassInfo& OpenClass(lua_State* L, const void* key, std::string_view name, co
 // Stores the function on top of the stack (popped) in the class's table for `slot`; functions under
 // the same name in the same slot become overloads.
 void AddToClass(lua_State* L, const LuaClassInfo& cls, ClassSlot slot, const char* name, std::string_view qualified,
-                ScoreFn score, ParamListFn params);
+                const Shape& shape);
+
+// The names of a bound function's arguments after the object, as a binding gives them (none, or one per
+// argument).
+struct ArgNames {
+    const char* const* names = nullptr;
+    std::size_t count = 0;
+};
+inline constexpr const char* kValueName[] = {"value"};
+inline constexpr ArgNames kValueArg{kValueName, 1};  // a setter's
+
+// Adds the callable `f` (moved from by `push`) to `cls` under `name` in `slot`: records it in the class's
+// memberInfo, pushes its closure with the names its error messages show (`qualified`, "Class.name" when
+// empty; "self" for the object of a member, then argNames) and stores it as AddToClass does.
+void AddMember(lua_State* L, LuaClassInfo& cls, ClassSlot slot, const char* name, const Shape& shape, ArgNames argNames,
+               std::string_view qualified, PushBoundFn push, void* f);
 
 // classTable[name] = { key = value, ... } from the table on top of the stack (popped).
 void SetClassEntry(lua_State* L, const LuaClassInfo& cls, const char* name);

@@ -1,5 +1,7 @@
 #include "engine/lua/LuaFunction.h"
 
+#include <algorithm>
+#include <exception>
 #include <string>
 
 namespace engine::lua_detail {
@@ -47,6 +49,85 @@ void FormatExtraArgError(lua_State*, ErrorText& err, const char* name, int index
     err.Format("bad argument #%d to '%s' (at most %d argument%s expected)", index, name, arity, arity == 1 ? "" : "s");
 }
 
+LuaSignature SignatureOf(const Shape& shape, int skip, std::vector<std::string> argNames) {
+    LuaSignature sig;
+    for (int i = std::min(skip, shape.arity); i < shape.arity; ++i) sig.params.push_back(shape.args[i].name);
+    sig.argNames = std::move(argNames);
+    sig.result = shape.result;
+    return sig;
+}
+
+std::string ParamList(lua_State* L, const Shape& shape) {
+    std::string out = "(";
+    for (int i = 0; i < shape.arity; ++i) out += (i ? ", " : "") + shape.args[i].name(L);
+    return out + ")";
+}
+
+int Score(lua_State* L, int first, int top, const Shape& shape) {
+    if (HasExtraArgs(L, first + shape.arity, top)) return 0;
+    int total = 1;
+    for (int i = 0; i < shape.arity; ++i) {
+        const int s = shape.args[i].match(L, first + i);
+        if (s <= 0) return 0;
+        total += s;
+    }
+    return total;
+}
+
+void Explain(lua_State* L, int first, int top, const char* name, const char* const* argNames, ErrorText& err,
+             const Shape& shape) noexcept {
+    for (int i = 0; i < shape.arity; ++i) {
+        const int idx = first + i;
+        if (shape.args[i].match(L, idx) > 0) continue;
+        std::string expected;
+        try {
+            expected = shape.args[i].name(L);
+        } catch (...) {
+        }
+        FormatArgError(L, err, name, idx, argNames ? argNames[i] : nullptr, expected);
+        return;
+    }
+    const int n = shape.arity;
+    int extra = first + n;
+    while (extra < top && lua_isnil(L, extra)) ++extra;
+    FormatExtraArgError(L, err, name, extra, first + n - 1);
+}
+
+namespace {
+
+int CallGuarded(lua_State* L, BoundHeader& bound, ErrorText& err) noexcept {
+    NativeScope scope(L);
+    try {
+        return bound.call(L, bound, err);
+    } catch (const std::exception& e) {
+        err.Format("%s: %s", bound.names.name, e.what());
+    } catch (...) {
+        err.Format("%s: unknown C++ exception", bound.names.name);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int Thunk(lua_State* L) {
+    ErrorText err;
+    const int n = CallGuarded(L, *static_cast<BoundHeader*>(lua_touserdata(L, lua_upvalueindex(1))), err);
+    if (n < 0) RaiseError(L, err);
+    return n;
+}
+
+BoundNames InternBoundNames(lua_State* L, std::string_view name, const std::vector<std::string>& argNames) {
+    LuaCore& core = CoreOf(L);
+    return {core.Intern(name), core.InternNames(argNames)};
+}
+
+void SetFinalizer(lua_State* L, lua_CFunction gc) {
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, gc);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+}
+
 namespace {
 
 // "(integer) or (number, number)" into fixed storage: no C++ object may live when the error is raised.
@@ -54,7 +135,7 @@ void ListCandidates(lua_State* L, const OverloadSet& set, char* out, size_t size
     out[0] = '\0';
     try {
         std::string text;
-        for (size_t i = 0; i < set.params.size(); ++i) text += (i ? " or " : "") + set.params[i](L);
+        for (size_t i = 0; i < set.shapes.size(); ++i) text += (i ? " or " : "") + ParamList(L, *set.shapes[i]);
         std::snprintf(out, size, "%s", text.c_str());
     } catch (...) {
     }
@@ -65,8 +146,8 @@ int Dispatch(lua_State* L) {
     const int top = lua_gettop(L);
     int best = -1;
     int bestScore = 0;
-    for (size_t i = 0; i < set->scores.size(); ++i) {
-        const int s = set->scores[i](L, 1, top);
+    for (size_t i = 0; i < set->shapes.size(); ++i) {
+        const int s = Score(L, 1, top, *set->shapes[i]);
         if (s > bestScore) {
             bestScore = s;
             best = static_cast<int>(i);
@@ -111,15 +192,14 @@ void RawSetField(lua_State* L, int tableIdx, const char* key) {
     lua_rawset(L, tableIdx);
 }
 
-void AddOverload(lua_State* L, int tableIdx, const char* key, std::string_view name, ScoreFn score, ParamListFn params) {
+void AddOverload(lua_State* L, int tableIdx, const char* key, std::string_view name, const Shape& shape) {
     tableIdx = lua_absindex(L, tableIdx);
     LuaCore& core = CoreOf(L);
     OverloadSet*& slot = core.overloadIndex[{lua_topointer(L, tableIdx), key}];
     if (slot == nullptr) {
         auto set = std::make_unique<OverloadSet>();
         set->name = core.Intern(name);
-        set->scores.push_back(score);
-        set->params.push_back(params);
+        set->shapes.push_back(&shape);
         lua_createtable(L, 2, 0);
         lua_pushvalue(L, -2);
         lua_rawseti(L, -2, 1);
@@ -129,12 +209,11 @@ void AddOverload(lua_State* L, int tableIdx, const char* key, std::string_view n
         RawSetField(L, tableIdx, key);  // a single candidate is called directly
         return;
     }
-    slot->scores.push_back(score);
-    slot->params.push_back(params);
+    slot->shapes.push_back(&shape);
     lua_rawgeti(L, LUA_REGISTRYINDEX, slot->closures);
     lua_insert(L, -2);
-    lua_rawseti(L, -2, static_cast<lua_Integer>(slot->scores.size()));
-    if (slot->scores.size() == 2) {
+    lua_rawseti(L, -2, static_cast<lua_Integer>(slot->shapes.size()));
+    if (slot->shapes.size() == 2) {
         lua_pushlightuserdata(L, slot);
         lua_insert(L, -2);
         lua_pushcclosure(L, &Dispatch, 2);

@@ -125,94 +125,21 @@ void FormatArgError(lua_State* L, ErrorText& err, const char* name, int index, c
                     const std::string& expected) noexcept;
 void FormatExtraArgError(lua_State* L, ErrorText& err, const char* name, int index, int arity) noexcept;
 
-// ---- scoring and calling ----
+// ---- what a callable looks like without calling it ----
 
-// Score of calling a function with parameters P... on the values first..top: 0 = not callable,
-// otherwise higher is a closer match. Missing trailing values count as nil, extra values must be nil.
-template <class... P>
-struct Params {
-    template <std::size_t... I>
-    static int Score(lua_State* L, int first, int top, std::index_sequence<I...>) {
-        constexpr int n = sizeof...(P);
-        for (int i = first + n; i <= top; ++i)
-            if (!lua_isnil(L, i)) return 0;
-        int total = 1;
-        bool ok = true;
-        ((ok = ok && [&] {
-              const int s = Arg<P>::Match(L, first + static_cast<int>(I));
-              total += s;
-              return s > 0;
-          }()),
-         ...);
-        return ok ? total : 0;
-    }
-    static int Score(lua_State* L, int first, int top) { return Score(L, first, top, std::index_sequence_for<P...>{}); }
-
-    // Fills `err` for the first value that does not fit; argNames (one per parameter) may be null.
-    template <std::size_t... I>
-    static void Explain(lua_State* L, int first, int top, const char* name, [[maybe_unused]] const char* const* argNames, ErrorText& err,
-                        std::index_sequence<I...>) noexcept {
-        bool found = false;
-        ((found = found || [&] {
-              const int idx = first + static_cast<int>(I);
-              if (Arg<P>::Match(L, idx) > 0) return false;
-              std::string expected;
-              try {
-                  expected = Arg<P>::Name(L);
-              } catch (...) {
-              }
-              FormatArgError(L, err, name, idx, argNames ? argNames[I] : nullptr, expected);
-              return true;
-          }()),
-         ...);
-        if (found) return;
-        constexpr int n = static_cast<int>(sizeof...(P));
-        int extra = first + n;
-        while (extra < top && lua_isnil(L, extra)) ++extra;
-        FormatExtraArgError(L, err, name, extra, first + n - 1);
-    }
-
-    // Converts the values first..top and calls f; -1 with `err` filled when they do not fit.
-    template <class R, class F, std::size_t... I>
-    static int FetchAndCall(lua_State* L, F& f, int first, int top, const char* name, const char* const* argNames,
-                            ErrorText& err, std::index_sequence<I...> seq) {
-        constexpr int n = sizeof...(P);
-        for (int i = first + n; i <= top; ++i) {
-            if (!lua_isnil(L, i)) {
-                Explain(L, first, top, name, argNames, err, seq);
-                return -1;
-            }
-        }
-        std::tuple<typename Arg<P>::Storage...> values;
-        if (!(Arg<P>::Fetch(L, first + static_cast<int>(I), std::get<I>(values)) && ...)) {
-            Explain(L, first, top, name, argNames, err, seq);
-            return -1;
-        }
-        if constexpr (std::is_void_v<R>) {
-            std::invoke(f, Arg<P>::Pass(std::get<I>(values))...);
-            return 0;
-        } else {
-            return LuaPushResult<R>(L, std::invoke(f, Arg<P>::Pass(std::get<I>(values))...));
-        }
-    }
+// The checks and names of one parameter type, shared by every function taking it.
+struct ArgOps {
+    int (*match)(lua_State* L, int idx);
+    LuaTypeNameFn name;
 };
 
-template <class Tuple>
-struct ParamsOf;
-template <class... P>
-struct ParamsOf<std::tuple<P...>> {
-    using Type = Params<P...>;
+// A callable's parameters and result as scoring, messages and the reference need them. One constant per
+// parameter list and result type, so the code that reads them is written once instead of per function.
+struct Shape {
+    const ArgOps* args;
+    int arity;
+    LuaTypeNameFn result;  // null: no result
 };
-
-// The C++ callable lives in a userdata upvalue of the Lua closure.
-template <class F>
-struct Bound {
-    F f;
-    const char* name;
-    const char* const* argNames;  // one per parameter (self included), or null
-};
-
-// ---- what a function looks like, for messages and the reference ----
 
 namespace detail_names {
 template <class V>
@@ -241,102 +168,154 @@ struct TupleNames<std::tuple<E...>> {
 }  // namespace detail_names
 
 template <class R>
-LuaTypeNameFn ResultNameFn() {
+constexpr LuaTypeNameFn ResultNameFn() {
     using D = std::remove_cvref_t<R>;
     if constexpr (std::is_void_v<R>) return nullptr;
     else if constexpr (IsTuple<D>::value) return &detail_names::TupleNames<D>::Get;
     else return &detail_names::TypeName<R>;
 }
 
-template <class Tuple>
-struct ParamNameFns;
-template <class... P>
-struct ParamNameFns<std::tuple<P...>> {
-    static std::vector<LuaTypeNameFn> Get() { return {&Arg<P>::Name...}; }
+template <class R, class Tuple>
+struct ShapeOf;
+template <class R, class... P>
+struct ShapeOf<R, std::tuple<P...>> {
+    static constexpr ArgOps kArgs[sizeof...(P) + 1] = {{&Arg<P>::Match, &Arg<P>::Name}..., {nullptr, nullptr}};
+    static constexpr Shape kShape{kArgs, static_cast<int>(sizeof...(P)), ResultNameFn<R>()};
 };
+template <class F>
+constexpr const Shape& ShapeFor() {
+    using Tr = CallTraits<F>;
+    return ShapeOf<typename Tr::Result, typename Tr::Params>::kShape;
+}
 
-// The signature of f as scripts see it; `skip` leading parameters (the object of a member) are left out.
+// The signature as scripts see it; `skip` leading parameters (the object of a member) are left out.
+LuaSignature SignatureOf(const Shape& shape, int skip, std::vector<std::string> argNames);
 template <class F>
 LuaSignature SignatureOf(int skip, std::vector<std::string> argNames) {
-    using Tr = CallTraits<F>;
-    LuaSignature sig;
-    sig.params = ParamNameFns<typename Tr::Params>::Get();
-    sig.params.erase(sig.params.begin(), sig.params.begin() + std::min<int>(skip, static_cast<int>(sig.params.size())));
-    sig.argNames = std::move(argNames);
-    sig.result = ResultNameFn<typename Tr::Result>();
-    return sig;
+    return SignatureOf(ShapeFor<F>(), skip, std::move(argNames));
 }
 
-// "(integer, string)": the parameters of f, for messages about overloads.
-template <class F>
-std::string ParamList(lua_State* L) {
-    auto fns = ParamNameFns<typename CallTraits<F>::Params>::Get();
-    std::string out = "(";
-    for (std::size_t i = 0; i < fns.size(); ++i) out += (i ? ", " : "") + fns[i](L);
-    return out + ")";
+// "(integer, string)": the parameters, for messages about overloads.
+std::string ParamList(lua_State* L, const Shape& shape);
+
+// Score of calling a function of this shape on the values first..top: 0 = not callable, otherwise higher
+// is a closer match. Missing trailing values count as nil, extra values must be nil.
+int Score(lua_State* L, int first, int top, const Shape& shape);
+
+// Fills `err` for the first value that does not fit; argNames (one per parameter) may be null.
+void Explain(lua_State* L, int first, int top, const char* name, const char* const* argNames, ErrorText& err,
+             const Shape& shape) noexcept;
+
+// ---- calling ----
+
+// True when a value after the parameters is not nil.
+inline bool HasExtraArgs(lua_State* L, int afterLast, int top) {
+    for (int i = afterLast; i <= top; ++i)
+        if (!lua_isnil(L, i)) return true;
+    return false;
 }
-using ParamListFn = std::string (*)(lua_State*);
+
+template <class... P>
+struct Params {
+    // Converts the values first..top and calls f; -1 with `err` filled when they do not fit.
+    template <class R, class F, std::size_t... I>
+    static int FetchAndCall(lua_State* L, F& f, int first, int top, const char* name, const char* const* argNames,
+                            ErrorText& err, std::index_sequence<I...>) {
+        constexpr int n = sizeof...(P);
+        const Shape& shape = ShapeOf<R, std::tuple<P...>>::kShape;
+        std::tuple<typename Arg<P>::Storage...> values;
+        const bool fits = !HasExtraArgs(L, first + n, top) &&
+                          (Arg<P>::Fetch(L, first + static_cast<int>(I), std::get<I>(values)) && ...);
+        if (!fits) [[unlikely]] {
+            Explain(L, first, top, name, argNames, err, shape);
+            return -1;
+        }
+        if constexpr (std::is_void_v<R>) {
+            std::invoke(f, Arg<P>::Pass(std::get<I>(values))...);
+            return 0;
+        } else {
+            return LuaPushResult<R>(L, std::invoke(f, Arg<P>::Pass(std::get<I>(values))...));
+        }
+    }
+};
+
+template <class Tuple>
+struct ParamsOf;
+template <class... P>
+struct ParamsOf<std::tuple<P...>> {
+    using Type = Params<P...>;
+};
+
+// A bound function's name and argument names, interned in the core (they outlive any closure).
+struct BoundNames {
+    const char* name;
+    const char* const* argNames;  // one per parameter (self included), or null
+};
+BoundNames InternBoundNames(lua_State* L, std::string_view name, const std::vector<std::string>& argNames);
+
+// What every bound function's userdata starts with: the callable's own call (converts the arguments and
+// calls it; -1 with `err` filled when they do not fit) and the names for messages.
+struct BoundHeader {
+    int (*call)(lua_State* L, BoundHeader& self, ErrorText& err);
+    BoundNames names;
+};
+
+// The C++ callable lives in a userdata upvalue of the Lua closure, after its header.
+template <class F>
+struct Bound : BoundHeader {
+    F f;
+};
 
 template <class F>
-int Invoke(lua_State* L, ErrorText& err) noexcept {
-    auto* bound = static_cast<Bound<F>*>(lua_touserdata(L, lua_upvalueindex(1)));
+int CallBound(lua_State* L, BoundHeader& self, ErrorText& err) {
+    auto& bound = static_cast<Bound<F>&>(self);
     using Traits = CallTraits<F>;
     using P = typename ParamsOf<typename Traits::Params>::Type;
-    constexpr auto seq = std::make_index_sequence<Traits::kArity>{};
-    const int top = lua_gettop(L);
-    NativeScope scope(L);
-    try {
-        return P::template FetchAndCall<typename Traits::Result>(L, bound->f, 1, top, bound->name, bound->argNames,
-                                                                 err, seq);
-    } catch (const std::exception& e) {
-        err.Format("%s: %s", bound->name, e.what());
-    } catch (...) {
-        err.Format("%s: unknown C++ exception", bound->name);
+    return P::template FetchAndCall<typename Traits::Result>(L, bound.f, 1, lua_gettop(L), bound.names.name,
+                                                             bound.names.argNames, err,
+                                                             std::make_index_sequence<Traits::kArity>{});
+}
+
+// The C function of every bound function: runs its header's call with every C++ object confined to
+// one frame (C++ exceptions become messages), then raises the error, if any, once that frame is gone.
+int Thunk(lua_State* L);
+
+// Gives the userdata on top of the stack a __gc metamethod `gc`.
+void SetFinalizer(lua_State* L, lua_CFunction gc);
+
+// Pushes a Lua closure calling `f` under names already interned.
+template <class F>
+void PushBound(lua_State* L, F f, BoundNames names) {
+    using B = Bound<F>;
+    void* mem = lua_newuserdatauv(L, sizeof(B), 0);
+    new (mem) B{{&CallBound<F>, names}, std::move(f)};
+    if constexpr (!std::is_trivially_destructible_v<F>) {
+        SetFinalizer(L, [](lua_State* S) -> int {
+            static_cast<B*>(lua_touserdata(S, 1))->~B();
+            return 0;
+        });
     }
-    return -1;
+    lua_pushcclosure(L, &Thunk, 1);
 }
 
+// PushBound for callers that do not know F: `f` points to the callable, which is moved from.
+using PushBoundFn = void (*)(lua_State* L, void* f, BoundNames names);
 template <class F>
-int Thunk(lua_State* L) {
-    ErrorText err;
-    const int n = Invoke<F>(L, err);
-    if (n < 0) RaiseError(L, err);
-    return n;
+void PushBoundFrom(lua_State* L, void* f, BoundNames names) {
+    PushBound(L, std::move(*static_cast<F*>(f)), names);
 }
-
-template <class F>
-int ScoreOf(lua_State* L, int first, int top) {
-    using P = typename ParamsOf<typename CallTraits<F>::Params>::Type;
-    return P::Score(L, first, top);
-}
-
-using ScoreFn = int (*)(lua_State*, int first, int top);
 
 // Pushes a Lua closure calling `f`; `name` and `argNames` (empty, or one per parameter of f) appear in
 // error messages.
 template <class F>
 void PushFunction(lua_State* L, F f, std::string_view name, const std::vector<std::string>& argNames = {}) {
-    using B = Bound<F>;
-    void* mem = lua_newuserdatauv(L, sizeof(B), 0);
-    LuaCore& core = CoreOf(L);
-    new (mem) B{std::move(f), core.Intern(name), core.InternNames(argNames)};
-    if constexpr (!std::is_trivially_destructible_v<F>) {
-        lua_createtable(L, 0, 1);
-        lua_pushcfunction(L, [](lua_State* S) -> int {
-            static_cast<B*>(lua_touserdata(S, 1))->~B();
-            return 0;
-        });
-        lua_setfield(L, -2, "__gc");
-        lua_setmetatable(L, -2);
-    }
-    lua_pushcclosure(L, &Thunk<F>, 1);
+    PushBound(L, std::move(f), InternBoundNames(L, name, argNames));
 }
 
 // Several C++ callables under one Lua name; the best-scoring one runs.
 struct OverloadSet {
     const char* name = "";
-    std::vector<ScoreFn> scores;
-    std::vector<ParamListFn> params;  // same order, for the message when none fits
+    std::vector<const Shape*> shapes;  // scored in order; listed in the message when none fits
     int closures = LUA_NOREF;  // registry ref: table of the candidates' closures, same order
 };
 
@@ -345,6 +324,6 @@ void RawSetField(lua_State* L, int tableIdx, const char* key);
 
 // Stores the closure on top of the stack (popped) under `key` of the table at `tableIdx`, turning the
 // entry into an overload dispatcher when the key already holds a function of the same set.
-void AddOverload(lua_State* L, int tableIdx, const char* key, std::string_view name, ScoreFn score, ParamListFn params);
+void AddOverload(lua_State* L, int tableIdx, const char* key, std::string_view name, const Shape& shape);
 
 }  // namespace engine::lua_detail

@@ -1,10 +1,26 @@
 #include "shell/common/DataWriteQueue.h"
 
 #include <algorithm>
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
 
 #include "engine/compat/Threads.h"
 
 namespace vorn {
+namespace {
+
+// The thread works for throughput, not for a frame: woken with work, it waits for a CPU instead of taking
+// one from the main thread in the middle of a frame (a batch thread never preempts on waking up).
+void RunAsBackgroundThread() {
+#if defined(__linux__)
+    sched_param param{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+#endif
+}
+
+}  // namespace
 
 DataWriteQueue& DataWriteQueue::Get() {
     static DataWriteQueue queue;
@@ -32,9 +48,13 @@ void DataWriteQueue::Submit(std::string key, Work work, Done done) {
         unseen_.push_back(std::move(job));
         return;
     }
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        // A thread not asleep looks at the queue before it sleeps: waking it would cost a system call (and
+        // maybe a switch away from the main thread) for nothing.
+        wake = sleeping_;
         if (!job->key.empty() && !queue_.empty() && queue_.back()->key == job->key) {
             std::erase(unseen_, queue_.back());
             queue_.back() = job;
@@ -43,16 +63,19 @@ void DataWriteQueue::Submit(std::string key, Work work, Done done) {
         }
     }
     unseen_.push_back(std::move(job));
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
 }
 
 void DataWriteQueue::Run() {
+    RunAsBackgroundThread();
     for (;;) {
         std::shared_ptr<Job> job;
         {
             std::unique_lock lock(mutex_);
             // Stops only once everything asked for is written: a write the game was told about is not dropped.
+            sleeping_ = true;
             wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            sleeping_ = false;
             if (queue_.empty()) return;
             job = std::move(queue_.front());
             queue_.pop_front();

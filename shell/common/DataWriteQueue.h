@@ -66,6 +66,7 @@ private:
     std::condition_variable wake_, finished_;
     std::deque<std::shared_ptr<Job>> queue_;   // not started, under the mutex
     bool running_ = false;                     // a write is being done, under the mutex
+    bool sleeping_ = false;                    // the thread waits for work, under the mutex
     std::vector<std::shared_ptr<Job>> unseen_;  // asked for, not taken in (main thread)
     bool stop_ = false;
     std::thread thread_;  // started with the first write

@@ -23,6 +23,7 @@
 #include "engine/io/WWWForm.h"
 #include "engine/routine/Routine.h"
 #include "shell/common/SingletonSpawningComponent.h"
+#include "shell/resources/FileListText.h"
 #include "shell/resources/LoadResourceInfo.h"
 
 namespace engine {
@@ -228,6 +229,10 @@ private:
     void OutTextWritten(const std::string& path, const engine::Status& written);
     // Reports the queued writes that have finished (each frame); FinishQueuedWrites waits for all first.
     void TakeInQueuedWrites();
+    // The every-100th rewrite: asked for while a frame takes stores in, it is built once at the end of
+    // the take-in, with the list as it was when it was asked for.
+    void AskForFileList();
+    void SubmitFileList(std::string text);
     void FinishQueuedWrites();
     // The bundle loader has, is loading or waits to load the file (then it stores it itself).
     bool BundleLoaderWants(std::string_view name) const;
@@ -240,8 +245,16 @@ private:
     std::map<std::string, std::shared_ptr<engine::WebRequest>, std::less<>> hotUpdateLoading_;
     // Verified files on their way to the disk, by name.
     std::set<std::string, std::less<>> hotUpdateStoring_;
+    // A frame is taking stores in; a list rewrite asked for meanwhile waits for its end.
+    bool takingInStores_ = false;
+    bool fileListDue_ = false;
+    // Files stored in the take-in since the due rewrite was asked for, with the CRC sdFileDic had for them
+    // then (none: not listed then), so the rewrite names what it would have named when asked for.
+    EarlierFileEntries storedSinceListDue_;
     // Workers asked for by StartHotUpdate since the download began; no new file is taken once stopped.
     int hotUpdateWorkers_ = 0;
+    // Seconds without a byte before a transfer of the download ends (a setting, read at StartHotUpdate).
+    int hotUpdateStallSeconds_ = 30;
     bool hotUpdateStopped_ = false;
     // Raw files being fetched by GetBankPath.
     std::set<std::string, std::less<>> bankLoading_;

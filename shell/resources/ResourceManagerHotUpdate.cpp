@@ -20,7 +20,7 @@
 #include "shell/common/Log.h"
 #include "shell/common/RecordEntry.h"
 #include "shell/common/RecordType.h"
-#include "shell/common/content/FileList.h"
+#include "shell/resources/FileListText.h"
 #include "shell/resources/ResourceManager.h"
 
 namespace vorn {
@@ -50,6 +50,8 @@ DataWriteQueue& StoreQueue() {
 void ResourceManager::StartHotUpdate(int workerNum) {
     isStartBaoWai = true;
     hotUpdateWorkers_ += std::max(0, workerNum);
+    // Read once, not for each of thousands of files.
+    hotUpdateStallSeconds_ = engine::Settings::Current().GetInt("boot.download_stall_seconds", 30);
     CheckHotUpdateComplete();
     for (int i = 0; i < workerNum; ++i) LoadUpdateWaiting();
 }
@@ -109,10 +111,9 @@ void ResourceManager::LoadUpdateAsset(const std::string& name) {
             return out.Open(writer, name, engine::StreamedFileBody::kPartSuffix, error);
         },
         kKeepInMemory);
-    const int stallSeconds = engine::Settings::Current().GetInt("boot.download_stall_seconds", 30);
     engine::Ref<ResourceManager> self(this);
     hotUpdateLoading_[name] =
-        engine::StartStreamedDownload(url, body, stallSeconds, [self, name, need, body](engine::WebRequest& done) {
+        engine::StartStreamedDownload(url, body, hotUpdateStallSeconds_, [self, name, need, body](engine::WebRequest& done) {
             if (self) self->UpdateAssetFetched(name, need, body, done);
         });
 }
@@ -170,7 +171,9 @@ void ResourceManager::UpdateAssetStored(const std::string& name, const std::stri
     HotUpdateResult result = HotUpdateResult::Done;
     if (stored) {
         serverFileDic.erase(name);
-        sdFileDic[name] = crc;
+        auto [entry, added] = sdFileDic.try_emplace(name, crc);
+        if (fileListDue_) storedSinceListDue_.emplace_back(name, added ? std::nullopt : std::optional(entry->second));
+        if (!added) entry->second = crc;
     } else {
         ReportWriteFailure(name, stored.error(), "ResourceManager.LoadUpdateAsset");
         result = HotUpdateResult::WriteFailed;
@@ -200,7 +203,7 @@ void ResourceManager::LoadUpdateAssetEnd(const std::string& name, HotUpdateResul
     if (counted) {
         updateInfo.CurrCount += 1;
         updateInfo.CurrSize += sizeKB;
-        if (updateInfo.CurrCount % kFileListEvery == 0 && updateInfo.CurrCount < updateInfo.AllCount) WriteFileList();
+        if (updateInfo.CurrCount % kFileListEvery == 0 && updateInfo.CurrCount < updateInfo.AllCount) AskForFileList();
     }
     if (updateInfo.CurrCount < updateInfo.AllCount) {
         if (workerGoesOn) LoadUpdateWaiting();
@@ -230,15 +233,27 @@ void ResourceManager::CheckHotUpdateComplete() {
 }
 
 void ResourceManager::WriteFileList() {
-    std::vector<FileListEntry> entries;
-    entries.reserve(sdFileDic.size());
-    for (const auto& [name, crc] : sdFileDic) {
-        const auto size = fileSizeDic.find(name);
-        entries.push_back({name, crc, size == fileSizeDic.end() ? 0 : size->second});
+    // The list as it is now replaces one still due.
+    fileListDue_ = false;
+    storedSinceListDue_.clear();
+    SubmitFileList(FileListText(sdFileDic, fileSizeDic, {}));
+}
+
+void ResourceManager::AskForFileList() {
+    if (!takingInStores_) {
+        WriteFileList();
+        return;
     }
+    // When a frame takes in more than a hundred files, only the last of its rewrites is built (an earlier
+    // one would be replaced on the queue before it was written anyway).
+    fileListDue_ = true;
+    storedSinceListDue_.clear();
+}
+
+void ResourceManager::SubmitFileList(std::string text) {
     // On the write queue's thread: the flush of the file system takes milliseconds when the disk is calm and
     // tens of them when it is busy. A newer list replaces one still waiting there.
-    auto write = [out = DataWriter::Out(), text = FileList::Write(entries)]() -> engine::Status {
+    auto write = [out = DataWriter::Out(), text = std::move(text)]() -> engine::Status {
         // Every file the list names is made durable before the list itself replaces the old one (one flush
         // of the file system for all files stored since the last rewrite; they were all stored before this
         // list was asked for).
@@ -264,7 +279,20 @@ void ResourceManager::TakeInQueuedWrites() {
     const engine::Player* player = engine::Player::current();
     const bool waitForAll = player && player->options().virtualClock;
     // Stores first: the files they count may ask for a list.
+    takingInStores_ = true;
+    struct TakeInEnds {
+        bool& flag;
+        ~TakeInEnds() { flag = false; }
+    } takeInEnds{takingInStores_};
     StoreQueue().TakeInFinished(waitForAll);
+    takingInStores_ = false;
+    if (fileListDue_) {
+        fileListDue_ = false;
+        std::stable_sort(storedSinceListDue_.begin(), storedSinceListDue_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        SubmitFileList(FileListText(sdFileDic, fileSizeDic, storedSinceListDue_));
+        storedSinceListDue_.clear();
+    }
     DataWriteQueue::Get().TakeInFinished(waitForAll);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/common/content/FileList.h"
 
+#include <charconv>
 #include <limits>
 
 #include "engine/io/SafePath.h"
@@ -75,16 +76,15 @@ FileList::ParseResult FileList::Parse(std::string_view text) {
     return result;
 }
 
-std::string FileList::FormatLine(std::string_view name, std::string_view crc, int sizeKB) {
-    std::string line;
-    line.reserve(name.size() + crc.size() + 12);
-    line.append(name).append(1, '\t').append(crc).append(1, '\t').append(std::to_string(sizeKB));
-    return line;
+void FileList::AppendLine(std::string& text, std::string_view name, std::string_view crc, int sizeKB) {
+    char size[16];
+    const auto end = std::to_chars(size, size + sizeof size, sizeKB).ptr;
+    text.append(name).append(1, '\t').append(crc).append(1, '\t').append(size, end).append(1, '\n');
 }
 
 std::string FileList::Write(const std::vector<FileListEntry>& entries) {
     std::string text;
-    for (const auto& e : entries) text.append(FormatLine(e.name, e.crc, e.sizeKB.value_or(0))).append(1, '\n');
+    for (const auto& e : entries) AppendLine(text, e.name, e.crc, e.sizeKB.value_or(0));
     return text;
 }
 

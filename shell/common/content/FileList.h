@@ -30,8 +30,8 @@ public:
     // The size piece: a 32-bit decimal with optional sign and surrounding blanks; 0 when unparsable.
     static int ParseSize(std::string_view piece);
 
-    // "{0}\t{1}\t{2}": name, CRC text, size.
-    static std::string FormatLine(std::string_view name, std::string_view crc, int sizeKB);
+    // Appends "{0}\t{1}\t{2}" (name, CRC text, size) and "\n" to the text.
+    static void AppendLine(std::string& text, std::string_view name, std::string_view crc, int sizeKB);
     // One formatted line per entry, each ended by "\n" (entries without a size are written with 0).
     static std::string Write(const std::vector<FileListEntry>& entries);
     // Listed size of a file: kilobytes rounded up, so only an empty file lists 0.

@@ -194,19 +194,25 @@ TEST_F(HotUpdate, AFileThatCannotBeStoredIsFetchedAgainAndGivenUpAfterItsFourthA
 }
 
 TEST_F(HotUpdate, TheListIsRewrittenAfterEvery100thFileAndOnQuit) {
-    for (int i = 0; i < 230; ++i) ServeText("n/" + std::to_string(1000 + i) + ".ab");
-    rm_->StartHotUpdate(5);
-    int listedAt100 = -1;
+    for (int i = 0; i < 330; ++i) ServeText("n/" + std::to_string(1000 + i) + ".ab");
+    // Many workers, so that frames take in many files at once, across a 100th too.
+    rm_->StartHotUpdate(40);
+    int before = 0;
+    bool passedA100thWithMore = false;
     ASSERT_TRUE(RunUntil([&] {
-        if (listedAt100 < 0 && rm_->updateInfo.CurrCount >= 100 && rm_->updateInfo.CurrCount < 200) {
-            DataWriteQueue::Get().Finish();  // the rewrite asked for at the 100th file
-            listedAt100 = ListedFiles();
+        // After any frame the list holds the files of the last 100th reached, however many the frame took in.
+        DataWriteQueue::Get().Finish();
+        const int count = rm_->updateInfo.CurrCount;
+        passedA100thWithMore = passedA100thWithMore || (count / 100 > before / 100 && count % 100 != 0);
+        before = count;
+        if (count >= 100) {
+            EXPECT_EQ(ListedFiles(), count / 100 * 100) << count;
         }
-        return rm_->updateInfo.CurrCount >= 210;
+        return count >= 210;
     }));
-    EXPECT_EQ(listedAt100, 100);
-    DataWriteQueue::Get().Finish();
-    EXPECT_EQ(ListedFiles(), 200);
+    EXPECT_TRUE(passedA100thWithMore);
+    for (const auto& e : FileList::Parse(ReadFile(Out("filelist.txt"))).entries)
+        EXPECT_EQ(ResourceManager::sdFileDic.at(e.name), e.crc) << e.name;
     // A quit between two rewrites records every file finished so far; transfers in flight are dropped.
     player_->Quit();
     player_->RunFrame();
