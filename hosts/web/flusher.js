@@ -53,8 +53,8 @@ const drain = () => {
   Atomics.add(state, 0, done.length);
   Atomics.notify(state, 0);
 };
-jobs.on('message', (job) => {
-  pending.push(job);
+jobs.on('message', (list) => {
+  pending.push(...list);
   if (!draining) {
     draining = true;
     setImmediate(drain);
@@ -68,6 +68,7 @@ class Flusher {
     this.issued = 0;
     this.state = new Int32Array(new SharedArrayBuffer(4));
     this.failures = [];
+    this.outbox = [];
   }
 
   start() {
@@ -90,14 +91,24 @@ class Flusher {
   // flush; `name` is what a failure is reported under.
   later(fd, file, name, fileSystem) {
     this.start();
-    this.collect();
     this.issued += 1;
-    this.jobs.postMessage({ fd, file, name, fileSystem: !!fileSystem });
+    // The files of one turn of the event loop (a frame's) go over in one message.
+    if (!this.outbox.length) setImmediate(() => this.send());
+    this.outbox.push({ fd, file, name, fileSystem: !!fileSystem });
+  }
+
+  send() {
+    if (!this.outbox.length) return;
+    this.collect();
+    this.jobs.postMessage(this.outbox.splice(0));
   }
 
   // Blocks until every flush handed over is done; the failures since the last wait ({code, name}).
   wait() {
-    if (this.jobs && Atomics.load(this.state, 0) < this.issued) this.jobs.postMessage({ now: true });
+    if (this.jobs && Atomics.load(this.state, 0) < this.issued) {
+      this.outbox.push({ now: true });
+      this.send();
+    }
     for (;;) {
       const done = Atomics.load(this.state, 0);
       if (done >= this.issued) break;
