@@ -25,6 +25,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/io/WebRequest.h"
 #include "engine/log/Debug.h"
 #include "engine/app/Screenshot.h"
 #include "shell/sdk/facade/ZephSDKClient.h"
@@ -147,6 +148,8 @@ std::unique_ptr<ShellRun> ShellRun::Start(const CommandLine& cmd, Pacing pacing,
         std::fputs(settings.Describe().c_str(), stdout);
         { exitCode = kExitOk; return nullptr; }
     }
+    // The certificates the boot's first https request needs are read while the rest is set up.
+    engine::WebRequest::PrepareTransport();
     std::unique_ptr<vorn::app::RunLogFile> logFile;
     if (!cmd.logFile.empty()) {
         std::string error;

@@ -31,6 +31,7 @@ Player::Player(PlayerOptions options) : options_(options) {
     SetCurrent(this);
     Debug::SetMainThread();
     BundleIoPool::Get().FrameDriven(true);
+    BundleIoPool::Get().OnFinished([] { WebRequest::WakeWaiting(); });
     World::Get().Reset();
     PlayableGraph::DestroyAll();
     Input::Reset();
@@ -60,6 +61,7 @@ Player::~Player() {
     PlayableGraph::DestroyAll();
     if (ownsPrefs_) PlayerPrefs::Close();
     BundleIoPool::Get().FrameDriven(false);
+    BundleIoPool::Get().OnFinished(nullptr);
     g_current = nullptr;
     SetCurrent(nullptr);
 }
@@ -146,14 +148,17 @@ void Player::RunFrame() {
 
 void Player::IdleUntil(std::chrono::steady_clock::time_point due) {
     // The wait for the next frame keeps the network moving: transfers finish, and their completion callbacks
-    // start the next ones, as the bytes arrive rather than once per frame.
+    // start the next ones, as the bytes arrive rather than once per frame. Bundle opens that finish meanwhile
+    // are taken in at once too (the pool wakes the wait), so the routines awaiting them go on.
+    auto& bundles = BundleIoPool::Get();
     for (auto now = std::chrono::steady_clock::now(); now < due; now = std::chrono::steady_clock::now()) {
-        if (WebRequest::ActiveCount() == 0) {
+        if (WebRequest::ActiveCount() == 0 && !bundles.HasUnseen()) {
             std::this_thread::sleep_until(due);
             return;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
         WebRequest::WaitForActivity(static_cast<int>(std::max<long long>(1, left)));
+        bundles.TakeInFinished(false);
         SettleCompletions();
     }
 }

@@ -23,6 +23,9 @@ public:
     const std::string& error() const;
     // Blocks until done.
     void Wait() const;
+    // Done once the open is taken in: a routine awaiting the request keeps this, and goes on as soon as the
+    // Player takes the open in (also between frames), not at the next frame's routines.
+    CompletionToken completion() const { return job_->takenInToken; }
 
 private:
     void Finish() const;

@@ -38,13 +38,16 @@ void BundleIoPool::Run() {
             queue_.pop_front();
         }
         AssetBundle::Opened result = job->work();
+        std::function<void()> wake;
         {
             std::lock_guard lock(mutex_);
             job->result = std::move(result);
             job->work = nullptr;
             job->finished = true;
+            wake = onFinished_;
         }
         finished_.notify_all();
+        if (wake) wake();
     }
 }
 
@@ -70,7 +73,7 @@ bool BundleIoPool::Available(Job& job) {
     if (frameDriven_) return false;
     std::lock_guard lock(mutex_);
     if (!job.finished) return false;
-    job.takenIn = true;
+    job.TakeIn();
     std::erase_if(unseen_, [&](const auto& j) { return j.get() == &job; });
     return true;
 }
@@ -78,8 +81,18 @@ bool BundleIoPool::Available(Job& job) {
 void BundleIoPool::Wait(Job& job) {
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [&] { return job.finished; });
-    job.takenIn = true;
+    job.TakeIn();
     std::erase_if(unseen_, [&](const auto& j) { return j.get() == &job; });
+}
+
+bool BundleIoPool::HasUnseen() {
+    std::lock_guard lock(mutex_);
+    return !unseen_.empty();
+}
+
+void BundleIoPool::OnFinished(std::function<void()> wake) {
+    std::lock_guard lock(mutex_);
+    onFinished_ = std::move(wake);
 }
 
 void BundleIoPool::TakeInFinished(bool waitForAll) {
@@ -88,7 +101,7 @@ void BundleIoPool::TakeInFinished(bool waitForAll) {
         finished_.wait(lock, [this] { return std::all_of(unseen_.begin(), unseen_.end(), [](const auto& j) { return j->finished; }); });
     std::erase_if(unseen_, [](const auto& job) {
         if (!job->finished) return false;
-        job->takenIn = true;
+        job->TakeIn();
         return true;
     });
 }

@@ -1,19 +1,20 @@
 // The native http(s) backend: one libcurl multi handle for the process. Connections, TLS sessions and DNS
-// results are shared by every request through it.
+// results are shared by every request through it, and every TLS connection trusts one certificate store
+// (HttpTrust) instead of reading the CA certificates again.
 #include "engine/io/HttpBackend.h"
 
 #include "engine/core/Settings.h"
 #include "engine/io/HttpResponseHead.h"
+#include "engine/io/HttpTrust.h"
 #include "engine/io/WebRequest.h"
-#include "engine/log/Debug.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
+#include <atomic>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -25,7 +26,7 @@ struct HttpTransfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     curl_slist* resolve = nullptr;
-    std::shared_ptr<const std::string> caBundle;
+    std::shared_ptr<const HttpTrust::Store> trust;  // set when the transfer is handed to the multi handle
     char errorBuffer[CURL_ERROR_SIZE] = {};
     bool firstChunk = true;
 
@@ -34,25 +35,16 @@ struct HttpTransfer {
 
 namespace {
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::string FileStamp(const std::string& path) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return "missing";
-    const auto time = std::filesystem::last_write_time(path, ec);
-    return std::to_string(size) + "@" + std::to_string(time.time_since_epoch().count());
-}
-
 // Header names and values from callers go on the wire as they are: a line break would split them.
 bool SafeHeaderText(std::string_view s) {
     return std::none_of(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+}
+
+bool IsHttpsAddress(std::string_view url) {
+    constexpr std::string_view kScheme = "https://";
+    return url.size() >= kScheme.size() && std::equal(kScheme.begin(), kScheme.end(), url.begin(), [](char a, char b) {
+               return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
+           });
 }
 
 class Multi {
@@ -63,17 +55,42 @@ public:
         return *multi;
     }
 
-    void Add(HttpTransfer* transfer) {
+    // A TLS transfer waits (not yet handed to libcurl) until the certificate store is read.
+    void Add(HttpTransfer* transfer, bool tls) {
         running_[transfer->easy] = transfer;
-        curl_multi_add_handle(multi_, transfer->easy);
+        if (!tls) {
+            curl_multi_add_handle(multi_, transfer->easy);
+        } else if (auto trust = HttpTrust::Current(Wake())) {
+            Hand(*transfer, std::move(trust));
+        } else {
+            waitingForTrust_.push_back(transfer);
+        }
     }
 
     void Remove(CURL* easy) {
-        if (running_.erase(easy)) curl_multi_remove_handle(multi_, easy);
+        if (!running_.erase(easy)) return;
+        const auto waiting = std::find_if(waitingForTrust_.begin(), waitingForTrust_.end(),
+                                          [easy](const HttpTransfer* t) { return t->easy == easy; });
+        if (waiting != waitingForTrust_.end()) waitingForTrust_.erase(waiting);
+        else curl_multi_remove_handle(multi_, easy);
+    }
+
+    // What wakes Wait() once the certificate store is read (called on the reading thread).
+    std::function<void()> Wake() {
+        return [multi = multi_] { curl_multi_wakeup(multi); };
+    }
+    // Any thread; nothing to wake before the handle exists (no one waits on it then).
+    static void WakeIfMade() {
+        if (CURLM* multi = made_.load()) curl_multi_wakeup(multi);
     }
 
     void Poll() {
         if (running_.empty()) return;
+        if (!waitingForTrust_.empty()) {
+            if (auto trust = HttpTrust::Current(Wake())) {
+                for (HttpTransfer* t : std::exchange(waitingForTrust_, {})) Hand(*t, trust);
+            }
+        }
         int running = 0;
         curl_multi_perform(multi_, &running);
         // Collect first: a completion may dispose other requests (their messages are then skipped).
@@ -98,47 +115,38 @@ public:
     void Wait(int timeoutMs) { curl_multi_poll(multi_, nullptr, 0, timeoutMs, nullptr); }
     std::size_t Count() const { return running_.size(); }
 
-    // CA certificates to trust when an extra CA file is configured: the system bundle followed by the extra
-    // file, so that the extra CA adds to the system store instead of replacing it. nullptr = system store only.
-    std::shared_ptr<const std::string> CaBundle() {
-        const std::string extra = Settings::Current().GetString("net.http.ca_file");
-        if (extra.empty()) {
-            caKey_.clear();
-            caBundle_.reset();
-            return nullptr;
-        }
-        const std::string key = extra + "|" + FileStamp(extra);
-        if (key == caKey_) return caBundle_;
-        caKey_ = key;
-
-        auto added = ReadWholeFile(extra);
-        if (!added) {
-            Debug::LogError("net.http.ca_file: cannot read " + extra + "; only the system certificates are trusted");
-            caBundle_.reset();
-            return nullptr;
-        }
-        auto bundle = std::make_shared<std::string>();
-        const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-        if (info && info->cainfo) {
-            if (auto system = ReadWholeFile(info->cainfo)) *bundle = std::move(*system);
-        }
-        bundle->push_back('\n');
-        *bundle += *added;
-        caBundle_ = std::move(bundle);
-        return caBundle_;
+private:
+    // libcurl reads no certificates of its own (the store replaces its own, TrustSharedStore): no folder, and
+    // as its file the extra CA alone, which keeps connections made under another trust from being reused.
+    // An extra file that could not be read is left out, as the store left it out.
+    void Hand(HttpTransfer& transfer, std::shared_ptr<const HttpTrust::Store> trust) {
+        const bool extra = !trust->extraCaFile.empty() && trust->warning.empty();
+        curl_easy_setopt(transfer.easy, CURLOPT_CAINFO, extra ? trust->extraCaFile.c_str() : nullptr);
+        transfer.trust = std::move(trust);
+        curl_multi_add_handle(multi_, transfer.easy);
     }
 
-private:
     Multi() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi_ = curl_multi_init();
+        made_ = multi_;
     }
 
     CURLM* multi_ = nullptr;
-    std::unordered_map<CURL*, HttpTransfer*> running_;
-    std::string caKey_;
-    std::shared_ptr<const std::string> caBundle_;
+    static inline std::atomic<CURLM*> made_{nullptr};
+    std::unordered_map<CURL*, HttpTransfer*> running_;  // every transfer, those waiting for the store too
+    std::vector<HttpTransfer*> waitingForTrust_;
 };
+
+// libcurl's TLS set-up of a new connection: the connection trusts the shared store. A transfer that reaches
+// TLS without one (an http address redirected to https) takes the store now, waiting if it is still read.
+CURLcode TrustSharedStore(CURL* /*easy*/, void* sslContext, void* user) {
+    auto* transfer = static_cast<HttpTransfer*>(user);
+    if (!transfer->trust) transfer->trust = HttpTrust::Wait();
+    if (!transfer->trust->store) return CURLE_SSL_CACERT_BADFILE;
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslContext), transfer->trust->store);
+    return CURLE_OK;
+}
 
 }  // namespace
 
@@ -169,14 +177,15 @@ Result<std::shared_ptr<HttpTransfer>> HttpBackend::Start(WebRequest& request) {
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 128L * 1024L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
     curl_easy_setopt(e, CURLOPT_USERAGENT, "vorn-shell/1 libcurl");
-    // Verification is never turned off; an extra CA (tests: the devserver's) adds to the system store.
+    // Verification is never turned off; an extra CA (tests: the devserver's) adds to the system store, which
+    // every connection shares (TrustSharedStore; Multi::Hand sets libcurl's own file).
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    t.caBundle = Multi::Get().CaBundle();
-    if (t.caBundle) {
-        curl_blob blob{const_cast<char*>(t.caBundle->data()), t.caBundle->size(), CURL_BLOB_NOCOPY};
-        curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
-    }
+    curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
+    if (curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &TrustSharedStore) != CURLE_OK)
+        return Fail("this libcurl's TLS library takes no certificate store");
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &t);
     for (const auto& entry : settings.GetStringArray("net.http.resolve"))
         t.resolve = curl_slist_append(t.resolve, entry.c_str());
     if (t.resolve) curl_easy_setopt(e, CURLOPT_RESOLVE, t.resolve);
@@ -240,9 +249,12 @@ Result<std::shared_ptr<HttpTransfer>> HttpBackend::Start(WebRequest& request) {
         return HttpBackend::Body(*transfer->owner, data, size * count) ? size * count : 0;
     });
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    Multi::Get().Add(&t);
+    Multi::Get().Add(&t, IsHttpsAddress(request.url()));
     return transfer;
 }
+
+void HttpBackend::Prepare() { HttpTrust::Prepare(Multi::Get().Wake()); }
+void HttpBackend::Wake() { Multi::WakeIfMade(); }
 
 void HttpBackend::Detach(HttpTransfer& transfer) { transfer.owner = nullptr; }
 void HttpBackend::Poll() { Multi::Get().Poll(); }

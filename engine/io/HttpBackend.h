@@ -27,6 +27,8 @@ struct HttpEnd {
 
 class HttpBackend {
 public:
+    // Starts in the background what TLS transfers need before they can connect (see WebRequest::PrepareTransport).
+    static void Prepare();
     // Starts the request's transfer (url, method, headers, body, limits of the request).
     static Result<std::shared_ptr<HttpTransfer>> Start(WebRequest& request);
     // The request lets go: nothing reaches it any more, and the transfer ends once its last holder drops it.
@@ -35,6 +37,8 @@ public:
     static void Poll();
     // Blocks up to `timeoutMs` until some transfer may make progress (returns at once where nothing can block).
     static void Wait(int timeoutMs);
+    // Any thread: ends a Wait now (or the next one).
+    static void Wake();
     static std::size_t ActiveCount();
 
     // The request's side, which the backend's transfers call (defined with WebRequest). A false answer of

@@ -239,6 +239,10 @@ void WebRequest::RunLocal() {
 
 // ---- transport ----
 
+void WebRequest::PrepareTransport() { HttpBackend::Prepare(); }
+
+void WebRequest::WakeWaiting() { HttpBackend::Wake(); }
+
 void WebRequest::PollAll() { HttpTransport::Instance().Poll(); }
 
 void WebRequest::WaitForActivity(int timeoutMs) { HttpTransport::Instance().Wait(timeoutMs); }

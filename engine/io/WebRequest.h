@@ -108,11 +108,16 @@ public:
     float downloadProgress() const;
 
     // ---- the process-wide transport ----
+    // Starts what the first https request would otherwise wait for (the certificates to trust), in the
+    // background; call it once the settings are read. Requests work without it.
+    static void PrepareTransport();
     // Moves every running request forward and finishes the done ones (callbacks run here). Main thread,
     // once per frame.
     static void PollAll();
     // Blocks up to `timeoutMs` until some request may make progress (for loops that are not frame-driven).
     static void WaitForActivity(int timeoutMs);
+    // Any thread: ends a WaitForActivity now (or the next one, when none is waiting).
+    static void WakeWaiting();
     // Polls until the request is done or `maxSeconds` of real time passed; true when done. For tests and
     // tools that have no frame loop.
     static bool RunUntilDone(WebRequest& request, double maxSeconds = 60.0);

@@ -92,7 +92,9 @@ void HttpBackend::Poll() {
     if (!Running().empty()) vorn_host_http_drain();
 }
 
-void HttpBackend::Wait(int) {}  // the host's event loop runs between frames; nothing here may block
+void HttpBackend::Prepare() {}  // the host verifies TLS against its own store
+void HttpBackend::Wait(int) {}
+void HttpBackend::Wake() {}  // the host's event loop runs between frames; nothing here may block
 
 std::size_t HttpBackend::ActiveCount() { return Running().size(); }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "BundleTestUtil.h"
+#include "engine/app/Player.h"
 #include "engine/assets/AnimationClip.h"
 #include "engine/assets/AnimatorController.h"
 #include "engine/assets/AssetBundleCreateRequest.h"
@@ -16,6 +17,9 @@
 #include "engine/assets/Sprite.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/routine/Routine.h"
 #include "engine/io/ByteReader.h"
 #include "support/ResultAssert.h"
 
@@ -277,6 +281,44 @@ TEST_F(AssetBundleFileTest, AsyncOpenFromFileAndItsFailures) {
     EXPECT_FALSE(refused.ok());
     error = refused.error();
     EXPECT_NE(error.find("magic"), std::string::npos) << error;
+}
+
+struct Opener : Behaviour {};
+
+Routine OpenTwoInTurn(int& opened) {
+    auto first = AssetBundle::LoadFromMemoryAsync(BuildBundle("turn/a.ab", {std::make_shared<TextAsset>("a", std::string_view("x"))}));
+    co_await first;
+    if (first->assetBundle()) ++opened;
+    auto second = AssetBundle::LoadFromMemoryAsync(BuildBundle("turn/b.ab", {std::make_shared<TextAsset>("b", std::string_view("y"))}));
+    co_await second;
+    if (second->assetBundle()) ++opened;
+}
+
+TEST(AssetBundleTest, OpensAwaitedInTurnGoOnWhileTheRealClockWaitsForTheNextFrame) {
+    struct Case {
+        const char* name;
+        bool virtualClock;
+        int openedAfterOneFrame;
+    };
+    const Case cases[] = {
+        // Every open is taken in at the start of the frame after it was asked for.
+        {"virtual clock: one open a frame", true, 1},
+        // The wait for the second frame (half a second) takes each open in as it finishes.
+        {"real clock at 2 fps: both in the first frame's wait", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BundleGuard guard;
+        PlayerOptions options;
+        options.virtualClock = c.virtualClock;
+        options.targetFrameRate = 2;
+        Player player(options);
+        int opened = 0;
+        GameObject::Create("opener")->AddComponent<Opener>()->StartRoutine(OpenTwoInTurn(opened));
+        player.RunFrame();
+        EXPECT_EQ(Time::frameCount(), 1);
+        EXPECT_EQ(opened, c.openedAfterOneFrame);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/WebRequest.h"
+#include "engine/log/Debug.h"
 #include "engine/routine/Routine.h"
 #include "support/DevServerProcess.h"
 
@@ -165,6 +166,21 @@ TEST_F(WebRequestHttp, TlsIsRefusedWithoutTheTestCaAndAcceptedWithIt) {
                     .ok());
     auto wrongName = Fetch("https://elsewhere.example:" + std::to_string(server_->httpsPort()) + "/1.0/a.txt");
     EXPECT_EQ(wrongName->result(), WebRequestResult::ConnectionError);
+}
+
+TEST_F(WebRequestHttp, AnExtraCaFileThatCannotBeReadIsReportedOnceAndOnlyTheSystemIsTrusted) {
+    std::vector<std::string> errors;
+    auto subscription = engine::Debug::Subscribe([&](const std::string& text, const std::string&, engine::LogType type) {
+        if (type == engine::LogType::Error) errors.push_back(text);
+    });
+    const std::string missing = (dir_ / "no-such-ca.pem").string();
+    ASSERT_TRUE(engine::Settings::Current().LoadString("[net.http]\nca_file = \"" + missing + "\"\n").ok());
+    for (int i = 0; i < 2; ++i) {
+        auto refused = Fetch(server_->HttpsUrl() + "/1.0/a.txt");
+        EXPECT_EQ(refused->result(), WebRequestResult::ConnectionError) << refused->error();
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "net.http.ca_file: cannot read " + missing + "; only the system certificates are trusted");
 }
 
 TEST_F(WebRequestHttp, NetworkFaultsAreNetworkErrors) {
