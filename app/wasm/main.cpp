@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 
 #include "app/CommandLine.h"
@@ -37,6 +38,11 @@ int main(int argc, char** argv) {
     vorn::hosts::WebHost::Get().Install();
     CommandLine cmd;
     if (!ParseCommandLine(argc, argv, cmd, g_status)) return g_status;
+    // The data directory and the package are the host's files, before anything touches them.
+    const auto absolute = [](const std::string& path) {
+        return path.empty() ? path : std::filesystem::absolute(path).lexically_normal().string();
+    };
+    vorn::hosts::WebHost::MountFiles(absolute(cmd.dataPath), absolute(cmd.packagePath));
     return Guarded([&] {
         g_run = ShellRun::Start(cmd, ShellRun::Pacing::Caller, g_status);
         return g_run ? kExitOk : g_status;

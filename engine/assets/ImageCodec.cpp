@@ -128,11 +128,18 @@ Result<DecodedImage> ImageCodec::DecodeJpeg(std::span<const std::uint8_t> bytes)
     out->width = static_cast<int>(cinfo.output_width);
     out->height = static_cast<int>(cinfo.output_height);
     const std::size_t stride = static_cast<std::size_t>(out->width) * 4;
-    out->rgba.resize(stride * static_cast<std::size_t>(out->height));
+    // Row by row through a small buffer, appended by copy: sizing the whole image first would write every
+    // byte twice (and a byte at a time where the zero fill is not made a memset, as in the size-optimised
+    // WebAssembly build).
+    out->rgba.reserve(stride * static_cast<std::size_t>(out->height));
+    std::vector<std::uint8_t> line(stride);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = out->rgba.data() + stride * cinfo.output_scanline;
-        jpeg_read_scanlines(&cinfo, &row, 1);
+        JSAMPROW row = line.data();
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
+        out->rgba.insert(out->rgba.end(), line.data(), line.data() + stride);
     }
+    // A source that gives no more rows leaves the rest of the picture blank.
+    out->rgba.resize(stride * static_cast<std::size_t>(out->height));
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return std::move(*out);

@@ -1,14 +1,18 @@
 #pragma once
 // syncfs (flush the whole file system that holds a descriptor's file) where the C library has it. emscripten
-// has none: its file systems belong to the JavaScript host, and a descriptor's fsync is the one flush the
-// host is asked for there.
+// has none: its file systems belong to the JavaScript host, which is asked for that flush
+// (hosts/web/library_vorn_fs.js).
 #include <unistd.h>
+
+#if defined(__EMSCRIPTEN__)
+extern "C" int vorn_host_syncfs(int fd);
+#endif
 
 namespace engine::compat {
 
 inline int SyncFileSystemOf(int fd) {
 #if defined(__EMSCRIPTEN__)
-    return ::fsync(fd);
+    return vorn_host_syncfs(fd);
 #else
     return ::syncfs(fd);
 #endif

@@ -10,17 +10,9 @@
 
 #include "engine/compat/SyncFs.h"
 #include "engine/compat/Threads.h"
+#include "engine/io/FlushFailure.h"
 
 namespace engine {
-namespace {
-
-std::string Describe(int err, const std::string& path) {
-    // The wording the callers look for when the device is full.
-    if (err == ENOSPC || err == EDQUOT) return "Disk full. Cannot flush " + path;
-    return "Cannot flush " + path + ": " + std::strerror(err);
-}
-
-}  // namespace
 
 FlushBatch::~FlushBatch() {
     {
@@ -49,7 +41,7 @@ void FlushBatch::Add(int fd, std::string path, std::uint64_t bytes) {
     const int err = errno;
     std::lock_guard lock(mutex_);
     if (!closed) {
-        Failed(Describe(err, path));
+        Failed(FlushFailure(err, path));
         return;
     }
     if (smallAnchor_.empty()) smallAnchor_ = std::filesystem::path(path).parent_path().string();
@@ -128,7 +120,7 @@ void FlushBatch::RunPasses() {
         lock.unlock();
         std::string error;
         const int fd = ::open(anchor.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 || compat::SyncFileSystemOf(fd) != 0) error = Describe(errno, anchor);
+        if (fd < 0 || compat::SyncFileSystemOf(fd) != 0) error = FlushFailure(errno, anchor);
         if (fd >= 0) ::close(fd);
         lock.lock();
         ++passesDone_;
@@ -145,7 +137,7 @@ std::string FlushBatch::Flush(const Job& job) {
         if (::fsync(fd) != 0) err = errno;
         if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
     }
-    return err == 0 ? std::string() : Describe(err, job.path);
+    return err == 0 ? std::string() : FlushFailure(err, job.path);
 }
 
 }  // namespace engine

@@ -376,10 +376,11 @@ class StreamSession final : public WebSocket::Session {
 
 public:
     StreamSession(std::string url, WebSocketOptions options)
-        : Session(std::move(url), std::move(options)), resolver_(Context()), ws_(MakeStream()) {}
+        : Session(std::move(url), std::move(options)), resolver_(Context()) {}
 
 private:
-    Stream MakeStream() {
+    void MakeStream() {
+        ws_.reset();
         if constexpr (kTls) {
             ssl_.emplace(ssl::context::tls_client);
             ssl_->set_default_verify_paths();
@@ -388,9 +389,9 @@ private:
                 ssl_->load_verify_file(Options().caFile, ec);
                 if (ec) caError_ = "cannot load CA file " + Options().caFile + ": " + ec.message();
             }
-            return Stream(Context(), *ssl_);
+            ws_.emplace(Context(), *ssl_);
         } else {
-            return Stream(Context());
+            ws_.emplace(Context());
         }
     }
 
@@ -398,6 +399,9 @@ private:
 
     void StartConnect(const WebSocketAddress& address) override {
         address_ = address;
+        // Built here, on the I/O thread: loading the system's CA bundle takes tens of milliseconds, frames the
+        // main thread (which constructs the session) must not lose.
+        MakeStream();
         if (!caError_.empty()) {
             // Report from the next poll, like every other event.
             asio::post(Context(), [s = self()] { s->Fail(s->caError_, 1006); });
@@ -412,7 +416,7 @@ private:
     void OnResolved(error_code ec, tcp::resolver::results_type results) {
         if (Abandoned()) return Fail("", 1006);
         if (ec) return Fail("WebSocket cannot resolve " + address_.connectHost + ": " + ec.message(), 1006);
-        auto& tcpStream = beast::get_lowest_layer(ws_);
+        auto& tcpStream = beast::get_lowest_layer(*ws_);
         if (Options().handshakeTimeout.count() > 0) tcpStream.expires_after(Options().handshakeTimeout);
         tcpStream.async_connect(results, [s = self()](error_code ec, const tcp::endpoint&) { s->OnConnected(ec); });
     }
@@ -421,9 +425,9 @@ private:
         if (Abandoned()) return Fail("", 1006);
         if (ec) return Fail("WebSocket cannot connect to " + address_.connectHost + ":" +
                                 std::to_string(address_.connectPort) + ": " + ec.message(), 1006);
-        beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ec);
+        beast::get_lowest_layer(*ws_).socket().set_option(tcp::no_delay(true), ec);
         if constexpr (kTls) {
-            auto& tls = ws_.next_layer();
+            auto& tls = ws_->next_layer();
             // SNI is for names only; an address literal is checked against the certificate's IP entries.
             if (!address_.hostIsAddress && !SSL_set_tlsext_host_name(tls.native_handle(), address_.host.c_str()))
                 return Fail("WebSocket cannot set the TLS server name", 1006);
@@ -438,17 +442,17 @@ private:
     void OnTlsDone(error_code ec) {
         if (Abandoned()) return Fail("", 1006);
         if (ec) return Fail("WebSocket TLS handshake with " + address_.host + " failed: " + ec.message(), 1006);
-        beast::get_lowest_layer(ws_).expires_never();
+        beast::get_lowest_layer(*ws_).expires_never();
         websocket::stream_base::timeout timeout{};
         timeout.handshake_timeout = Limit(Options().handshakeTimeout);
         timeout.idle_timeout = Limit(Options().idleTimeout);
         timeout.keep_alive_pings = true;
-        ws_.set_option(timeout);
-        ws_.read_message_max(0);  // checked per piece in OnRead
-        ws_.auto_fragment(false);
-        ws_.set_option(websocket::stream_base::decorator(
+        ws_->set_option(timeout);
+        ws_->read_message_max(0);  // checked per piece in OnRead
+        ws_->auto_fragment(false);
+        ws_->set_option(websocket::stream_base::decorator(
             [](websocket::request_type& req) { req.set(beast::http::field::user_agent, "vorn-shell"); }));
-        ws_.async_handshake(address_.HostHeader(), address_.target, [s = self()](error_code ec) { s->OnHandshake(ec); });
+        ws_->async_handshake(address_.HostHeader(), address_.target, [s = self()](error_code ec) { s->OnHandshake(ec); });
     }
 
     void OnHandshake(error_code ec) {
@@ -461,7 +465,7 @@ private:
     // Frames are read piecewise so that the size limit is ours: a message over it fails the link at once,
     // before it is buffered whole.
     void Read() {
-        ws_.async_read_some(buffer_, kReadChunk, [s = self()](error_code ec, std::size_t) { s->OnRead(ec); });
+        ws_->async_read_some(buffer_, kReadChunk, [s = self()](error_code ec, std::size_t) { s->OnRead(ec); });
     }
 
     void OnRead(error_code ec) {
@@ -478,24 +482,24 @@ private:
         }
         if (buffer_.size() > Options().maxMessageSize)
             return Fail("WebSocket message larger than " + std::to_string(Options().maxMessageSize) + " bytes", 1009);
-        if (ws_.is_message_done()) {
+        if (ws_->is_message_done()) {
             auto data = buffer_.data();
             const auto* begin = static_cast<const std::uint8_t*>(data.data());
             std::vector<std::uint8_t> message(begin, begin + data.size());
             buffer_.consume(buffer_.size());
-            Received(std::move(message), ws_.got_binary());
+            Received(std::move(message), ws_->got_binary());
         }
         if (!Ended()) Read();
     }
 
     void WriteFront() override {
         auto& out = Front();
-        ws_.binary(out.binary);
-        ws_.async_write(asio::buffer(out.data), [s = self()](error_code ec, std::size_t) { s->WriteDone(ec); });
+        ws_->binary(out.binary);
+        ws_->async_write(asio::buffer(out.data), [s = self()](error_code ec, std::size_t) { s->WriteDone(ec); });
     }
 
     void StartClose() override {
-        ws_.async_close(websocket::close_reason(static_cast<websocket::close_code>(CloseCode()), CloseReason()),
+        ws_->async_close(websocket::close_reason(static_cast<websocket::close_code>(CloseCode()), CloseReason()),
                         [s = self()](error_code ec) { s->OnClosed(ec); });
     }
 
@@ -508,7 +512,7 @@ private:
 
     // The close frame's code and reason; the given ones when its frame had no code.
     void EndAsThePeerSaid(int codeWhenNone, const std::string& reasonWhenNone) {
-        const auto& why = ws_.reason();
+        const auto& why = ws_->reason();
         if (why.code == websocket::close_code::none) return End(codeWhenNone, reasonWhenNone);
         // Codes above 4999 are not defined; like a browser, the link then counts as failed.
         if (why.code > 4999) return Fail("WebSocket protocol error: close code " + std::to_string(why.code), 1006);
@@ -518,7 +522,8 @@ private:
     void Abort() override {
         error_code ignored;
         resolver_.cancel();
-        auto& socket = beast::get_lowest_layer(ws_).socket();
+        if (!ws_) return;
+        auto& socket = beast::get_lowest_layer(*ws_).socket();
         if (socket.is_open()) {
             socket.shutdown(tcp::socket::shutdown_both, ignored);
             socket.close(ignored);
@@ -529,7 +534,7 @@ private:
     std::string caError_;
     WebSocketAddress address_;
     tcp::resolver resolver_;
-    Stream ws_;
+    std::optional<Stream> ws_;  // from the start of the connect on
     beast::flat_buffer buffer_;
 };
 

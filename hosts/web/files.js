@@ -1,31 +1,80 @@
 'use strict';
-// The host's file system manager: "wxfile://usr/NAME" paths live in "wechat/usr/NAME" below the data
-// directory (as with the native stand-in); a name that could leave that folder is refused as
-// "permission denied". Errors are the host's texts ("no such file or directory", ...).
+// The host's file system manager. Three roots, each confined below its folder:
+//   "wxfile://usr/NAME"   the user folder, "wechat/usr/NAME" below the data directory (as the native stand-in);
+//   "wxfile://data/NAME"  the program's data directory itself (the module's own files: content, logs, state);
+//   "wxfile://package"    the package archive the run was started with, read-only.
+// A name that could leave its folder is refused as "permission denied"; so is a change to the package.
+// Errors are the host's texts ("no such file or directory", ...). Besides the whole-file calls there are the
+// descriptor calls (openSync, readSync, writeSync, fstatSync, ftruncateSync, fsyncSync, closeSync;
+// syncFileSystemSync: the flush of the whole file system that holds the file; flushLaterSync and
+// flushWaitSync: flushes in the background, for a program without threads) on descriptors this manager
+// opened, and no others.
+const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
+const { Flusher } = require('./flusher');
 
 const kUserDataPath = 'wxfile://usr';
+const kDataPath = 'wxfile://data';
+const kPackagePath = 'wxfile://package';
 
 class HostFileError extends Error {}
 
+// The host's open flags (as Node's) and what they allow.
+const kFlags = new Map([
+  ['r', { write: false }], ['r+', { write: true }], ['w', { write: true }], ['wx', { write: true }],
+  ['w+', { write: true }], ['wx+', { write: true }], ['a', { write: true }], ['ax', { write: true }],
+  ['a+', { write: true }], ['ax+', { write: true }],
+]);
+
+function hostStats(st) {
+  return {
+    mode: st.mode, size: st.size, lastAccessedTime: Math.floor(st.atimeMs / 1000),
+    lastModifiedTime: Math.floor(st.mtimeMs / 1000), lastModifiedTimeMs: st.mtimeMs,
+    isFile: () => st.isFile(), isDirectory: () => st.isDirectory(),
+  };
+}
+
 class Files {
-  constructor(dataDir) {
+  constructor(dataDir, packageFile = '') {
+    this.dataDir = dataDir || '';
     this.root = dataDir ? path.join(dataDir, 'wechat', 'usr') : '';
     this.cache = dataDir ? path.join(dataDir, 'wechat', 'cache') : '';
+    this.packageFile = packageFile || '';
+    this.fds = new Map();  // descriptor -> {fd, file, write}
+    this.flusher = new Flusher();
   }
 
-  // The real path of a host path; throws HostFileError when it is not one of the user folder.
+  // {file, readOnly} of a host path; throws HostFileError when it is not one of the roots' paths.
+  resolve(hostPath) {
+    if (typeof hostPath !== 'string') throw new HostFileError('permission denied');
+    if (hostPath === kPackagePath) {
+      if (!this.packageFile) throw new HostFileError('permission denied');
+      return { file: this.packageFile, readOnly: true };
+    }
+    for (const [prefix, root] of [[kUserDataPath, this.root], [kDataPath, this.dataDir]]) {
+      if (hostPath !== prefix && !hostPath.startsWith(`${prefix}/`)) continue;
+      if (!root) break;
+      if (hostPath === prefix) return { file: root, readOnly: false };
+      const name = hostPath.slice(prefix.length + 1);
+      const pieces = name.split('/');
+      if (name.includes('\\') || name.includes('\0') || name.startsWith('/') ||
+          pieces.some((p) => p === '..' || p === '.')) break;
+      return { file: path.join(root, ...pieces.filter((p) => p !== '')), readOnly: false };
+    }
+    throw new HostFileError('permission denied');
+  }
+
+  // The real path of a host path, to read.
   local(hostPath) {
-    const prefix = `${kUserDataPath}/`;
-    if (!this.root || typeof hostPath !== 'string') throw new HostFileError('permission denied');
-    if (hostPath === kUserDataPath) return this.root;
-    if (!hostPath.startsWith(prefix)) throw new HostFileError('permission denied');
-    const name = hostPath.slice(prefix.length);
-    const pieces = name.split('/');
-    if (name.includes('\\') || name.includes('\0') || name.startsWith('/') ||
-        pieces.some((p) => p === '..' || p === '.')) throw new HostFileError('permission denied');
-    return path.join(this.root, ...pieces.filter((p) => p !== ''));
+    return this.resolve(hostPath).file;
+  }
+
+  // The real path of a host path, to change.
+  writable(hostPath) {
+    const r = this.resolve(hostPath);
+    if (r.readOnly) throw new HostFileError('permission denied');
+    return r.file;
   }
 
   static reason(e) {
@@ -38,6 +87,7 @@ class Files {
       case 'ENOTEMPTY': return 'directory not empty';
       case 'ENOSPC': return 'the maximum size of the file storage limit is exceeded';
       case 'EACCES': case 'EPERM': return 'permission denied';
+      case 'EBADF': return 'bad file descriptor';
       default: return e.message;
     }
   }
@@ -48,7 +98,7 @@ class Files {
   }
 
   writeFile(hostPath, data, encoding) {
-    const file = this.local(hostPath);
+    const file = this.writable(hostPath);
     const bytes = typeof data === 'string' ? Buffer.from(data, encoding === 'utf-8' || !encoding ? 'utf8' : encoding) : Buffer.from(data);
     fs.writeFileSync(file, bytes);
   }
@@ -58,17 +108,19 @@ class Files {
   }
 
   unlink(hostPath) {
-    const file = this.local(hostPath);
+    const file = this.writable(hostPath);
     if (fs.statSync(file).isDirectory()) throw new HostFileError('operation not permitted, unlink');
     fs.unlinkSync(file);
   }
 
   mkdir(hostPath, recursive) {
-    fs.mkdirSync(this.local(hostPath), { recursive: !!recursive });
+    fs.mkdirSync(this.writable(hostPath), { recursive: !!recursive });
   }
 
   rmdir(hostPath, recursive) {
-    fs.rmSync(this.local(hostPath), { recursive: !!recursive });
+    const dir = this.writable(hostPath);
+    if (recursive) fs.rmSync(dir, { recursive: true });
+    else fs.rmdirSync(dir);
   }
 
   readdir(hostPath) {
@@ -76,12 +128,108 @@ class Files {
   }
 
   stat(hostPath) {
-    const st = fs.statSync(this.local(hostPath));
-    return { size: st.size, lastModifiedTime: Math.floor(st.mtimeMs / 1000), isFile: () => st.isFile(), isDirectory: () => st.isDirectory() };
+    return hostStats(fs.statSync(this.local(hostPath)));
   }
 
   rename(oldPath, newPath) {
-    fs.renameSync(this.local(oldPath), this.local(newPath));
+    fs.renameSync(this.writable(oldPath), this.writable(newPath));
+  }
+
+  truncate(hostPath, length) {
+    fs.truncateSync(this.writable(hostPath), length);
+  }
+
+  // ---- descriptors ----
+  open(hostPath, flag = 'r') {
+    const mode = kFlags.get(flag);
+    if (!mode) throw new HostFileError(`invalid flag ${flag}`);
+    const file = mode.write ? this.writable(hostPath) : this.local(hostPath);
+    const fd = fs.openSync(file, flag);
+    const id = String(fd);
+    this.fds.set(id, { fd, file, write: mode.write });
+    return id;
+  }
+
+  entry(fd) {
+    const e = this.fds.get(String(fd));
+    if (!e) throw new HostFileError('bad file descriptor');
+    return e;
+  }
+
+  close(fd) {
+    const e = this.entry(fd);
+    this.fds.delete(String(fd));
+    fs.closeSync(e.fd);
+  }
+
+  // Reads into `arrayBuffer` (an ArrayBuffer or a view of one) at `offset`; position null: from the
+  // descriptor's own place.
+  read(fd, arrayBuffer, offset = 0, length, position = null) {
+    const e = this.entry(fd);
+    const view = ArrayBuffer.isView(arrayBuffer) ? arrayBuffer : new Uint8Array(arrayBuffer);
+    const n = length === undefined ? view.byteLength - offset : length;
+    return fs.readSync(e.fd, view, offset, n, position);
+  }
+
+  write(fd, data, offset = 0, length, position = null) {
+    const e = this.entry(fd);
+    if (!e.write) throw new HostFileError('bad file descriptor');
+    if (typeof data === 'string') return fs.writeSync(e.fd, data, position);
+    const view = ArrayBuffer.isView(data) ? data : new Uint8Array(data);
+    const n = length === undefined ? view.byteLength - offset : length;
+    return fs.writeSync(e.fd, view, offset, n, position);
+  }
+
+  fstat(fd) {
+    return hostStats(fs.fstatSync(this.entry(fd).fd));
+  }
+
+  ftruncate(fd, length) {
+    const e = this.entry(fd);
+    if (!e.write) throw new HostFileError('bad file descriptor');
+    fs.ftruncateSync(e.fd, length);
+  }
+
+  fsync(fd) {
+    fs.fsyncSync(this.entry(fd).fd);
+  }
+
+  // One commit of the file system for many files written (a file's own fsync each costs a journal commit
+  // each). Node has no call for it; coreutils' sync -f makes it. Without that program, the file itself.
+  syncFileSystem(fd) {
+    const e = this.entry(fd);
+    const run = childProcess.spawnSync('sync', ['-f', e.file], { stdio: 'ignore' });
+    if (run.error) {
+      fs.fsyncSync(e.fd);
+      return;
+    }
+    if (run.status !== 0) throw new HostFileError('input/output error');
+  }
+
+  // Hands the descriptor over to be flushed, then closed, in the background: each on its own, or
+  // (`fileSystem`) a small file covered with the others by one flush of their file system. `name` is what a
+  // failure is told under.
+  flushLater(fd, name, fileSystem) {
+    const e = this.entry(fd);
+    this.fds.delete(String(fd));
+    this.flusher.later(e.fd, e.file, name, fileSystem);
+  }
+
+  // Blocks until every flush handed over is done: the first failure since the last wait ({code, name} with
+  // Node's error code), or null.
+  flushWait() {
+    const failures = this.flusher.wait();
+    return failures.length ? failures[0] : null;
+  }
+
+  // Descriptors left open when the host goes away or starts over (after the flushes handed over).
+  closeAll() {
+    this.flusher.wait();
+    this.flusher.stop();
+    for (const e of this.fds.values()) {
+      try { fs.closeSync(e.fd); } catch (err) { /* already gone */ }
+    }
+    this.fds.clear();
   }
 
   cleanCache() {
@@ -89,4 +237,4 @@ class Files {
   }
 }
 
-module.exports = { Files, HostFileError, kUserDataPath };
+module.exports = { Files, HostFileError, kUserDataPath, kDataPath, kPackagePath };

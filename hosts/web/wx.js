@@ -25,7 +25,7 @@ function createHost() {
     calls: [],
     scenario: new Scenario(),
     net: new NetConfig(),
-    config: { dataDir: '', platformUrl: '', appId: '', platformTimeoutS: 10, facts: {} },
+    config: { dataDir: '', packageFile: '', platformUrl: '', appId: '', platformTimeoutS: 10, facts: {} },
     storage: new Storage(''),
     files: new Files(''),
   };
@@ -160,10 +160,15 @@ function createHost() {
   // and overrides, platform back end, device facts for the system information.
   host.configure = (c = {}) => {
     if (c.dataDir !== undefined) {
-      host.config.dataDir = c.dataDir;
-      host.storage = new Storage(c.dataDir);
-      host.files = new Files(c.dataDir);
-      if (c.dataDir) fs.mkdirSync(path.join(c.dataDir, 'wechat', 'usr'), { recursive: true });
+      host.config.dataDir = c.dataDir ? path.resolve(c.dataDir) : '';
+      host.storage = new Storage(host.config.dataDir);
+      if (c.dataDir) fs.mkdirSync(path.join(host.config.dataDir, 'wechat', 'usr'), { recursive: true });
+    }
+    if (c.packageFile !== undefined) host.config.packageFile = c.packageFile ? path.resolve(c.packageFile) : '';
+    // A new file system manager only when its roots move: the program's open descriptors stay valid.
+    if (host.files.dataDir !== host.config.dataDir || host.files.packageFile !== host.config.packageFile) {
+      host.files.closeAll();
+      host.files = new Files(host.config.dataDir, host.config.packageFile);
     }
     if (c.scenarioText) host.scenario.loadText(c.scenarioText);
     if (c.scenarioFile) host.scenario.loadFile(c.scenarioFile);
@@ -228,6 +233,18 @@ function createHost() {
     readdirSync: (p) => host.files.readdir(p),
     statSync: (p) => host.files.stat(p),
     renameSync: (a, b) => host.files.rename(a, b),
+    // The descriptor forms (options objects, as the host's own): what a program's file calls go through.
+    truncateSync: (o) => host.files.truncate(o.filePath, o.length || 0),
+    openSync: (o) => host.files.open(o.filePath, o.flag || 'r'),
+    closeSync: (o) => host.files.close(o.fd),
+    readSync: (o) => ({ bytesRead: host.files.read(o.fd, o.arrayBuffer, o.offset || 0, o.length, o.position ?? null), arrayBuffer: o.arrayBuffer }),
+    writeSync: (o) => ({ bytesWritten: host.files.write(o.fd, o.data, o.offset || 0, o.length, o.position ?? null) }),
+    fstatSync: (o) => ({ stats: host.files.fstat(o.fd) }),
+    ftruncateSync: (o) => host.files.ftruncate(o.fd, o.length || 0),
+    fsyncSync: (o) => host.files.fsync(o.fd),
+    syncFileSystemSync: (o) => host.files.syncFileSystem(o.fd),
+    flushLaterSync: (o) => host.files.flushLater(o.fd, o.name, o.fileSystem),
+    flushWaitSync: () => host.files.flushWait(),
   };
 
   let nextAudio = 1;

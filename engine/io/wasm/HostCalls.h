@@ -6,6 +6,13 @@
 
 extern "C" {
 void vorn_host_configure(const char* json);
+// The data directory and the package file (absolute; "" for none) as the host's files.
+void vorn_host_mount_files(const char* dataDir, const char* packageFile);
+// The descriptor is flushed, then closed, by the host in the background: on its own, or (fileSystem) with
+// the other small files by one flush of their file system. 0, or -1 with errno set.
+int vorn_host_flush_later(int fd, int fileSystem);
+// Waits for every flush handed over: 0, or the errno of the first failure (its file's path in `path`).
+int vorn_host_flush_wait(char* path, int capacity);
 
 int vorn_host_http_start(const char* url, const char* method, const char* headersJson, const std::uint8_t* body,
                          int bodyLength, int timeoutMs, int stallMs);

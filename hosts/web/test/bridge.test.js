@@ -1,7 +1,8 @@
 'use strict';
 // The wasm backends through the real host: a small module (bridge/bridge_main.cpp, built by
 // bridge/build-bridge) makes requests, a socket, preferences and mini-game host calls against a local HTTPS
-// and WSS server. Skipped when VORN_WEB_BRIDGE does not name the built module.
+// and WSS server, and works on files of its data directory and its package through the host's file system
+// manager. Skipped when VORN_WEB_BRIDGE does not name the built module.
 const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
@@ -31,9 +32,18 @@ test('the backends reach the host and get its answers on their polls', { skip: !
     const host = createHost();
     host.configure({ dataDir: data, scenarioText: JSON.stringify({ answers: { showModal: { delay: 2, value: { confirm: false } } } }) });
     globalThis.vornHost = host;
+    const packageFile = path.join(data, '..', `${path.basename(data)}.apk`);
+    fs.writeFileSync(packageFile, 'PK');
+    // Which of the file system manager's calls the module's file calls became.
+    const fsm = host.wx.getFileSystemManager();
+    const used = new Map();
+    for (const name of Object.keys(fsm)) {
+      const call = fsm[name];
+      if (name.endsWith('Sync')) fsm[name] = function () { used.set(name, (used.get(name) || 0) + 1); return call.apply(fsm, arguments); };
+    }
     const module = await require(path.resolve(modulePath))({ noExitRuntime: true, print: () => {}, printErr: () => {} });
     const settings = `[net.http]\nca_file = "${certs.caFile}"\nresolve = ["cdn.vorn.test:${port}:127.0.0.1"]\n`;
-    assert.strictEqual(module.callMain([`https://cdn.vorn.test:${port}`, `wss://127.0.0.1:${port}/s1`, settings, data]), 0);
+    assert.strictEqual(module.callMain([`https://cdn.vorn.test:${port}`, `wss://127.0.0.1:${port}/s1`, settings, data, packageFile]), 0);
     let frames = 0;
     await new Promise((resolve) => {
       const step = () => {
@@ -56,6 +66,15 @@ test('the backends reach the host and get its answers on their polls', { skip: !
     assert.deepStrictEqual(sorted('prefs '), ['prefs open=1', 'prefs n=7 s=text n-as-string=none has-x=0']);
     assert.deepStrictEqual(sorted('modal '), ['modal showModal:ok confirm=0']);
     assert.deepStrictEqual(sorted('storage '), ['storage sync absent=none', 'storage getStorage:fail data not found']);
+    assert.deepStrictEqual(sorted('files '), ['files list=b.txt,d/, text=hello world size=11',
+      'files truncate=0 fsync=0 size=5 missing=No such file or directory', 'files batch=flushed', 'files removed=1']);
+    assert.deepStrictEqual(sorted('package '), ['package head=PK write=Permission denied']);
+    for (const name of ['mkdirSync', 'openSync', 'writeSync', 'readSync', 'renameSync', 'readdirSync', 'statSync',
+      'ftruncateSync', 'closeSync', 'unlinkSync', 'rmdirSync']) assert.ok(used.has(name), name);
+    // The descriptor's own fsync in place; the batch's four files handed to the host's flusher, and waited for.
+    assert.strictEqual(used.get('fsyncSync'), 1);
+    assert.strictEqual(used.get('flushLaterSync'), 4);
+    assert.ok(used.get('flushWaitSync') >= 1);
     // Preferences are items of the host's storage file.
     const stored = JSON.parse(fs.readFileSync(path.join(data, 'wechat', 'storage.json'), 'utf8'));
     assert.deepStrictEqual(JSON.parse(stored['PlayerPrefs:n']), { t: 0, v: 7 });
@@ -63,5 +82,6 @@ test('the backends reach the host and get its answers on their polls', { skip: !
     server.close();
     certs.cleanup();
     fs.rmSync(data, { recursive: true, force: true });
+    fs.rmSync(`${data}.apk`, { force: true });
   }
 });

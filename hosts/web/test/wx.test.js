@@ -95,6 +95,57 @@ test('files stay inside the user folder', () => {
   assert.strictEqual(answer.errMsg, 'readFile:fail no such file or directory');
 });
 
+// The data directory and the package are roots of their own (the module's files go there); descriptors are
+// only those the manager opened.
+test('the data directory and the package are roots of the file system manager', () => {
+  const dir = dataDir();
+  const pkg = path.join(dir, '..', `${path.basename(dir)}.apk`);
+  fs.writeFileSync(pkg, 'PK package');
+  dirs.push(pkg);
+  const host = createHost();
+  host.configure({ dataDir: dir, packageFile: pkg });
+  const fsm = host.wx.getFileSystemManager();
+  fsm.mkdirSync('wxfile://data/content', false);
+  const fd = fsm.openSync({ filePath: 'wxfile://data/content/a.bin', flag: 'w+' });
+  const bytes = new Uint8Array([9, 1, 2, 3, 9]);
+  assert.strictEqual(fsm.writeSync({ fd, data: bytes, offset: 1, length: 3, position: 0 }).bytesWritten, 3);
+  fsm.fsyncSync({ fd });
+  fsm.syncFileSystemSync({ fd });
+  const back = new Uint8Array(8);
+  assert.strictEqual(fsm.readSync({ fd, arrayBuffer: back, offset: 2, length: 3, position: 0 }).bytesRead, 3);
+  assert.deepStrictEqual([...back.subarray(2, 5)], [1, 2, 3]);
+  fsm.ftruncateSync({ fd, length: 2 });
+  assert.strictEqual(fsm.fstatSync({ fd }).stats.size, 2);
+  fsm.closeSync({ fd });
+  assert.deepStrictEqual([...fs.readFileSync(path.join(dir, 'content', 'a.bin'))], [1, 2]);
+  fsm.renameSync('wxfile://data/content/a.bin', 'wxfile://data/content/b.bin');
+  assert.deepStrictEqual(fsm.readdirSync('wxfile://data/content'), ['b.bin']);
+  assert.ok(fsm.statSync('wxfile://data/content').isDirectory());
+  // The user folder lies inside the data directory, as natively.
+  fsm.writeFileSync('wxfile://usr/u.txt', 'u');
+  assert.strictEqual(fsm.readFileSync('wxfile://data/wechat/usr/u.txt', 'utf8'), 'u');
+  // The package reads, and nothing changes it.
+  const pfd = fsm.openSync({ filePath: 'wxfile://package' });
+  const head = new Uint8Array(2);
+  fsm.readSync({ fd: pfd, arrayBuffer: head, position: 0 });
+  assert.strictEqual(Buffer.from(head).toString(), 'PK');
+  assert.throws(() => fsm.writeSync({ fd: pfd, data: head }), /bad file descriptor/);
+  fsm.closeSync({ fd: pfd });
+  const refused = [
+    ['open the package to write', () => fsm.openSync({ filePath: 'wxfile://package', flag: 'r+' })],
+    ['replace the package', () => fsm.renameSync('wxfile://data/content/b.bin', 'wxfile://package')],
+    ['a name below the package', () => fsm.openSync({ filePath: 'wxfile://package/x' })],
+    ['leave the data directory', () => fsm.openSync({ filePath: 'wxfile://data/../x', flag: 'w' })],
+    ['a dot name', () => fsm.statSync('wxfile://data/./content')],
+    ['a real path', () => fsm.openSync({ filePath: pkg })],
+  ];
+  for (const [name, act] of refused) assert.throws(act, /permission denied/, name);
+  for (const fdOfOthers of [0, 1, 2, '7', fd]) {
+    assert.throws(() => fsm.readSync({ fd: fdOfOthers, arrayBuffer: head }), /bad file descriptor/, String(fdOfOthers));
+  }
+  assert.throws(() => fsm.openSync({ filePath: 'wxfile://data/none' }), (e) => e.code === 'ENOENT');
+});
+
 test('events play on their frames before that frame\'s answers', () => {
   const host = hostWith({ events: [
     { frame: 2, event: 'hide' },

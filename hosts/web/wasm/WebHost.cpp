@@ -79,6 +79,10 @@ engine::HostNetworkStatus NetworkOf(const Json& j) {
 
 }  // namespace
 
+void WebHost::MountFiles(const std::string& dataDir, const std::string& packageFile) {
+    vorn_host_mount_files(dataDir.c_str(), packageFile.c_str());
+}
+
 WebHost& WebHost::Get() {
     static WebHost* host = new WebHost;
     return *host;

@@ -21,6 +21,10 @@ public:
 
     static WebHost& Get();
     void Install() { engine::MiniGameHost::Install(this); }
+    // The data directory and the package become files of the host's file system manager
+    // (hosts/web/library_vorn_fs.js): the program's own file calls there go through the host. Absolute
+    // paths; an empty package: none.
+    static void MountFiles(const std::string& dataDir, const std::string& packageFile);
 
     // From the bridge: the answer of call `id` or an event of listener `id`.
     void Deliver(int id, bool ok, const std::string& json);

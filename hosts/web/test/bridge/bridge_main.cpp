@@ -1,14 +1,24 @@
-// A small module that drives the wasm backends (web requests, WebSockets, preferences, the mini-game host)
-// through the real JavaScript host, for bridge.test.js. main starts everything and returns; the test then
+// A small module that drives the wasm backends (web requests, WebSockets, preferences, the mini-game host,
+// files of the data directory and the package) through the real JavaScript host, for bridge.test.js. main starts everything and returns; the test then
 // calls bridge_step until it answers 1, and reads the outcome, one line per check, from bridge_report.
 #include <emscripten/emscripten.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/app/PlayerPrefs.h"
 #include "engine/core/Settings.h"
+#include "engine/io/FlushBatch.h"
 #include "engine/io/HttpTransport.h"
 #include "engine/io/WebRequest.h"
 #include "engine/io/WebSocket.h"
@@ -37,6 +47,57 @@ void Get(const std::string& name, std::unique_ptr<engine::WebRequest> r) {
     g_requests.push_back(std::move(r));
 }
 
+// The program's ordinary file calls in the data directory and on the package (the host's files there).
+void Files(const std::string& data, const std::string& package) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path dir = fs::path(data) / "content" / "sub";
+    fs::create_directories(dir, ec);
+    { std::ofstream(dir / "a.txt", std::ios::binary) << "hello"; }
+    if (FILE* f = std::fopen((dir / "a.txt").c_str(), "ab")) {
+        std::fputs(" world", f);
+        std::fclose(f);
+    }
+    fs::rename(dir / "a.txt", dir / "b.txt", ec);
+    fs::create_directory(dir / "d", ec);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename().string() + (e.is_directory() ? "/" : ""));
+    std::sort(names.begin(), names.end());
+    std::ifstream in(dir / "b.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string list;
+    for (const auto& n : names) list += n + ",";
+    Line("files list=" + list + " text=" + text + " size=" + std::to_string(fs::file_size(dir / "b.txt", ec)));
+    const int fd = ::open((dir / "b.txt").c_str(), O_WRONLY);
+    const int truncated = ::ftruncate(fd, 5);
+    const int synced = ::fsync(fd);
+    ::close(fd);
+    const int missing = ::open((dir / "none").c_str(), O_RDONLY);
+    Line("files truncate=" + std::to_string(truncated) + " fsync=" + std::to_string(synced) + " size=" +
+         std::to_string(fs::file_size(dir / "b.txt", ec)) + " missing=" + (missing < 0 ? std::strerror(errno) : "opened"));
+    char head[3] = {};
+    if (FILE* p = std::fopen(package.c_str(), "rb")) {
+        (void)std::fread(head, 1, 2, p);
+        std::fclose(p);
+    }
+    FILE* w = std::fopen(package.c_str(), "r+b");
+    Line(std::string("package head=") + head + " write=" + (w ? "opened" : std::strerror(errno)));
+    if (w) std::fclose(w);
+    // A batch's small files take one flush of their file system, a large one its own.
+    engine::FlushBatch batch;
+    for (const char* name : {"s1", "s2", "s3", "large"}) {
+        const std::string file = (dir / name).string();
+        const int out = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string bytes(name[0] == 'l' ? engine::FlushBatch::kSmallFileBytes : 3, 'x');
+        (void)!::write(out, bytes.data(), bytes.size());
+        batch.Add(out, file, bytes.size());
+    }
+    const engine::Status flushed = batch.Wait();
+    Line(std::string("files batch=") + (flushed ? "flushed" : flushed.error()));
+    fs::remove_all(fs::path(data) / "content", ec);
+    Line(std::string("files removed=") + (fs::exists(fs::path(data) / "content") ? "0" : "1"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +107,10 @@ int main(int argc, char** argv) {
     const std::string ws = argc > 2 ? argv[2] : "";
     auto& settings = engine::Settings::Current();
     if (argc > 3) (void)settings.LoadString(argv[3]);
+    if (argc > 5) {
+        vorn::hosts::WebHost::MountFiles(argv[4], argv[5]);
+        Files(argv[4], argv[5]);
+    }
 
     Get("get", engine::WebRequest::Get(base + "/hello"));
     Get("missing", engine::WebRequest::Get(base + "/nothing"));

@@ -1,0 +1,138 @@
+'use strict';
+// Flushes to disk in the background, for a program without threads of its own (the WebAssembly module):
+// `later` takes a descriptor (flushed, then closed, on a worker thread), `wait` blocks until every one
+// handed over so far is done and answers the failures. Large files each get their own fsync; small ones are
+// covered together by one flush of the file system that holds them (coreutils' sync -f, as syncfs: Node
+// has no call for it): the first at once, the rest when someone waits.
+const fs = require('fs');
+const { Worker, MessageChannel, receiveMessageOnPort } = require('worker_threads');
+
+// The worker flushes; the descriptors go back to the main thread to be closed (Node warns when a thread
+// closes another's descriptor).
+const kWorker = `
+const { workerData } = require('worker_threads');
+const fs = require('fs');
+const childProcess = require('child_process');
+const { jobs, results, state } = workerData;
+const codeOf = (e) => (e && e.code) || 'EIO';
+let pending = [];
+let held = [];       // small files waiting for the next flush of the file system
+let passes = 0;
+let draining = false;
+const drain = () => {
+  const batch = pending;
+  pending = [];
+  draining = false;
+  const failures = [];
+  const done = [];
+  let pass = false;
+  for (const j of batch) {
+    if (j.now) {
+      pass = true;
+      continue;
+    }
+    if (j.fileSystem) {
+      held.push(j);
+      continue;
+    }
+    try { fs.fsyncSync(j.fd); } catch (e) { failures.push({ code: codeOf(e), name: j.name }); }
+    done.push(j);
+  }
+  // As the native pass thread: the first small file starts a flush of the file system; the next ones wait
+  // until someone waits for them, so that one flush covers many.
+  if (held.length && (pass || passes === 0)) {
+    const run = childProcess.spawnSync('sync', ['-f', held[0].file], { stdio: 'ignore' });
+    if (run.error || run.status !== 0) failures.push({ code: 'EIO', name: held[0].name });
+    passes += 1;
+    done.push(...held);
+    held = [];
+  }
+  if (!done.length && !failures.length) return;
+  // The answer before the count, so that whoever sees the count also finds it.
+  results.postMessage({ fds: done.map((j) => j.fd), failures });
+  Atomics.add(state, 0, done.length);
+  Atomics.notify(state, 0);
+};
+jobs.on('message', (list) => {
+  pending.push(...list);
+  if (!draining) {
+    draining = true;
+    setImmediate(drain);
+  }
+});
+`;
+
+class Flusher {
+  constructor() {
+    this.worker = null;
+    this.issued = 0;
+    this.state = new Int32Array(new SharedArrayBuffer(4));
+    this.failures = [];
+    this.outbox = [];
+  }
+
+  start() {
+    if (this.worker) return;
+    const jobs = new MessageChannel();
+    const results = new MessageChannel();
+    this.jobs = jobs.port1;
+    this.results = results.port1;
+    this.worker = new Worker(kWorker, {
+      eval: true, workerData: { jobs: jobs.port2, results: results.port2, state: this.state },
+      transferList: [jobs.port2, results.port2],
+    });
+    // A finished program does not wait for an idle flusher.
+    this.worker.unref();
+    this.jobs.unref();
+    this.results.unref();
+  }
+
+  // `fd` is the flusher's from now on. `file` (its real path) names the file system for a small one's
+  // flush; `name` is what a failure is reported under.
+  later(fd, file, name, fileSystem) {
+    this.start();
+    this.issued += 1;
+    // The files of one turn of the event loop (a frame's) go over in one message.
+    if (!this.outbox.length) setImmediate(() => this.send());
+    this.outbox.push({ fd, file, name, fileSystem: !!fileSystem });
+  }
+
+  send() {
+    if (!this.outbox.length) return;
+    this.collect();
+    this.jobs.postMessage(this.outbox.splice(0));
+  }
+
+  // Blocks until every flush handed over is done; the failures since the last wait ({code, name}).
+  wait() {
+    if (this.jobs && Atomics.load(this.state, 0) < this.issued) {
+      this.outbox.push({ now: true });
+      this.send();
+    }
+    for (;;) {
+      const done = Atomics.load(this.state, 0);
+      if (done >= this.issued) break;
+      Atomics.wait(this.state, 0, done);
+    }
+    this.collect();
+    return this.failures.splice(0);
+  }
+
+  // Closes the descriptors of finished flushes and keeps their failures.
+  collect() {
+    if (!this.results) return;
+    for (let m = receiveMessageOnPort(this.results); m; m = receiveMessageOnPort(this.results)) {
+      for (const fd of m.message.fds) {
+        try { fs.closeSync(fd); } catch (e) { /* a close after the flush cannot lose data any more */ }
+      }
+      this.failures.push(...m.message.failures);
+    }
+  }
+
+  stop() {
+    if (this.worker) this.worker.terminate();
+    this.worker = null;
+  }
+}
+
+module.exports = { Flusher };
