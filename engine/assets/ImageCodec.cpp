@@ -55,6 +55,64 @@ void JpegProgress(j_common_ptr cinfo) {
     }
 }
 
+// libjpeg reports errors by longjmp to the setjmp below. The frames that call setjmp hold no C++ objects:
+// a jump would skip their destructors, and the WebAssembly build (native wasm exceptions with emscripten's
+// setjmp) cannot mix setjmp and exception cleanups in one function. Each returns false after a jump.
+[[gnu::noinline]] bool JpegReadHeader(jpeg_decompress_struct* cinfo, JpegError* jerr, jpeg_progress_mgr* progress,
+                                      const std::uint8_t* data, std::size_t size) {
+    if (setjmp(jerr->jump)) return false;
+    jpeg_create_decompress(cinfo);
+    progress->progress_monitor = JpegProgress;
+    cinfo->progress = progress;
+    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(cinfo, TRUE);
+    return true;
+}
+
+[[gnu::noinline]] bool JpegStartDecompress(jpeg_decompress_struct* cinfo, JpegError* jerr) {
+    if (setjmp(jerr->jump)) return false;
+    jpeg_start_decompress(cinfo);
+    return true;
+}
+
+// Decodes the rows straight into `pixels` (output_height rows of `stride` bytes); rows a source that gives
+// no more leaves out are zeroed.
+[[gnu::noinline]] bool JpegReadRows(jpeg_decompress_struct* cinfo, JpegError* jerr, std::uint8_t* pixels,
+                                    std::size_t stride) {
+    if (setjmp(jerr->jump)) return false;
+    while (cinfo->output_scanline < cinfo->output_height) {
+        JSAMPROW row = pixels + stride * cinfo->output_scanline;
+        if (jpeg_read_scanlines(cinfo, &row, 1) != 1) break;
+    }
+    const std::size_t given = stride * cinfo->output_scanline;
+    std::memset(pixels + given, 0, stride * cinfo->output_height - given);
+    jpeg_finish_decompress(cinfo);
+    return true;
+}
+
+// libjpeg allocates the output into *buffer (the caller frees it, after a failure too).
+[[gnu::noinline]] bool JpegCompress(jpeg_compress_struct* cinfo, JpegError* jerr, const std::uint8_t* rgba, int width,
+                                    int height, int quality, unsigned char** buffer, unsigned long* size) {
+    if (setjmp(jerr->jump)) return false;
+    jpeg_create_compress(cinfo);
+    jpeg_mem_dest(cinfo, buffer, size);
+    cinfo->image_width = static_cast<JDIMENSION>(width);
+    cinfo->image_height = static_cast<JDIMENSION>(height);
+    cinfo->input_components = 4;
+    cinfo->in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(cinfo);
+    jpeg_set_quality(cinfo, quality < 1 ? 1 : quality > 100 ? 100 : quality, TRUE);
+    jpeg_start_compress(cinfo, TRUE);
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    while (cinfo->next_scanline < cinfo->image_height) {
+        // libjpeg takes rows as non-const pointers but only reads them.
+        JSAMPROW row = const_cast<std::uint8_t*>(rgba + stride * cinfo->next_scanline);
+        jpeg_write_scanlines(cinfo, &row, 1);
+    }
+    jpeg_finish_compress(cinfo);
+    return true;
+}
+
 }  // namespace
 
 ImageCodec::Format ImageCodec::Detect(std::span<const std::uint8_t> bytes) {
@@ -104,17 +162,11 @@ Result<DecodedImage> ImageCodec::DecodeJpeg(std::span<const std::uint8_t> bytes)
     jpeg_progress_mgr progress;
     std::memset(&cinfo, 0, sizeof cinfo);
     cinfo.err = QuietJpegErrors(jerr);
-    // Everything that must survive the longjmp lives outside this frame's locals that change after setjmp.
-    auto out = std::make_unique<DecodedImage>();
-    if (setjmp(jerr.jump)) {
+    const auto failed = [&] {
         jpeg_destroy_decompress(&cinfo);
         return Fail(std::string("bad JPEG: ") + jerr.message);
-    }
-    jpeg_create_decompress(&cinfo);
-    progress.progress_monitor = JpegProgress;
-    cinfo.progress = &progress;
-    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&cinfo, TRUE);
+    };
+    if (!JpegReadHeader(&cinfo, &jerr, &progress, bytes.data(), bytes.size())) return failed();
     if (!SizeAllowed(cinfo.image_width, cinfo.image_height)) {
         jpeg_destroy_decompress(&cinfo);
         return Fail("JPEG too large");
@@ -124,25 +176,19 @@ Result<DecodedImage> ImageCodec::DecodeJpeg(std::span<const std::uint8_t> bytes)
         return Fail("CMYK JPEG is not supported");
     }
     cinfo.out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(&cinfo);
-    out->width = static_cast<int>(cinfo.output_width);
-    out->height = static_cast<int>(cinfo.output_height);
-    const std::size_t stride = static_cast<std::size_t>(out->width) * 4;
-    // Row by row through a small buffer, appended by copy: sizing the whole image first would write every
-    // byte twice (and a byte at a time where the zero fill is not made a memset, as in the size-optimised
-    // WebAssembly build).
-    out->rgba.reserve(stride * static_cast<std::size_t>(out->height));
-    std::vector<std::uint8_t> line(stride);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = line.data();
-        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
-        out->rgba.insert(out->rgba.end(), line.data(), line.data() + stride);
-    }
-    // A source that gives no more rows leaves the rest of the picture blank.
-    out->rgba.resize(stride * static_cast<std::size_t>(out->height));
-    jpeg_finish_decompress(&cinfo);
+    if (!JpegStartDecompress(&cinfo, &jerr)) return failed();
+    DecodedImage out;
+    out.width = static_cast<int>(cinfo.output_width);
+    out.height = static_cast<int>(cinfo.output_height);
+    const std::size_t stride = static_cast<std::size_t>(out.width) * 4;
+    // Decoded into a buffer that is not zero-filled first (the size-optimised WebAssembly build fills a
+    // vector a byte at a time), then copied in whole.
+    const std::size_t bytesTotal = stride * static_cast<std::size_t>(out.height);
+    const std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[bytesTotal]);
+    if (!JpegReadRows(&cinfo, &jerr, pixels.get(), stride)) return failed();
     jpeg_destroy_decompress(&cinfo);
-    return std::move(*out);
+    out.rgba.assign(pixels.get(), pixels.get() + bytesTotal);
+    return out;
 }
 
 Result<std::vector<std::uint8_t>> ImageCodec::EncodePng(int width, int height,
@@ -177,34 +223,13 @@ Result<std::vector<std::uint8_t>> ImageCodec::EncodeJpeg(int width, int height, 
     JpegError jerr;
     std::memset(&cinfo, 0, sizeof cinfo);
     cinfo.err = QuietJpegErrors(jerr);
-    // libjpeg owns the output buffer until it is copied out; both survive the longjmp through these.
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    if (setjmp(jerr.jump)) {
-        jpeg_destroy_compress(&cinfo);
-        std::free(buffer);
-        return Fail(std::string("JPEG encoding failed: ") + jerr.message);
-    }
-    jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_RGBA;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality < 1 ? 1 : quality > 100 ? 100 : quality, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    while (cinfo.next_scanline < cinfo.image_height) {
-        // libjpeg takes rows as non-const pointers but only reads them.
-        JSAMPROW row = const_cast<std::uint8_t*>(rgba.data() + stride * cinfo.next_scanline);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    std::vector<std::uint8_t> out(buffer, buffer + size);
+    const bool encoded = JpegCompress(&cinfo, &jerr, rgba.data(), width, height, quality, &buffer, &size);
     jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return out;
+    const std::unique_ptr<unsigned char, decltype(&std::free)> owned(buffer, &std::free);
+    if (!encoded) return Fail(std::string("JPEG encoding failed: ") + jerr.message);
+    return std::vector<std::uint8_t>(buffer, buffer + size);
 }
 
 }  // namespace engine
