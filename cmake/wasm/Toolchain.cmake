@@ -12,8 +12,10 @@ set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/node-run" CACHE FIL
 # -fwasm-exceptions: the code base throws and catches; emscripten turns exceptions off by default, and its
 # JavaScript-emulated ones (-fexceptions) route every call that may throw through a JavaScript trampoline,
 # which cost about 15% of the module's size and slows those calls. Node runs WebAssembly's own.
-set(CMAKE_C_FLAGS_INIT "-mtail-call")
-set(CMAKE_CXX_FLAGS_INIT "-mtail-call -fwasm-exceptions")
+# Forced on every configure: a build tree configured earlier keeps its flags in the cache, and a module
+# built with another exception model than the code expects differs in size, speed and what compiles.
+set(CMAKE_C_FLAGS "-mtail-call" CACHE STRING "C flags of the WebAssembly build" FORCE)
+set(CMAKE_CXX_FLAGS "-mtail-call -fwasm-exceptions" CACHE STRING "C++ flags of the WebAssembly build" FORCE)
 # (The compile flags reach the link line too.) Synchronous compilation: the asynchronous loader fetches the
 # .wasm through node's fetch, which cannot read a file path. The module grows its memory as the content
 # needs it.
