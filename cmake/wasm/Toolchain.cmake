@@ -16,6 +16,11 @@ set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/node-run" CACHE FIL
 # built with another exception model than the code expects differs in size, speed and what compiles.
 set(CMAKE_C_FLAGS "-mtail-call" CACHE STRING "C flags of the WebAssembly build" FORCE)
 set(CMAKE_CXX_FLAGS "-mtail-call -fwasm-exceptions" CACHE STRING "C++ flags of the WebAssembly build" FORCE)
+# Optimised for speed, not size: at -Os the compiler leaves libc++'s small accessors (a string's size, a
+# vector's end) as calls, which the hot paths (downloads, bundle reads) pay for on every byte range; -O2
+# makes the module about 1.3 MB larger and its hot update about a fifth faster. (-O3 measured no faster.)
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
 # (The compile flags reach the link line too.) Synchronous compilation: the asynchronous loader fetches the
 # .wasm through node's fetch, which cannot read a file path. The module grows its memory as the content
 # needs it.

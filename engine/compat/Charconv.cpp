@@ -74,14 +74,39 @@ std::string Fixed(const Digits& d, T v) {
     return "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
 }
 
+// Whether the values that read back as `v` (finite, positive) reach less far below it than above: only
+// at a power of two, whose lower neighbour is half as far away (unless that neighbour is subnormal).
+template <typename T>
+bool LopsidedInterval(T v) {
+    int exponent = 0;
+    return std::frexp(v, &exponent) == T(0.5) && v > std::numeric_limits<T>::min();
+}
+
 // The fewest significant digits that read back as `v` (finite, not negative). With n digits the correctly
 // rounded text is tried first; next to a power of two the rounding interval is lopsided, so the n-digit
-// neighbours of that text can read back when it does not.
+// neighbours of that text can read back when it does not. Elsewhere the interval is symmetric, so once
+// some n-digit text reads back the correctly rounded one of every greater n does (it is at least as close),
+// and the shortest n is found by halving: a handful of round trips instead of up to seventeen.
 template <typename T>
 Digits Shortest(T v) {
     if (v == 0) return Digits{"0", 0};
     constexpr int kMaxDigits = std::numeric_limits<T>::max_digits10;
     char buf[64];
+    if (!LopsidedInterval(v)) {
+        int low = 1, high = kMaxDigits;  // max_digits10 digits always read back
+        while (low < high) {
+            const int n = low + (high - low) / 2;
+            std::snprintf(buf, sizeof buf, "%.*e", n - 1, static_cast<double>(v));
+            if (ReadBack<T>(buf) == v)
+                high = n;
+            else
+                low = n + 1;
+        }
+        std::snprintf(buf, sizeof buf, "%.*e", low - 1, static_cast<double>(v));
+        Digits d = Split(buf);
+        while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+        return d;
+    }
     for (int n = 1; n < kMaxDigits; ++n) {
         std::snprintf(buf, sizeof buf, "%.*e", n - 1, static_cast<double>(v));
         const Digits rounded = Split(buf);

@@ -4,7 +4,8 @@
 //   "wxfile://data/NAME"  the program's data directory itself (the module's own files: content, logs, state);
 //   "wxfile://package"    the package archive the run was started with, read-only.
 // A name that could leave its folder is refused as "permission denied"; so is a change to the package.
-// Errors are the host's texts ("no such file or directory", ...). Besides the whole-file calls there are the
+// Errors are the host's texts ("no such file or directory", ...). Besides the whole-file calls (and
+// readdirWithTypesSync: the entries with their kinds, for a program's directory reads) there are the
 // descriptor calls (openSync, readSync, writeSync, fstatSync, ftruncateSync, fsyncSync, closeSync;
 // syncFileSystemSync: the flush of the whole file system that holds the file; flushLaterSync and
 // flushWaitSync: flushes in the background, for a program without threads) on descriptors this manager
@@ -125,6 +126,12 @@ class Files {
 
   readdir(hostPath) {
     return fs.readdirSync(this.local(hostPath));
+  }
+
+  // The entries with their kinds ({name, isDirectory}), as a directory read gives them without a look at
+  // each.
+  readdirWithTypes(hostPath) {
+    return fs.readdirSync(this.local(hostPath), { withFileTypes: true }).map((d) => ({ name: d.name, isDirectory: d.isDirectory() }));
   }
 
   stat(hostPath) {

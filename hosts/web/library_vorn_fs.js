@@ -38,8 +38,10 @@ function vornFilesSetup(h) {
     for (var i = 0; i < known.length; i++) if (text.indexOf(known[i][0]) >= 0) return new FS.ErrnoError(ERRNO_CODES[known[i][1]]);
     return new FS.ErrnoError(ERRNO_CODES.EIO);
   };
+  h.changesEntries = new Set(['openSync', 'mkdirSync', 'writeFileSync', 'rmdirSync', 'unlinkSync', 'renameSync']);
   h.call = function (name, args) {
     var fsm = h.fsm();
+    if (h.changesEntries.has(name)) h.listing = null;
     try {
       return fsm[name].apply(fsm, args);
     } catch (e) {
@@ -68,9 +70,18 @@ function vornFilesSetup(h) {
   h.node = function (path, hostPath, st) {
     return { id: st.ino, mode: st.mode, path: path, hostPath: hostPath, node_ops: h.nodeOps };
   };
-  // A directory's entries are looked up through the routes again (the directory reader does so by name).
+  // A directory's entries are looked up by name (the directory reader does so for each entry's number and
+  // kind): an entry of the last listing is known by its kind alone, anything else is looked up through the
+  // routes again. Whatever changes the host's files drops the listing.
+  h.listing = null;      // {path, kinds: name -> is a directory}
   h.nodeOps = {
-    lookup: function (parent, name) { return FS.lookupPath(parent.path + '/' + name).node; },
+    lookup: function (parent, name) {
+      var listed = h.listing && h.listing.path === parent.path ? h.listing.kinds.get(name) : undefined;
+      if (listed === undefined) return FS.lookupPath(parent.path + '/' + name).node;
+      var p = parent.path + '/' + name;
+      var mode = listed ? {{{ cDefine('S_IFDIR') }}} | 493 : {{{ cDefine('S_IFREG') }}} | 420;
+      return { id: h.idOf(parent.hostPath + '/' + name), mode: mode, path: p, hostPath: parent.hostPath + '/' + name, node_ops: h.nodeOps };
+    },
   };
   // The host's open flag for the C library's flags: the host knows "r", "r+", "w", "wx", "w+", "wx+", "a",
   // "ax", "a+", "ax+". Opening to write without truncating, creating when missing, is "r+" on an existing
@@ -142,6 +153,17 @@ function vornFilesSetup(h) {
     FS.closeStream(stream.fd);
     stream.fd = null;
   };
+  // The module's stream on a descriptor the host opened.
+  h.openStream = function (path, flags, hostFd, hostPath, st) {
+    var p = PATH.normalize(path);
+    var fd = FS.nextfd(h.firstFd);
+    var stream = {
+      fd: fd, hostFd: hostFd, hostPath: hostPath, position: 0, path: p, flags: flags, seekable: true,
+      node: h.node(p, hostPath, st), stream_ops: h.streamOps, ungotten: [], error: false,
+    };
+    FS.streams[fd] = stream;
+    return stream;
+  };
   h.hostStream = function (fd) {
     var stream = FS.getStream(fd);
     return stream && stream.hostPath !== undefined ? stream : null;
@@ -183,7 +205,17 @@ function vornFilesSetup(h) {
         throw dir ? new FS.ErrnoError({{{ cDefine('EISDIR') }}}) : e;
       }
     });
-    byPath('readdir', function (hostPath) { return ['.', '..'].concat(h.call('readdirSync', [hostPath])); });
+    byPath('readdir', function (hostPath, path) {
+      var entries = h.call('readdirWithTypesSync', [hostPath]);
+      var kinds = new Map();
+      var names = ['.', '..'];
+      for (var i = 0; i < entries.length; i++) {
+        kinds.set(entries[i].name, entries[i].isDirectory);
+        names.push(entries[i].name);
+      }
+      h.listing = { path: PATH.normalize(path), kinds: kinds };
+      return names;
+    });
     byPath('truncate', function (hostPath, path, len) {
       if (len < 0) throw new FS.ErrnoError({{{ cDefine('EINVAL') }}});
       h.call('truncateSync', [{ filePath: hostPath, length: len }]);
@@ -214,13 +246,24 @@ function vornFilesSetup(h) {
       if (hostPath === null) return raw.open.apply(null, arguments);
       if (typeof flags == 'string') flags = raw.modeStringToFlags(flags);
       var st = null;
+      var hostFd;
+      // Creating (truncating or exclusive) needs no look first: whether the file exists changes nothing
+      // of the open, and the host refuses a directory or an existing file itself. Most files the program
+      // writes are new, and a look at a missing one costs a failure each.
+      var creat = flags & {{{ cDefine('O_CREAT') }}};
+      var acc = flags & {{{ cDefine('O_ACCMODE') }}};
+      if (creat && (flags & ({{{ cDefine('O_TRUNC') }}} | {{{ cDefine('O_EXCL') }}})) && acc !== {{{ cDefine('O_RDONLY') }}} &&
+          !(flags & {{{ cDefine('O_DIRECTORY') }}})) {
+        hostFd = h.call('openSync', [{ filePath: hostPath, flag: h.hostFlag(flags, false) }]);
+        st = h.stat(hostPath, h.call('fstatSync', [{ fd: hostFd }]).stats);
+        return h.openStream(path, flags, hostFd, hostPath, st);
+      }
       try {
         st = h.stat(hostPath, h.fsm().statSync(hostPath));
       } catch (e) {
         var err = h.error(e);
         if (err.errno !== {{{ cDefine('ENOENT') }}}) throw err;
       }
-      var hostFd;
       if (st && FS.isDir(st.mode)) {
         if ((flags & {{{ cDefine('O_ACCMODE') }}}) !== {{{ cDefine('O_RDONLY') }}}) throw new FS.ErrnoError({{{ cDefine('EISDIR') }}});
         // Held open for its flush: a directory's fsync makes a rename in it last.
@@ -231,14 +274,7 @@ function vornFilesSetup(h) {
         hostFd = h.call('openSync', [{ filePath: hostPath, flag: h.hostFlag(flags, !!st) }]);
         if (!st) st = h.stat(hostPath, h.call('fstatSync', [{ fd: hostFd }]).stats);
       }
-      var p = PATH.normalize(path);
-      var fd = FS.nextfd(h.firstFd);
-      var stream = {
-        fd: fd, hostFd: hostFd, hostPath: hostPath, position: 0, path: p, flags: flags, seekable: true,
-        node: h.node(p, hostPath, st), stream_ops: h.streamOps, ungotten: [], error: false,
-      };
-      FS.streams[fd] = stream;
-      return stream;
+      return h.openStream(path, flags, hostFd, hostPath, st);
     };
     FS.close = function (stream) {
       if (stream.hostPath === undefined) return raw.close.apply(null, arguments);

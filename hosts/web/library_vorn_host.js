@@ -41,6 +41,23 @@ function vornBridgeSetup(b) {
       _free(ptr);
     }
   };
+  // The pieces, one after the other, in one buffer of the module's memory.
+  b.withPieces = function (pieces, fn) {
+    if (pieces.length === 1) return b.withBytes(pieces[0], fn);
+    let size = 0;
+    for (const piece of pieces) size += piece.length;
+    const ptr = _malloc(size || 1);
+    let at = ptr;
+    for (const piece of pieces) {
+      HEAPU8.set(piece, at);
+      at += piece.length;
+    }
+    try {
+      return fn(ptr, size);
+    } finally {
+      _free(ptr);
+    }
+  };
   b.withText = function (text, fn) {
     const ptr = stringToNewUTF8(text);
     try {
@@ -106,7 +123,7 @@ mergeInto(LibraryManager.library, {
   vorn_host_http_start__deps: ['$vornBridge'],
   vorn_host_http_start: function (url, method, headersJson, body, bodyLen, timeoutMs, stallMs) {
     const id = vornBridge.nextId++;
-    const entry = { task: null, stopped: false };
+    const entry = { task: null, stopped: false, pending: null };
     vornBridge.http.set(id, entry);
     const push = (event) => {
       if (entry.stopped) return;
@@ -118,7 +135,12 @@ mergeInto(LibraryManager.library, {
       url: UTF8ToString(url), method: UTF8ToString(method), headers: JSON.parse(UTF8ToString(headersJson)),
       data, timeout: timeoutMs, stallTimeout: stallMs, enableChunked: true, responseType: 'arraybuffer',
       onHeadersReceived: (h) => { push({ kind: 'head', status: h.statusCode, reason: h.reason, headers: h.headers }); return true; },
-      onChunk: (chunk) => { push({ kind: 'data', chunk }); return true; },
+      onChunk: (chunk) => {
+        // Pieces that arrive before the module takes them in go over as one: one call, one write.
+        if (entry.pending) entry.pending.chunks.push(chunk);
+        else push(entry.pending = { kind: 'data', chunks: [chunk] });
+        return true;
+      },
       success: (res) => push({ kind: 'end', complete: true, status: res.statusCode }),
       fail: (res) => push({ kind: 'end', complete: false, stopped: !!res.stoppedByHandler, status: res.statusCode || 0, failure: res.errMsg.replace(/^request:fail /, '') }),
     });
@@ -150,7 +172,8 @@ mergeInto(LibraryManager.library, {
         const accepted = vornBridge.withText(lines, (p) => _vorn_http_head(id, p));
         if (!accepted) stop(id, entry);
       } else if (e.kind === 'data') {
-        const accepted = vornBridge.withBytes(e.chunk, (p, n) => _vorn_http_data(id, p, n));
+        if (entry.pending === e) entry.pending = null;
+        const accepted = vornBridge.withPieces(e.chunks, (p, n) => _vorn_http_data(id, p, n));
         if (!accepted) stop(id, entry);
       } else {
         vornBridge.http.delete(id);

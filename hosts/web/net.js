@@ -14,6 +14,18 @@ const httpAgent = new http.Agent(kAgentOptions);
 // The TLS contexts and agents by trust and overrides (NetConfig.trust), shared by copies of a configuration.
 const trustCache = new Map();
 
+// A TLS context trusting Node's store plus the certificates of `pem`. Adding them to a context made on the
+// default store copies the store Node has already parsed (a few ms); handing the store over as `ca` texts
+// parses all of it again (tens of ms, on the only thread). The same certificates either way.
+function storePlus(pem) {
+  const context = tls.createSecureContext();
+  if (context.context && typeof context.context.addCACert === 'function') {
+    context.context.addCACert(pem);
+    return context;
+  }
+  return tls.createSecureContext({ ca: [...tls.rootCertificates, pem] });
+}
+
 class NetConfig {
   constructor() {
     this.caFile = '';
@@ -49,7 +61,7 @@ class NetConfig {
     if (!trust) {
       let context = null;
       try {
-        if (extra !== null) context = tls.createSecureContext({ ca: [...tls.rootCertificates, extra] });
+        if (extra !== null) context = storePlus(extra);
       } catch (e) {
         context = null;
       }

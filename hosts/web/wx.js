@@ -231,6 +231,7 @@ function createHost() {
     mkdirSync: (p, recursive) => host.files.mkdir(p, recursive),
     rmdirSync: (p, recursive) => host.files.rmdir(p, recursive),
     readdirSync: (p) => host.files.readdir(p),
+    readdirWithTypesSync: (p) => host.files.readdirWithTypes(p),
     statSync: (p) => host.files.stat(p),
     renameSync: (a, b) => host.files.rename(a, b),
     // The descriptor forms (options objects, as the host's own): what a program's file calls go through.

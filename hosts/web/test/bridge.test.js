@@ -69,7 +69,7 @@ test('the backends reach the host and get its answers on their polls', { skip: !
     assert.deepStrictEqual(sorted('files '), ['files list=b.txt,d/, text=hello world size=11',
       'files truncate=0 fsync=0 size=5 missing=No such file or directory', 'files batch=flushed', 'files removed=1']);
     assert.deepStrictEqual(sorted('package '), ['package head=PK write=Permission denied']);
-    for (const name of ['mkdirSync', 'openSync', 'writeSync', 'readSync', 'renameSync', 'readdirSync', 'statSync',
+    for (const name of ['mkdirSync', 'openSync', 'writeSync', 'readSync', 'renameSync', 'readdirWithTypesSync', 'statSync',
       'ftruncateSync', 'closeSync', 'unlinkSync', 'rmdirSync']) assert.ok(used.has(name), name);
     // The descriptor's own fsync in place; the batch's four files handed to the host's flusher, and waited for.
     assert.strictEqual(used.get('fsyncSync'), 1);

@@ -72,8 +72,13 @@ test('failures end the request without a complete response', async (t) => {
   });
   const untrusted = new NetConfig();
   untrusted.set({ resolve: [`cdn.vorn.test:${port}:127.0.0.1`] });
+  const otherCa = makeCertificates();
+  t.after(() => otherCa.cleanup());
+  const wrongCa = new NetConfig();
+  wrongCa.set({ caFile: otherCa.caFile, resolve: [`cdn.vorn.test:${port}:127.0.0.1`] });
   const cases = [
     { name: 'CA not trusted', config: untrusted, url: `https://cdn.vorn.test:${port}/hello`, match: /certificate/i },
+    { name: 'another CA trusted instead', config: wrongCa, url: `https://cdn.vorn.test:${port}/hello`, match: /certificate/i },
     { name: 'name not on the certificate', config: (() => { const c = trusted(); c.set({ resolve: [`other.vorn.test:${port}:127.0.0.1`] }); return c; })(), url: `https://other.vorn.test:${port}/hello`, match: /altnames|Hostname/i },
     { name: 'connection refused', config: trusted(), url: `https://127.0.0.1:${closed}/hello`, match: /ECONNREFUSED/ },
     { name: 'not http', config: trusted(), url: 'ftp://cdn.vorn.test/x', match: /Unsupported protocol/ },

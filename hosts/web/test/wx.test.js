@@ -86,6 +86,9 @@ test('files stay inside the user folder', () => {
   fsm.writeFileSync('wxfile://usr/a/b/c.txt', 'hi', 'utf8');
   assert.strictEqual(fsm.readFileSync('wxfile://usr/a/b/c.txt', 'utf8'), 'hi');
   assert.deepStrictEqual(fsm.readdirSync('wxfile://usr/a/b'), ['c.txt']);
+  assert.deepStrictEqual(fsm.readdirWithTypesSync('wxfile://usr/a'), [{ name: 'b', isDirectory: true }]);
+  assert.deepStrictEqual(fsm.readdirWithTypesSync('wxfile://usr/a/b'), [{ name: 'c.txt', isDirectory: false }]);
+  assert.throws(() => fsm.readdirWithTypesSync('wxfile://usr/../x'), /permission denied/);
   for (const bad of ['wxfile://usr/../x', 'wxfile://usr/a/../../x', '/etc/passwd', 'wxfile://tmp/x', 'wxfile://usr/a\\b', 'wxfile://usr/./x']) {
     assert.throws(() => fsm.writeFileSync(bad, 'no'), /permission denied/, bad);
   }

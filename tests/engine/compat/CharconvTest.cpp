@@ -69,6 +69,10 @@ TEST(CompatCharconv, ShortestRandomBitPatterns) {
         ExpectSameText(std::nextafter(p, 0.0));
         const float q = std::ldexp(1.0f, static_cast<int>(random() % 276) - 149);
         ExpectSameText(q);
+        // Short decimals (sizes, prices, progress): their shortest text has few digits.
+        const double s = static_cast<double>(random() % 100000) / std::pow(10.0, static_cast<int>(random() % 9));
+        ExpectSameText(s);
+        ExpectSameText(static_cast<float>(s));
     }
 }
 
