@@ -1,9 +1,9 @@
 'use strict';
 // Flushes to disk in the background, for a program without threads of its own (the WebAssembly module):
 // `later` takes a descriptor (flushed, then closed, on a worker thread), `wait` blocks until every one
-// handed over so far is done and answers the failures. Large files each get their own fsync; small ones are
-// covered together by one flush of the file system that holds them (coreutils' sync -f, as syncfs: Node
-// has no call for it): the first at once, the rest when someone waits.
+// handed over so far is done and answers the failures. Large files each get their own fsync (side by side,
+// on Node's I/O threads); small ones are covered together by one flush of the file system that holds them
+// (coreutils' sync -f, as syncfs: Node has no call for it): the first at once, the rest when someone waits.
 const fs = require('fs');
 const { Worker, MessageChannel, receiveMessageOnPort } = require('worker_threads');
 
@@ -19,6 +19,12 @@ let pending = [];
 let held = [];       // small files waiting for the next flush of the file system
 let passes = 0;
 let draining = false;
+// The answer before the count, so that whoever sees the count also finds it.
+const report = (done, failures) => {
+  results.postMessage({ fds: done.map((j) => j.fd), failures });
+  Atomics.add(state, 0, done.length);
+  Atomics.notify(state, 0);
+};
 const drain = () => {
   const batch = pending;
   pending = [];
@@ -35,8 +41,10 @@ const drain = () => {
       held.push(j);
       continue;
     }
-    try { fs.fsyncSync(j.fd); } catch (e) { failures.push({ code: codeOf(e), name: j.name }); }
-    done.push(j);
+    // Large files side by side (Node's I/O threads), as the native workers: the file system commits many
+    // together, where one after the other each would be a commit of its own that holds up the program's
+    // file creations meanwhile.
+    fs.fsync(j.fd, (e) => report([j], e ? [{ code: codeOf(e), name: j.name }] : []));
   }
   // As the native pass thread: the first small file starts a flush of the file system; the next ones wait
   // until someone waits for them, so that one flush covers many.
@@ -48,10 +56,7 @@ const drain = () => {
     held = [];
   }
   if (!done.length && !failures.length) return;
-  // The answer before the count, so that whoever sees the count also finds it.
-  results.postMessage({ fds: done.map((j) => j.fd), failures });
-  Atomics.add(state, 0, done.length);
-  Atomics.notify(state, 0);
+  report(done, failures);
 };
 jobs.on('message', (list) => {
   pending.push(...list);

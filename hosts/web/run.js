@@ -6,7 +6,13 @@
 // frame rate (60 by default) or uncapped (--fps 0), and exits with the run's status.
 //   node --no-experimental-fetch hosts/web/run.js build/wasm/app/vorn-shell.js -- [vorn-shell options]
 const path = require('path');
+const v8 = require('v8');
 const { createHost } = require('./wx');
+
+// The whole module is compiled as it loads (on all cores, before main), as a host that keeps compiled
+// code between launches has it ready: compiled function by function on first call instead, the first
+// frames of the run would each stall on the compiler.
+v8.setFlagsFromString('--no-wasm-lazy-compilation');
 const { driveFrames } = require('./driver');
 
 async function main(argv) {
