@@ -32,6 +32,7 @@ class NetConfig {
     this.resolve = [];  // "host:port:address"
     this.connectTimeoutMs = 30000;
     this._trust = null;
+    this._origins = new Map();  // "scheme//host:port" -> what connectOptions answers, made once
   }
 
   set({ caFile, resolve, connectTimeoutMs } = {}) {
@@ -39,6 +40,7 @@ class NetConfig {
     if (resolve !== undefined) this.resolve = Array.isArray(resolve) ? resolve.slice() : [];
     if (connectTimeoutMs !== undefined) this.connectTimeoutMs = connectTimeoutMs;
     this._trust = null;
+    this._origins = new Map();
   }
 
   // The trust of this configuration's connections: Node's own store plus the extra file, built into one TLS
@@ -91,11 +93,22 @@ class NetConfig {
     return copy;
   }
 
-  // Options for http(s).request / tls.connect that reach `url` through the overrides.
+  // Options for http(s).request / tls.connect that reach `url` through the overrides (the caller's own
+  // copy: worked out once per origin, as every file of an update goes to the same one).
   connectOptions(url) {
     const secure = url.protocol === 'https:' || url.protocol === 'wss:';
     const port = Number(url.port) || (secure ? 443 : 80);
     const host = url.hostname.replace(/^\[|\]$/g, '');
+    const key = `${secure ? 's' : ''}//${host}:${port}`;
+    let origin = this._origins.get(key);
+    if (!origin) {
+      origin = this.originOptions(secure, host, port);
+      this._origins.set(key, origin);
+    }
+    return { secure, options: Object.assign({}, origin.options), agent: origin.agent };
+  }
+
+  originOptions(secure, host, port) {
     const options = { host, port, servername: net.isIP(host) ? undefined : host };
     const target = this.addressFor(host, port);
     if (target) {
@@ -114,7 +127,7 @@ class NetConfig {
       options.rejectUnauthorized = true;
       agent = trust.agent;
     }
-    return { secure, options, agent };
+    return { options, agent };
   }
 }
 
