@@ -248,8 +248,8 @@ function vornFilesSetup(h) {
       var st = null;
       var hostFd;
       // Creating (truncating or exclusive) needs no look first: whether the file exists changes nothing
-      // of the open, and the host refuses a directory or an existing file itself. Most files the program
-      // writes are new, and a look at a missing one costs a failure each.
+      // of the open, and the host itself refuses a directory (and, opening exclusively, an existing file).
+      // Most files the program writes are new, and a look at a missing one costs a failure each.
       var creat = flags & {{{ cDefine('O_CREAT') }}};
       var acc = flags & {{{ cDefine('O_ACCMODE') }}};
       if (creat && (flags & ({{{ cDefine('O_TRUNC') }}} | {{{ cDefine('O_EXCL') }}})) && acc !== {{{ cDefine('O_RDONLY') }}} &&
