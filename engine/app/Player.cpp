@@ -32,6 +32,7 @@ Player::Player(PlayerOptions options) : options_(options) {
     Debug::SetMainThread();
     BundleIoPool::Get().FrameDriven(true);
     BundleIoPool::Get().OnFinished([] { WebRequest::WakeWaiting(); });
+    WebRequest::WaitForTrustInPlace(options_.virtualClock);
     World::Get().Reset();
     PlayableGraph::DestroyAll();
     Input::Reset();
@@ -62,6 +63,7 @@ Player::~Player() {
     if (ownsPrefs_) PlayerPrefs::Close();
     BundleIoPool::Get().FrameDriven(false);
     BundleIoPool::Get().OnFinished(nullptr);
+    WebRequest::WaitForTrustInPlace(false);
     g_current = nullptr;
     SetCurrent(nullptr);
 }

@@ -55,11 +55,16 @@ public:
         return *multi;
     }
 
-    // A TLS transfer waits (not yet handed to libcurl) until the certificate store is read.
+    void TrustInPlace(bool inPlace) { trustInPlace_ = inPlace; }
+
+    // A TLS transfer waits (not yet handed to libcurl) until the certificate store is read; in place, when
+    // asked to.
     void Add(HttpTransfer* transfer, bool tls) {
         running_[transfer->easy] = transfer;
         if (!tls) {
             curl_multi_add_handle(multi_, transfer->easy);
+        } else if (trustInPlace_) {
+            Hand(*transfer, HttpTrust::Wait());
         } else if (auto trust = HttpTrust::Current(Wake())) {
             Hand(*transfer, std::move(trust));
         } else {
@@ -136,6 +141,7 @@ private:
     static inline std::atomic<CURLM*> made_{nullptr};
     std::unordered_map<CURL*, HttpTransfer*> running_;  // every transfer, those waiting for the store too
     std::vector<HttpTransfer*> waitingForTrust_;
+    bool trustInPlace_ = false;
 };
 
 // libcurl's TLS set-up of a new connection: the connection trusts the shared store. A transfer that reaches
@@ -254,6 +260,7 @@ Result<std::shared_ptr<HttpTransfer>> HttpBackend::Start(WebRequest& request) {
 }
 
 void HttpBackend::Prepare() { HttpTrust::Prepare(Multi::Get().Wake()); }
+void HttpBackend::WaitForTrustInPlace(bool inPlace) { Multi::Get().TrustInPlace(inPlace); }
 void HttpBackend::Wake() { Multi::WakeIfMade(); }
 
 void HttpBackend::Detach(HttpTransfer& transfer) { transfer.owner = nullptr; }

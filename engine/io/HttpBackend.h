@@ -29,6 +29,8 @@ class HttpBackend {
 public:
     // Starts in the background what TLS transfers need before they can connect (see WebRequest::PrepareTransport).
     static void Prepare();
+    // Whether a TLS transfer started before that is ready waits for it in place (see WebRequest::WaitForTrustInPlace).
+    static void WaitForTrustInPlace(bool inPlace);
     // Starts the request's transfer (url, method, headers, body, limits of the request).
     static Result<std::shared_ptr<HttpTransfer>> Start(WebRequest& request);
     // The request lets go: nothing reaches it any more, and the transfer ends once its last holder drops it.

@@ -240,6 +240,7 @@ void WebRequest::RunLocal() {
 // ---- transport ----
 
 void WebRequest::PrepareTransport() { HttpBackend::Prepare(); }
+void WebRequest::WaitForTrustInPlace(bool inPlace) { HttpBackend::WaitForTrustInPlace(inPlace); }
 
 void WebRequest::WakeWaiting() { HttpBackend::Wake(); }
 

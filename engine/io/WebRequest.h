@@ -111,6 +111,9 @@ public:
     // Starts what the first https request would otherwise wait for (the certificates to trust), in the
     // background; call it once the settings are read. Requests work without it.
     static void PrepareTransport();
+    // On a virtual clock a frame must not depend on when another thread finishes: an https request started
+    // before the certificates are read then waits for them in place instead of starting some frames later.
+    static void WaitForTrustInPlace(bool inPlace);
     // Moves every running request forward and finishes the done ones (callbacks run here). Main thread,
     // once per frame.
     static void PollAll();

@@ -93,6 +93,7 @@ void HttpBackend::Poll() {
 }
 
 void HttpBackend::Prepare() {}  // the host verifies TLS against its own store
+void HttpBackend::WaitForTrustInPlace(bool) {}
 void HttpBackend::Wait(int) {}
 void HttpBackend::Wake() {}  // the host's event loop runs between frames; nothing here may block
 
