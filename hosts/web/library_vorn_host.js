@@ -32,18 +32,10 @@ function vornBridgeSetup(b) {
     return globalThis.vornHost;
   };
   b.withBytes = function (bytes, fn) {
-    const size = bytes.length;
-    const ptr = _malloc(size || 1);
-    HEAPU8.set(bytes, ptr);
-    try {
-      return fn(ptr, size);
-    } finally {
-      _free(ptr);
-    }
+    return b.withPieces([bytes], fn);
   };
-  // The pieces, one after the other, in one buffer of the module's memory.
+  // The pieces, one after the other, in one buffer of the module's memory for the length of `fn`.
   b.withPieces = function (pieces, fn) {
-    if (pieces.length === 1) return b.withBytes(pieces[0], fn);
     let size = 0;
     for (const piece of pieces) size += piece.length;
     const ptr = _malloc(size || 1);
