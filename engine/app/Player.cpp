@@ -138,6 +138,12 @@ void Player::RunFrame() {
         Shutdown();
         return;
     }
+    if (options_.virtualClock && WebRequest::ActiveCount() > 0) {
+        // Virtual frames wait for nothing, so a frame with transfers under way lasts until the network moves
+        // or a millisecond has passed: a run bounded by frames then still gives a slow network its time
+        // (without it a loaded machine ran out of frames mid-download), and a moving one costs no more.
+        WebRequest::WaitForActivity(1);
+    }
     if (!options_.virtualClock && options_.targetFrameRate > 0) {
         const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(1.0 / options_.targetFrameRate));
