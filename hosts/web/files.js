@@ -43,7 +43,7 @@ class Files {
     this.cache = dataDir ? path.join(dataDir, 'wechat', 'cache') : '';
     this.packageFile = packageFile || '';
     this.fds = new Map();  // descriptor -> {fd, file, write}
-    this.flusher = new Flusher();
+    this.flusher = new Flusher(this.dataDir ? path.resolve(this.dataDir) : '');
   }
 
   // {file, readOnly} of a host path; throws HostFileError when it is not one of the roots' paths.

@@ -13,8 +13,47 @@ const kWorker = `
 const { workerData } = require('worker_threads');
 const fs = require('fs');
 const childProcess = require('child_process');
-const { jobs, results, state } = workerData;
+const { jobs, results, state, root } = workerData;
 const codeOf = (e) => (e && e.code) || 'EIO';
+// Flushes of the file system below the data directory go to one long-lived shell that runs sync -f there
+// for each line it reads: starting a program from this process copies its memory map, about 20 ms each
+// time with the module loaded, where a line to the shell costs next to nothing. Elsewhere (no data
+// directory, or a file outside it) a sync -f of its own.
+let syncer = null;   // the shell; false once it cannot be used
+const replies = [];  // a pass's callback per line sent, in order
+const startSyncer = () => {
+  const shell = childProcess.spawn('sh', ['-c', 'while read -r _; do sync -f -- "$0"; echo $?; done', root],
+    { stdio: ['pipe', 'pipe', 'ignore'] });
+  let text = '';
+  shell.stdout.setEncoding('utf8');
+  shell.stdout.on('data', (d) => {
+    text += d;
+    for (let i = text.indexOf('\\n'); i >= 0; i = text.indexOf('\\n')) {
+      const ok = text.slice(0, i) === '0';
+      text = text.slice(i + 1);
+      const reply = replies.shift();
+      if (reply) reply(ok);
+    }
+  });
+  const gone = () => {
+    syncer = false;
+    for (const reply of replies.splice(0)) reply(false);
+  };
+  shell.on('error', gone);
+  shell.on('exit', gone);
+  shell.stdin.on('error', gone);
+  return shell;
+};
+const flushFileSystem = (file, done) => {
+  if (root && file.startsWith(root + '/') && syncer !== false) {
+    if (syncer === null) syncer = startSyncer();
+    replies.push(done);
+    syncer.stdin.write('\\n');
+    return;
+  }
+  const run = childProcess.spawnSync('sync', ['-f', file], { stdio: 'ignore' });
+  done(!run.error && run.status === 0);
+};
 let pending = [];
 let held = [];       // small files waiting for the next flush of the file system
 let passes = 0;
@@ -29,8 +68,6 @@ const drain = () => {
   const batch = pending;
   pending = [];
   draining = false;
-  const failures = [];
-  const done = [];
   let pass = false;
   for (const j of batch) {
     if (j.now) {
@@ -49,14 +86,11 @@ const drain = () => {
   // As the native pass thread: the first small file starts a flush of the file system; the next ones wait
   // until someone waits for them, so that one flush covers many.
   if (held.length && (pass || passes === 0)) {
-    const run = childProcess.spawnSync('sync', ['-f', held[0].file], { stdio: 'ignore' });
-    if (run.error || run.status !== 0) failures.push({ code: 'EIO', name: held[0].name });
-    passes += 1;
-    done.push(...held);
+    const covered = held;
     held = [];
+    passes += 1;
+    flushFileSystem(covered[0].file, (ok) => report(covered, ok ? [] : [{ code: 'EIO', name: covered[0].name }]));
   }
-  if (!done.length && !failures.length) return;
-  report(done, failures);
 };
 jobs.on('message', (list) => {
   pending.push(...list);
@@ -68,7 +102,9 @@ jobs.on('message', (list) => {
 `;
 
 class Flusher {
-  constructor() {
+  // `root`: the data directory, whose file system the small files' flushes cover ('' for none).
+  constructor(root = '') {
+    this.root = root;
     this.worker = null;
     this.issued = 0;
     this.state = new Int32Array(new SharedArrayBuffer(4));
@@ -83,7 +119,7 @@ class Flusher {
     this.jobs = jobs.port1;
     this.results = results.port1;
     this.worker = new Worker(kWorker, {
-      eval: true, workerData: { jobs: jobs.port2, results: results.port2, state: this.state },
+      eval: true, workerData: { jobs: jobs.port2, results: results.port2, state: this.state, root: this.root },
       transferList: [jobs.port2, results.port2],
     });
     // A finished program does not wait for an idle flusher.
