@@ -368,7 +368,12 @@ TEST_F(BootDownload, TheSdkStopMidDownloadStartsNoFurtherFiles) {
     // is held up for a while on a loaded machine (transfers go on without it).
     server_->AddRules(nlohmann::json::array({{{"path", "/1.1.0/lib/*"}, {"delay_ms", 1000}}}));
     Start(Package());
-    ASSERT_TRUE(RunUntil([&] { return UpdateWork::Instance() && !(Work().Progress().filesInFlight == 0); })) << StepLog();
+    // The stop is what the SDK's answer to its update check does, so it comes after the SDK's init answer,
+    // which starts that check (and clears the stop first); on a slow machine that answer may come after the
+    // first files have started.
+    ASSERT_TRUE(RunUntil([&] {
+        return UpdateWork::Instance() && Work().Progress().filesInFlight != 0 && FirstUtil::ZephInitState != 0;
+    })) << StepLog();
     UpdateWork::IsStopUpdate(true);  // what the SDK's forced package update does
     const int requestedAtStop = ContentRequests("cdn.vorn.test");
     RunUntil([&] { return (Work().Progress().filesInFlight == 0); });
