@@ -176,8 +176,8 @@ TEST_F(ExitStatusRoad, EachWayARunEndsHasItsOwnStatusAndReport) {
         const fs::path timeline = work_ / ("timeline-" + std::to_string(index) + ".svg");
         shellArgs_ = {"--exit-on", c.exitOn, "--report-json", report.string(), "--boot-timeline", timeline.string()};
         // The good run reaches "FirstInit" in about 150 frames; the unreachable CDN's run ends at the frame limit
-        // still retrying. The limit is the roads' usual one: on the virtual clock frames wait for nothing, so a
-        // tighter one left a loaded machine's update unfinished when the frames ran out.
+        // still retrying. The limit is the roads' usual one: virtual frames wait a millisecond at most for the
+        // network, so a tighter one left a loaded machine's update unfinished when the frames ran out.
         const fs::path plainSettings = settingsFile_;
         if (!c.moreSettings.empty()) {
             settingsFile_ = work_ / ("settings-" + std::to_string(index) + ".toml");
